@@ -3,16 +3,22 @@
 // (--machine) and its job file (-o). $TAM_MACHINE points into that folder
 // too, so that a run without --machine never touches a real default machine.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jobdecode.h"
@@ -56,27 +62,54 @@ protected:
     // waits for every run.
     std::vector<RunResult> RunAtOnce(const std::vector<std::vector<std::string>>& runs, const std::string& input = {},
                                      const std::filesystem::path& inputFrom = {}) {
-        const std::filesystem::path in = dir_ / ".stdin";
-        std::ofstream(in, std::ios::binary) << input;
-        std::string command = "cd " + Quote(dir_.string()) + " && export TAM_MACHINE=" +
-                              Quote(DefaultMachineFolder().string()) + " && {";
-        for (size_t i = 0; i < runs.size(); ++i) {
-            command += " (" + Quote(tool_.string());
-            for (const std::string& arg : runs[i]) command += " " + Quote(arg);
-            command += " <" + Quote((inputFrom.empty() ? in : inputFrom).string()) + " >" + Quote(Own(".stdout", i)) +
-                       " 2>" + Quote(Own(".stderr", i)) + "; echo $? >" + Quote(Own(".code", i)) + ") &";
+        return RunCommands(runs, input, inputFrom, {});
+    }
+
+    // Prints on the test's machine as Print does, with the tool's standard
+    // error on a terminal of the test's own (a pseudo-terminal in raw mode,
+    // so that its bytes arrive as written); `err` holds what reached it.
+    RunResult PrintOnTerminal(std::vector<std::string> args) {
+        args.insert(args.end(), {"--machine", MachineFolder().string(), "-o", JobPath().string()});
+        RunResult result;
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            if (master >= 0) close(master);
+            ADD_FAILURE() << "no pseudo-terminal";
+            return result;
         }
-        command += " wait; }";
-        std::vector<RunResult> results(runs.size());
-        if (std::system(command.c_str()) == -1) return results;
-        for (size_t i = 0; i < runs.size(); ++i) {
-            const std::string code = ReadText(Own(".code", i));
-            results[i].code = code.empty() ? -1 : std::atoi(code.c_str());
-            results[i].out = ReadText(Own(".stdout", i));
-            results[i].err = ReadText(Own(".stderr", i));
-            std::filesystem::remove(Own(".code", i));
+        const std::string terminal = ptsname(master);
+        const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);  // held open for the whole run
+        if (slave < 0) {
+            close(master);
+            ADD_FAILURE() << "cannot open " << terminal;
+            return result;
         }
-        return results;
+        termios mode{};
+        EXPECT_EQ(tcgetattr(slave, &mode), 0);
+        cfmakeraw(&mode);
+        EXPECT_EQ(tcsetattr(slave, TCSANOW, &mode), 0);
+        // Read while the tool runs, so that it never waits on a full terminal.
+        std::atomic<bool> done = false;
+        std::string seen;
+        std::thread reader([&] {
+            char block[4096];
+            pollfd wait{master, POLLIN, 0};
+            for (;;) {
+                ssize_t got = 0;
+                if (poll(&wait, 1, 50) == 1 && (got = read(master, block, sizeof block)) > 0) {
+                    seen.append(block, size_t(got));
+                    continue;
+                }
+                if (done) return;  // the run has ended and nothing more is waiting
+            }
+        });
+        result = RunCommands({args}, {}, {}, terminal).front();
+        done = true;
+        reader.join();
+        close(slave);
+        close(master);
+        result.err = seen;
+        return result;
     }
 
     // Prints on the test's machine into the test's job file.
@@ -113,6 +146,34 @@ protected:
     }
 
 private:
+    // The runs of RunAtOnce; with `errorTo`, every run's standard error goes
+    // there and `err` stays empty.
+    std::vector<RunResult> RunCommands(const std::vector<std::vector<std::string>>& runs, const std::string& input,
+                                       const std::filesystem::path& inputFrom, const std::string& errorTo) {
+        const std::filesystem::path in = dir_ / ".stdin";
+        std::ofstream(in, std::ios::binary) << input;
+        std::string command = "cd " + Quote(dir_.string()) + " && export TAM_MACHINE=" +
+                              Quote(DefaultMachineFolder().string()) + " && {";
+        for (size_t i = 0; i < runs.size(); ++i) {
+            command += " (" + Quote(tool_.string());
+            for (const std::string& arg : runs[i]) command += " " + Quote(arg);
+            command += " <" + Quote((inputFrom.empty() ? in : inputFrom).string()) + " >" + Quote(Own(".stdout", i)) +
+                       " 2>" + Quote(errorTo.empty() ? Own(".stderr", i) : errorTo) + "; echo $? >" +
+                       Quote(Own(".code", i)) + ") &";
+        }
+        command += " wait; }";
+        std::vector<RunResult> results(runs.size());
+        if (std::system(command.c_str()) == -1) return results;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const std::string code = ReadText(Own(".code", i));
+            results[i].code = code.empty() ? -1 : std::atoi(code.c_str());
+            results[i].out = ReadText(Own(".stdout", i));
+            if (errorTo.empty()) results[i].err = ReadText(Own(".stderr", i));
+            std::filesystem::remove(Own(".code", i));
+        }
+        return results;
+    }
+
     // The test's own file of run `index` (".stdout", ".stdout1", ...).
     std::string Own(const char* name, size_t index) const {
         return (dir_ / (name + (index ? std::to_string(index) : std::string()))).string();
