@@ -1,0 +1,94 @@
+// The entry points a printer driver's user-interface DLL exports to the
+// spooler, to GDI and to the common property-sheet UI, with the records they
+// are called with.
+#pragma once
+#include <windows.h>
+
+#include "compstui.h"
+
+// --- Property sheets -----------------------------------------------------------------
+
+// The caller's record of a document-properties call: lParamInit of the
+// sheet's PROPSHEETUI_INFO, or the lParam of a call with no UI (no
+// PROPSHEETUI_INFO). cbOut is the size of pdmOut in bytes; a call with no
+// out DEVMODE (or fMode 0) asks for the size the driver's DEVMODE needs,
+// which the driver writes into cbOut.
+typedef struct _DOCUMENTPROPERTYHEADER {
+    WORD cbSize;
+    WORD Reserved;
+    HANDLE hPrinter;
+    LPWSTR pszPrinterName;
+    PDEVMODEW pdmIn;
+    PDEVMODEW pdmOut;
+    DWORD cbOut;
+    DWORD fMode;
+} DOCUMENTPROPERTYHEADER, *PDOCUMENTPROPERTYHEADER;
+
+// DEVICEPROPERTYHEADER.Flags: the user may look but not change.
+#define DPS_NOPERMISSION 0x0001
+
+// The caller's record of a printer-properties sheet.
+typedef struct _DEVICEPROPERTYHEADER {
+    WORD cbSize;
+    WORD Flags;
+    HANDLE hPrinter;
+    LPWSTR pszPrinterName;
+} DEVICEPROPERTYHEADER, *PDEVICEPROPERTYHEADER;
+
+// Printing preferences (document properties) and printer properties. With a
+// PROPSHEETUI_INFO they are the sheet's callback; without one (a
+// document-properties call that shows nothing) lParam is the
+// DOCUMENTPROPERTYHEADER. Results: > 0 success (a size for a size query),
+// ERR_CPSUI_GETLASTERROR on failure.
+extern "C" LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
+extern "C" LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
+
+// --- Events ----------------------------------------------------------------------------
+
+// DrvDocumentEvent: GDI's events of a printer DC and its documents.
+#define DOCUMENTEVENT_FIRST 1
+#define DOCUMENTEVENT_CREATEDCPRE 1
+#define DOCUMENTEVENT_CREATEDCPOST 2
+#define DOCUMENTEVENT_RESETDCPRE 3
+#define DOCUMENTEVENT_RESETDCPOST 4
+#define DOCUMENTEVENT_STARTDOC 5
+#define DOCUMENTEVENT_STARTPAGE 6
+#define DOCUMENTEVENT_ENDPAGE 7
+#define DOCUMENTEVENT_ENDDOC 8
+#define DOCUMENTEVENT_ABORTDOC 9
+#define DOCUMENTEVENT_DELETEDC 10
+#define DOCUMENTEVENT_ESCAPE 11
+#define DOCUMENTEVENT_ENDDOCPOST 12
+#define DOCUMENTEVENT_STARTDOCPOST 13
+#define DOCUMENTEVENT_QUERYFILTER 14
+#define DOCUMENTEVENT_XPS_ADDFIXEDDOCUMENTSEQUENCEPRE 15
+#define DOCUMENTEVENT_LAST 15
+// Its results.
+#define DOCUMENTEVENT_SUCCESS 1
+#define DOCUMENTEVENT_UNSUPPORTED 0
+#define DOCUMENTEVENT_FAILURE (-1)
+
+extern "C" int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
+                                       PVOID pvOut);
+
+// DrvPrinterEvent: the spooler's events of a printer.
+#define PRINTER_EVENT_CONFIGURATION_CHANGE 0
+#define PRINTER_EVENT_ADD_CONNECTION 1
+#define PRINTER_EVENT_DELETE_CONNECTION 2
+#define PRINTER_EVENT_INITIALIZE 3
+#define PRINTER_EVENT_DELETE 4
+#define PRINTER_EVENT_CACHE_REFRESH 5
+#define PRINTER_EVENT_CACHE_DELETE 6
+#define PRINTER_EVENT_ATTRIBUTES_CHANGED 7
+#define PRINTER_EVENT_CONFIGURATION_UPDATE 8
+#define PRINTER_EVENT_ADD_CONNECTION_NO_UI 9
+#define PRINTER_EVENT_DELETE_CONNECTION_NO_UI 10
+#define PRINTER_EVENT_FLAG_NO_UI 0x00000001
+
+extern "C" BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, int DriverEvent, DWORD Flags, LPARAM lParam);
+
+// DrvDriverEvent: the spooler's events of a driver.
+#define DRIVER_EVENT_INITIALIZE 0x00000001
+#define DRIVER_EVENT_DELETE 0x00000002
+
+extern "C" BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE pDriverInfo, LPARAM lParam);
