@@ -43,4 +43,13 @@ DWORD ControlStyle(HWND control);
 // The control's window text (what WM_GETTEXT answers).
 std::u16string ControlText(HWND control);
 
+// The colours a control paints with (ctlcolor.cpp): sends `message` (a
+// WM_CTLCOLOR*) with the DC to the control's parent, which may set the
+// DC's colours and background mode, and answers the brush for the
+// control's background; DefaultControlColor's when the parent answers none.
+HBRUSH ControlColorBrush(HWND control, HDC dc, UINT message);
+// DefWindowProcW's answer to a WM_CTLCOLOR* message: sets the DC's text
+// and background colours for the kind of control and answers its brush.
+HBRUSH DefaultControlColor(HDC dc, UINT message);
+
 }  // namespace w32

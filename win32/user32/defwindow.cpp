@@ -34,6 +34,7 @@
 //  WM_ERASEBKGND      fills the client area with the class background brush
 //                     (a brush, or a system colour index plus one); nonzero
 //                     when it erased
+//  WM_CTLCOLOR*       the system's colours for the kind of control (ctlcolor.cpp)
 //  everything else    0
 #include <algorithm>
 #include <string>
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "user32/capture.h"
+#include "user32/control.h"
 #include "user32/nonclient.h"
 #include "user32/paint.h"
 #include "user32/sysmenu.h"
@@ -230,6 +232,14 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             if (BeginPaint(hwnd, &paint)) EndPaint(hwnd, &paint);
             return 0;
         }
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<LRESULT>(w32::DefaultControlColor(reinterpret_cast<HDC>(wParam), message));
         case WM_ERASEBKGND:
             return w32::EraseWithClassBrush(hwnd, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
         default:
