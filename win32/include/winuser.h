@@ -150,6 +150,61 @@ WINUSERAPI LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwN
 #define MB_TOPMOST 0x00040000
 #define MB_RIGHT 0x00080000
 #define MB_RTLREADING 0x00100000
+#define MB_CANCELTRYCONTINUE 0x00000006
+#define MB_USERICON 0x00000080
+#define MB_DEFBUTTON3 0x00000200
+#define MB_DEFBUTTON4 0x00000300
+#define MB_HELP 0x00004000
+#define MB_NOFOCUS 0x00008000
+#define MB_DEFAULT_DESKTOP_ONLY 0x00020000
+#define MB_SERVICE_NOTIFICATION 0x00200000
+#define MB_TYPEMASK 0x0000000F
+#define MB_ICONMASK 0x000000F0
+#define MB_DEFMASK 0x00000F00
+#define MB_MODEMASK 0x00003000
+#define MB_MISCMASK 0x0000C000
+
+// What WM_HELP carries (lParam), and what a message box's Help button hands
+// to the callback of MSGBOXPARAMSW (or sends to the owner without one).
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+typedef struct tagHELPINFO {
+    UINT cbSize;
+    int iContextType;
+    int iCtrlId;
+    HANDLE hItemHandle;
+    DWORD_PTR dwContextId;
+    POINT MousePos;
+} HELPINFO, *LPHELPINFO;
+typedef void(CALLBACK* MSGBOXCALLBACK)(LPHELPINFO lpHelpInfo);
+
+typedef struct tagMSGBOXPARAMSW {
+    UINT cbSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;       // with MB_USERICON: the module of lpszIcon
+    LPCWSTR lpszText;
+    LPCWSTR lpszCaption;
+    DWORD dwStyle;
+    LPCWSTR lpszIcon;          // with MB_USERICON: the icon resource
+    DWORD_PTR dwContextHelpId;
+    MSGBOXCALLBACK lpfnMsgBoxCallback;
+    DWORD dwLanguageId;
+} MSGBOXPARAMSW, *PMSGBOXPARAMSW, *LPMSGBOXPARAMSW;
+typedef const MSGBOXPARAMSW* LPCMSGBOXPARAMSW;
+
+// A message box is a modal dialog of the class "#32770": the owner (or,
+// with MB_TASKMODAL and no owner, every top-level window of the thread) is
+// disabled while it runs its own loop. The answer is the id of the button
+// chosen (IDOK .. IDCONTINUE), 0 with the last error set when the box
+// cannot be shown: ERROR_INVALID_MSGBOX_STYLE for a style Windows refuses.
+// A null caption is "Error". MessageBoxA's texts are in the ANSI code page.
+WINUSERAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
+WINUSERAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+WINUSERAPI int WINAPI MessageBoxExW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType, WORD wLanguageId);
+WINUSERAPI int WINAPI MessageBoxIndirectW(const MSGBOXPARAMSW* lpmbp);
+#define MessageBox MessageBoxW
+#define MessageBoxEx MessageBoxExW
+#define MessageBoxIndirect MessageBoxIndirectW
 
 // --- The window manager ------------------------------------------------------
 // Windows belong to the thread that made them; their procedures run on that

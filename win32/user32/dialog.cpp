@@ -15,6 +15,7 @@
 
 #include "user32/dialog.h"
 #include "user32/dlgtemplate.h"
+#include "user32/nonclient.h"
 #include "user32/window.h"
 
 namespace w32 {
@@ -35,7 +36,7 @@ void LogTemplateFault(const std::string& reason) {
 HFONT MakeTemplateFont(const DialogTemplate& t, bool& owns) {
     owns = false;
     if (!t.hasFont) return nullptr;
-    if (t.pointSize == kMessageBoxFontSize) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (t.pointSize == kMessageBoxFontSize) return MessageFont();
     LOGFONTW lf{};
     lf.lfHeight = -MulDiv(t.pointSize, kScreenDpi, 72);
     lf.lfWeight = t.weight;

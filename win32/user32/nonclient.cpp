@@ -71,6 +71,13 @@ HFONT CaptionFont() {
     return font;
 }
 
+HFONT MessageFont() {
+    static HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                    VARIABLE_PITCH | FF_SWISS, u"Segoe UI");
+    return font;
+}
+
 void DrawNonClient(HWND hwnd, HDC hdc, bool active) {
     DWORD style = 0, exStyle = 0;
     RECT window{}, client{};

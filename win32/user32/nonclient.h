@@ -16,5 +16,8 @@ bool IsActiveForFrame(HWND hwnd);
 LRESULT HitTest(HWND hwnd, POINT point);
 // The caption's font: Segoe UI of 9 points.
 HFONT CaptionFont();
+// The non-client metrics' message font, which message boxes and dialogs
+// whose template asks for the message box font use: Segoe UI of 9 points.
+HFONT MessageFont();
 
 }  // namespace w32
