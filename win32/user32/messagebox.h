@@ -46,6 +46,8 @@ int RunMessageBoxDialog(const MessageBoxRequest& request);
 bool IsMessageBox(HWND window);
 // The message text of a message box; empty for another window.
 std::u16string MessageBoxText(HWND box);
+// The style the box was asked for (MB_*); 0 for another window.
+UINT MessageBoxStyle(HWND box);
 
 // Where a box's parts go, in client coordinates.
 struct MessageBoxLayout {

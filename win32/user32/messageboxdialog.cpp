@@ -7,7 +7,10 @@
 // 0x7FFF); its procedure lays the box out when it gets WM_INITDIALOG (sizes
 // in pixels, measured with DrawTextW), centres it on the screen and gives
 // the default button (MB_DEFBUTTON1..4, the first when the set has fewer)
-// the focus.
+// the focus. With MB_RTLREADING the box reads from right to left: its texts
+// have WS_EX_RTLREADING, the message is aligned at the right (as with
+// MB_RIGHT), the icon stands at the right of the text and the buttons run
+// from the right, as in a mirrored window.
 //
 // A button ends the box with its id, except Help, which sends WM_HELP to
 // the box; the box hands the HELPINFO, with MSGBOXPARAMSW's context id, to
@@ -100,8 +103,8 @@ void BuildTemplate(const MessageBoxRequest& request, TemplateWriter& out) {
     if (request.icon) out.Item(SS_ICON, 0, kMessageBoxIconId, kStaticAtom);
     // The caption and the message text are set by the procedure: in a template a text that
     // starts with 0xFFFF would read as a resource id.
-    // A mirrored box shows its text from the right; MB_RIGHT turns the alignment round.
-    const bool alignRight = ((style & MB_RIGHT) != 0) != ((style & MB_RTLREADING) != 0);
+    // Text read from right to left is aligned at the right, as MB_RIGHT aligns it.
+    const bool alignRight = (style & (MB_RIGHT | MB_RTLREADING)) != 0;
     out.Item(WS_GROUP | SS_NOPREFIX | (alignRight ? SS_RIGHT : SS_LEFT),
              (style & MB_RTLREADING) ? WS_EX_RTLREADING : 0, WORD(kMessageBoxTextId), kStaticAtom);
     const std::vector<int> buttons = MessageBoxButtons(style);
@@ -277,6 +280,12 @@ bool IsMessageBox(HWND window) {
               GetWindowLongPtrW(window, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(MessageBoxProc);
     SetLastError(error);
     return is;
+}
+
+UINT MessageBoxStyle(HWND box) {
+    if (!IsMessageBox(box)) return 0;
+    const MessageBoxRequest* request = RequestOf(box);
+    return request ? request->style : 0;
 }
 
 std::u16string MessageBoxText(HWND box) {

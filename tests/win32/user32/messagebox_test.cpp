@@ -1,62 +1,25 @@
 // Message boxes: the buttons of each style and what each answers, Esc and
 // the Close box, the default button, the owner and the thread's windows
 // while a box runs, Help, boxes on a worker thread, refused styles, ANSI
-// texts, and where the icon, the text and the buttons go.
-//
-// A test answers a box from a thread timer's procedure, which runs inside
-// the box's own loop once the box waits for a person; a second timer ends a
-// box that is still there later with kUnanswered, so that a box that ignores
-// its answer fails the test instead of hanging it.
+// texts, and where the icon, the text and the buttons go. Each box is
+// answered from inside its own loop (messagebox_answer.h).
 #include <filesystem>
 
 #include "user32/capture.h"
 #include "user32/messagebox.h"
 #include "win32/kernel32/thread_helpers.h"
+#include "win32/user32/messagebox_answer.h"
 #include "win32/user32/window_fixture.h"
 
 namespace tam::test {
 namespace {
 
-constexpr int kUnanswered = 999;
-
 class MessageBoxTest : public WindowTest {
 protected:
-    using Answer = std::function<void(HWND box)>;
-
-    // Runs `call`, answering the box it shows with `answer` once the box
-    // waits; `call`'s result.
-    static int Answered(Answer answer, const std::function<int()>& call) {
-        Timers& timers = ThreadTimers();
-        timers.answer = std::move(answer);
-        timers.answerId = SetTimer(nullptr, 0, 10, AnswerNow);
-        const int result = call();
-        for (UINT_PTR* id : {&timers.answerId, &timers.endId}) {
-            if (*id) KillTimer(nullptr, *id);
-            *id = 0;
-        }
-        timers.answer = nullptr;
-        return result;
-    }
-
     // Shows a box answered by `answer`; the box's answer.
-    static int Show(UINT style, Answer answer, HWND owner = nullptr, LPCWSTR text = u"Text",
+    static int Show(UINT style, BoxAnswer answer, HWND owner = nullptr, LPCWSTR text = u"Text",
                     LPCWSTR caption = u"Caption") {
-        return Answered(std::move(answer), [&] { return MessageBoxW(owner, text, caption, style); });
-    }
-
-    // What a person does to a box, posted so that the box's loop takes it in order.
-    static void Click(HWND box, int id) { PostMessageW(GetDlgItem(box, id), BM_CLICK, 0, 0); }
-    static void Key(HWND box, WPARAM key) {
-        HWND focus = GetFocus();
-        PostMessageW(focus && IsChild(box, focus) ? focus : box, WM_KEYDOWN, key, 1);
-    }
-    // The Close box: its WM_CLOSE posts the box's IDCANCEL, after what the answer posted before.
-    static void Close(HWND box) { SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }
-
-    static std::u16string TextOf(HWND window) {
-        WCHAR text[256] = {};
-        GetWindowTextW(window, text, 256);
-        return text;
+        return AnswerMessageBox(std::move(answer), [&] { return MessageBoxW(owner, text, caption, style); });
     }
 
     static RECT ClientRectOf(HWND box, int id) {
@@ -65,50 +28,6 @@ protected:
         GetWindowRect(control, &r);
         MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
         return r;
-    }
-
-private:
-    struct Timers {
-        Answer answer;
-        UINT_PTR answerId = 0;
-        UINT_PTR endId = 0;
-    };
-    static Timers& ThreadTimers() {
-        thread_local Timers timers;
-        return timers;
-    }
-
-    static BOOL CALLBACK FindBox(HWND window, LPARAM param) {
-        if (!w32::IsMessageBox(window)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-    }
-
-    static HWND ThreadBox() {
-        HWND box = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
-        return box;
-    }
-
-    static void CALLBACK AnswerNow(HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        Timers& timers = ThreadTimers();
-        timers.answerId = 0;
-        HWND box = ThreadBox();
-        if (!box) {
-            ADD_FAILURE() << "no message box on the thread";
-            return;
-        }
-        timers.endId = SetTimer(nullptr, 0, 5000, EndUnanswered);
-        Answer answer = std::move(timers.answer);
-        timers.answer = nullptr;
-        if (answer) answer(box);
-    }
-
-    static void CALLBACK EndUnanswered(HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        ThreadTimers().endId = 0;
-        if (HWND box = ThreadBox()) EndDialog(box, kUnanswered);
     }
 };
 
@@ -153,13 +72,13 @@ TEST_P(MessageBoxButtonSets, ShowsTheSetAndAnswersEachButtonEscAndClose) {
             GetClassNameW(child, cls, 16);
             if (std::u16string(cls) != u"Button") continue;
             ids.push_back(GetDlgCtrlID(child));
-            texts.push_back(TextOf(child));
+            texts.push_back(WindowTextOf(child));
         }
         focused = GetDlgCtrlID(GetFocus());
         defId = SendMessageW(box, DM_GETDEFID, 0, 0);
         closeState = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND);
-        Key(box, VK_ESCAPE);
-        Click(box, c.ids.back());
+        PressBoxKey(box, VK_ESCAPE);
+        ClickBoxButton(box, c.ids.back());
     });
     EXPECT_EQ(ids, c.ids);
     EXPECT_EQ(texts, c.texts);
@@ -169,18 +88,18 @@ TEST_P(MessageBoxButtonSets, ShowsTheSetAndAnswersEachButtonEscAndClose) {
     EXPECT_EQ((closeState & MF_GRAYED) != 0, c.escape == 0);
     // Esc ends the box with its answer, else the click on the last button does
     // (Help leaves the box open, so a set that ends in Help stays unanswered).
-    const int last = c.ids.back() == IDHELP ? kUnanswered : c.ids.back();
+    const int last = c.ids.back() == IDHELP ? kUnansweredBox : c.ids.back();
     EXPECT_EQ(firstAnswer, c.escape ? c.escape : last);
 
     EXPECT_EQ(Show(c.style, [&](HWND box) {
-                  Close(box);
-                  Click(box, c.ids.back());
+                  CloseBox(box);
+                  ClickBoxButton(box, c.ids.back());
               }),
               c.escape ? c.escape : last);
 
     for (int id : c.ids) {
         if (id == IDHELP) continue;
-        EXPECT_EQ(Show(c.style, [&](HWND box) { Click(box, id); }), id) << "button " << id;
+        EXPECT_EQ(Show(c.style, [&](HWND box) { ClickBoxButton(box, id); }), id) << "button " << id;
     }
 }
 
@@ -210,7 +129,7 @@ TEST_F(MessageBoxTest, DefaultButtonTakesTheFocusAndEnter) {
             focused = GetDlgCtrlID(GetFocus());
             defId = SendMessageW(box, DM_GETDEFID, 0, 0);
             defaultLook = (GetWindowLongW(GetDlgItem(box, c.id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-            Key(box, VK_RETURN);
+            PressBoxKey(box, VK_RETURN);
         });
         EXPECT_EQ(answer, c.id) << std::hex << c.style;
         EXPECT_EQ(focused, c.id) << std::hex << c.style;
@@ -236,10 +155,10 @@ TEST_F(MessageBoxTest, OwnerIsDisabledWhileTheBoxRunsAndEnabledAfter) {
             boxOwner = GetWindow(box, GW_OWNER);
             ownerEnabled = IsWindowEnabled(owner);
             active = GetActiveWindow();
-            caption = TextOf(box);
+            caption = WindowTextOf(box);
             text = w32::MessageBoxText(box);
-            textById = TextOf(GetDlgItem(box, w32::kMessageBoxTextId));
-            Click(box, IDOK);
+            textById = WindowTextOf(GetDlgItem(box, w32::kMessageBoxTextId));
+            ClickBoxButton(box, IDOK);
         },
         owner, u"Save && quit?", nullptr);
     EXPECT_EQ(answer, IDOK);
@@ -256,6 +175,30 @@ TEST_F(MessageBoxTest, OwnerIsDisabledWhileTheBoxRunsAndEnabledAfter) {
     EXPECT_EQ(w32::MessageBoxText(owner), u"");
 }
 
+TEST_F(MessageBoxTest, StyleOptionsReachTheBoxWindow) {
+    struct OptionCase {
+        UINT style;
+        DWORD exStyle;  // of the box, within the bits checked
+    };
+    constexpr DWORD kChecked = WS_EX_TOPMOST | WS_EX_RTLREADING;
+    const OptionCase cases[] = {
+        {MB_OK, 0},
+        {MB_OK | MB_TOPMOST, WS_EX_TOPMOST},
+        {MB_OK | MB_SYSTEMMODAL, WS_EX_TOPMOST},
+        {MB_OK | MB_RTLREADING, WS_EX_RTLREADING},
+    };
+    for (const OptionCase& c : cases) {
+        DWORD exStyle = 0;
+        EXPECT_EQ(Show(c.style,
+                       [&](HWND box) {
+                           exStyle = DWORD(GetWindowLongW(box, GWL_EXSTYLE));
+                           ClickBoxButton(box, IDOK);
+                       }),
+                  IDOK);
+        EXPECT_EQ(exStyle & kChecked, c.exStyle) << std::hex << c.style;
+    }
+}
+
 TEST_F(MessageBoxTest, TaskModalWithoutOwnerDisablesTheThreadsWindows) {
     HWND first = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HWND second = Make(WS_OVERLAPPEDWINDOW);
@@ -266,7 +209,7 @@ TEST_F(MessageBoxTest, TaskModalWithoutOwnerDisablesTheThreadsWindows) {
                        [&](HWND box) {
                            firstEnabled = IsWindowEnabled(first);
                            secondEnabled = IsWindowEnabled(second);
-                           Click(box, IDOK);
+                           ClickBoxButton(box, IDOK);
                        }),
                   IDOK);
         const bool taskModal = mode == MB_TASKMODAL;
@@ -288,8 +231,8 @@ TEST_F(MessageBoxTest, HelpGoesToTheOwnerOrTheCallbackAndLeavesTheBoxOpen) {
     HWND helpButton = nullptr;
     auto helpThenOk = [&](HWND box) {
         helpButton = GetDlgItem(box, IDHELP);
-        Click(box, IDHELP);
-        Click(box, IDOK);
+        ClickBoxButton(box, IDHELP);
+        ClickBoxButton(box, IDOK);
     };
 
     MSGBOXPARAMSW params{};
@@ -299,7 +242,7 @@ TEST_F(MessageBoxTest, HelpGoesToTheOwnerOrTheCallbackAndLeavesTheBoxOpen) {
     params.lpszCaption = u"Caption";
     params.dwStyle = MB_OKCANCEL | MB_HELP;
     params.dwContextHelpId = 77;
-    EXPECT_EQ(Answered(helpThenOk, [&] { return MessageBoxIndirectW(&params); }), IDOK);
+    EXPECT_EQ(AnswerMessageBox(helpThenOk, [&] { return MessageBoxIndirectW(&params); }), IDOK);
     ASSERT_EQ(toOwner.size(), 1u);
     EXPECT_EQ(toOwner[0].cbSize, sizeof(HELPINFO));
     EXPECT_EQ(toOwner[0].iContextType, HELPINFO_WINDOW);
@@ -310,7 +253,7 @@ TEST_F(MessageBoxTest, HelpGoesToTheOwnerOrTheCallbackAndLeavesTheBoxOpen) {
     static std::vector<DWORD_PTR> toCallback;
     toCallback.clear();
     params.lpfnMsgBoxCallback = [](LPHELPINFO info) { toCallback.push_back(info->dwContextId); };
-    EXPECT_EQ(Answered(helpThenOk, [&] { return MessageBoxIndirectW(&params); }), IDOK);
+    EXPECT_EQ(AnswerMessageBox(helpThenOk, [&] { return MessageBoxIndirectW(&params); }), IDOK);
     EXPECT_EQ(toCallback, std::vector<DWORD_PTR>{77});
     EXPECT_EQ(toOwner.size(), 1u);
 }
@@ -321,7 +264,7 @@ TEST_F(MessageBoxTest, WorkerThreadWithoutOwnerRunsItsOwnBox) {
     HANDLE thread = StartThread([&]() -> DWORD {
         return DWORD(Show(MB_RETRYCANCEL | MB_TASKMODAL | MB_ICONEXCLAMATION, [&](HWND box) {
             mineEnabled = IsWindowEnabled(mine);
-            Key(box, VK_ESCAPE);
+            PressBoxKey(box, VK_ESCAPE);
         }));
     });
     ASSERT_TRUE(thread);
@@ -349,7 +292,7 @@ TEST_F(MessageBoxTest, RefusedCallsShowNothing) {
     for (const Refused& c : cases) {
         bool shown = false;
         SetLastError(0xdeadbeef);
-        const int answer = Answered(
+        const int answer = AnswerMessageBox(
             [&](HWND box) {
                 shown = true;
                 EndDialog(box, IDOK);
@@ -366,11 +309,11 @@ TEST_F(MessageBoxTest, RefusedCallsShowNothing) {
 
 TEST_F(MessageBoxTest, AnsiTextsAreConvertedFromTheAnsiCodePage) {
     std::u16string caption, text;
-    const int answer = Answered(
+    const int answer = AnswerMessageBox(
         [&](HWND box) {
-            caption = TextOf(box);
+            caption = WindowTextOf(box);
             text = w32::MessageBoxText(box);
-            Click(box, IDNO);
+            ClickBoxButton(box, IDNO);
         },
         [] { return MessageBoxA(nullptr, "Caf\xe9 ferm\xe9", "R\xe9sum\xe9", MB_YESNO); });
     EXPECT_EQ(answer, IDNO);
@@ -394,7 +337,8 @@ const LayoutCase kLayouts[] = {
      u"The settings of this printer were changed by another program while you were editing them. Do you want to "
      u"keep your changes and replace the other program's settings? Choose No to load the other settings instead.",
      u"Printer settings"},
-    {"WarningRetry", MB_RETRYCANCEL | MB_ICONWARNING, u"The printer does not answer.\nCheck that it is on.",
+    {"WarningRetryRight", MB_RETRYCANCEL | MB_ICONWARNING | MB_RIGHT,
+     u"The printer does not answer.\nCheck that it is on.",
      u"Print"},
     {"NoIconLongCaption", MB_OKCANCEL, u"Go on?",
      u"A caption much longer than the message it belongs to, which widens the box"},
@@ -414,6 +358,8 @@ TEST_P(MessageBoxLayouts, PlacesIconTextAndButtons) {
     bool hasIcon = false, iconShown = false;
     int captionWidth = 0, lineHeight = 0;
     bool saved = false;
+    DWORD textStyle = 0;
+    UINT askedStyle = 0;
     const std::filesystem::path png =
         std::filesystem::path(::testing::TempDir()) / (std::string("messagebox_") + c.name + ".png");
     Show(
@@ -427,6 +373,8 @@ TEST_P(MessageBoxLayouts, PlacesIconTextAndButtons) {
                 iconShown = SendDlgItemMessageW(box, w32::kMessageBoxIconId, STM_GETICON, 0, 0) != 0;
             }
             text = ClientRectOf(box, w32::kMessageBoxTextId);
+            textStyle = DWORD(GetWindowLongW(GetDlgItem(box, w32::kMessageBoxTextId), GWL_STYLE));
+            askedStyle = w32::MessageBoxStyle(box);
             for (int id : ids) buttons.push_back(ClientRectOf(box, id));
             HDC dc = GetDC(box);
             TEXTMETRICW tm{};
@@ -438,11 +386,15 @@ TEST_P(MessageBoxLayouts, PlacesIconTextAndButtons) {
             captionWidth = r.right - r.left;
             ReleaseDC(box, dc);
             saved = w32::SaveWindowPng(box, png.u16string());
-            Click(box, ids[0]);
+            ClickBoxButton(box, ids[0]);
         },
         nullptr, c.text, c.caption);
     EXPECT_TRUE(saved) << png;
 
+    EXPECT_EQ(askedStyle, c.style);
+    // MB_RIGHT and right-to-left reading align the text at the right.
+    EXPECT_EQ(textStyle & SS_TYPEMASK, DWORD((c.style & (MB_RIGHT | MB_RTLREADING)) ? SS_RIGHT : SS_LEFT));
+    EXPECT_TRUE(textStyle & SS_NOPREFIX);
     const bool wantsIcon = (c.style & MB_ICONMASK) != 0;
     EXPECT_EQ(hasIcon, wantsIcon);
     auto inside = [&](const RECT& r) {
