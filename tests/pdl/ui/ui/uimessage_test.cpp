@@ -1,13 +1,15 @@
 // Messages by string id: each box goes through UiMessageBox with the texts
-// of the language DLL, the caption and the style of its kind.
+// of the language DLL, the caption and the style of its kind; the tests
+// answer the boxes as a person would, from inside the box's loop.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "ui/res/uires.h"
 #include "ui/ui/processlanguage.h"
 #include "ui/ui/uimessage.h"
-#include "ui/ui/uimessagebox.h"
 #include "ui_fixture.h"
+#include "user32/messagebox.h"
+#include "win32/user32/messagebox_answer.h"
 
 namespace {
 
@@ -38,7 +40,6 @@ protected:
     void SetUp() override {
         UiModuleTest::SetUp();
         ASSERT_NE(LoadProcessLanguageDll(kDriverName), nullptr);
-        TakeUiMessageBoxRecords();
     }
     void TearDown() override {
         FreeProcessLanguageDll();
@@ -54,6 +55,26 @@ protected:
         }
         return 0;
     }
+
+    // A box as it was shown.
+    struct ShownBox {
+        HWND owner = nullptr;
+        std::u16string text;
+        std::u16string caption;
+        UINT style = 0;
+    };
+
+    // Shows the message, answering its box with the button `reply`; the
+    // message's answer.
+    static int ShowAnswering(const UiMessage& message, Kind kind, int reply, ShownBox& shown) {
+        return AnswerMessageBox(
+            [&](HWND box) {
+                shown = ShownBox{GetWindow(box, GW_OWNER), w32::MessageBoxText(box), WindowTextOf(box),
+                                 w32::MessageBoxStyle(box)};
+                ClickBoxButton(box, reply);
+            },
+            [&] { return Show(message, kind); });
+    }
 };
 
 class UiMessageBoxes : public UiMessageTest, public testing::WithParamInterface<MessageCase> {};
@@ -61,14 +82,15 @@ class UiMessageBoxes : public UiMessageTest, public testing::WithParamInterface<
 TEST_P(UiMessageBoxes, TextCaptionAndStyle) {
     const MessageCase& c = GetParam();
     HWND window = GetActiveWindow();
-    SetUiMessageBoxReply(c.kind == Kind::YesNo ? IDYES : IDOK);
-    EXPECT_EQ(Show(UiMessage(window, c.textId), c.kind), c.kind == Kind::YesNo ? IDYES : IDOK);
-    const auto records = TakeUiMessageBoxRecords();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].window, window);
-    EXPECT_EQ(records[0].text, c.text);
-    EXPECT_EQ(records[0].caption, c.caption);
-    EXPECT_EQ(records[0].style, c.style);
+    ASSERT_NE(window, nullptr);
+    const int reply = c.kind == Kind::YesNo ? IDYES : IDOK;
+    ShownBox shown;
+    EXPECT_EQ(ShowAnswering(UiMessage(window, c.textId), c.kind, reply, shown), reply);
+    EXPECT_EQ(shown.owner, window);
+    EXPECT_EQ(shown.text, c.text);
+    EXPECT_EQ(shown.caption, c.caption);
+    EXPECT_EQ(shown.style, c.style);
+    EXPECT_TRUE(IsWindowEnabled(window));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UiMessageBoxes, testing::ValuesIn(kMessages),
@@ -85,11 +107,9 @@ TEST_F(UiMessageTest, RightToLeftLanguageAddsRightReading) {
     SetSuffixKey(u"he");
     ASSERT_TRUE(BuildLanguageDllName(kDriverName, name));
     ASSERT_TRUE(IsRightToLeftLanguage());
-    SetUiMessageBoxReply(IDNO);
-    EXPECT_EQ(UiMessage(nullptr, IDS_UNTITLED).AskYesNo(), IDNO);
-    const auto records = TakeUiMessageBoxRecords();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].style, UINT(MB_YESNO | MB_ICONEXCLAMATION | MB_RIGHT | MB_RTLREADING));
+    ShownBox shown;
+    EXPECT_EQ(ShowAnswering(UiMessage(nullptr, IDS_UNTITLED), Kind::YesNo, IDNO, shown), IDNO);
+    EXPECT_EQ(shown.style, UINT(MB_YESNO | MB_ICONEXCLAMATION | MB_RIGHT | MB_RTLREADING));
 }
 
 }  // namespace
