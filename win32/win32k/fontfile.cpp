@@ -8,6 +8,11 @@
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 
@@ -126,8 +131,50 @@ std::shared_ptr<const FontFile> FontFile::Open(const std::filesystem::path& host
 }
 
 std::shared_ptr<const FontFile> FontFile::FromBytes(std::vector<BYTE> bytes, DWORD* error) {
+    auto owned = std::make_shared<const std::vector<BYTE>>(std::move(bytes));
+    const std::span<const BYTE> view(owned->data(), owned->size());
+    return Load(std::move(owned), view, error);
+}
+
+namespace {
+
+// A read-only mapping of a whole file, unmapped with its last owner.
+struct FileMapping {
+    void* address = MAP_FAILED;
+    size_t size = 0;
+    ~FileMapping() {
+        if (address != MAP_FAILED) munmap(address, size);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const FontFile> FontFile::MapUnchanging(const std::filesystem::path& hostPath, DWORD* error) {
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = ERROR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    struct stat info {};
+    auto mapping = std::make_shared<FileMapping>();
+    if (fstat(fd, &info) == 0 && info.st_size > 0 && uint64_t(info.st_size) <= kMaxFontFileSize) {
+        mapping->size = size_t(info.st_size);
+        mapping->address = mmap(nullptr, mapping->size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    close(fd);
+    if (mapping->address == MAP_FAILED) {
+        if (error) *error = ERROR_INVALID_DATA;
+        return nullptr;
+    }
+    const std::span<const BYTE> view(static_cast<const BYTE*>(mapping->address), mapping->size);
+    return Load(std::move(mapping), view, error);
+}
+
+std::shared_ptr<const FontFile> FontFile::Load(std::shared_ptr<const void> storage, std::span<const BYTE> bytes,
+                                               DWORD* error) {
     std::shared_ptr<FontFile> file(new FontFile());
-    file->bytes_ = std::move(bytes);
+    file->storage_ = std::move(storage);
+    file->bytes_ = bytes;
     if (file->bytes_.size() > kMaxFontFileSize || !file->ReadDirectory() || !file->ReadFaces()) {
         if (error) *error = ERROR_INVALID_DATA;
         return nullptr;

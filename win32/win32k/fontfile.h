@@ -57,6 +57,11 @@ public:
     static std::shared_ptr<const FontFile> Open(const std::filesystem::path& hostPath, DWORD* error);
     // The same for bytes in memory.
     static std::shared_ptr<const FontFile> FromBytes(std::vector<BYTE> bytes, DWORD* error);
+    // Maps a host file that nothing changes while the process runs (the
+    // system's own fonts) read-only instead of reading it: only the pages
+    // of the tables used are ever read, and processes share them. Errors as
+    // Open.
+    static std::shared_ptr<const FontFile> MapUnchanging(const std::filesystem::path& hostPath, DWORD* error);
 
     std::span<const BYTE> Bytes() const { return bytes_; }
     // A collection ("ttcf"): several faces sharing tables.
@@ -72,10 +77,14 @@ public:
 
 private:
     FontFile() = default;
+    // Reads the directory and faces of `bytes`, which `storage` keeps.
+    static std::shared_ptr<const FontFile> Load(std::shared_ptr<const void> storage, std::span<const BYTE> bytes,
+                                                DWORD* error);
     bool ReadDirectory();
     bool ReadFaces();
 
-    std::vector<BYTE> bytes_;
+    std::shared_ptr<const void> storage_;  // owns the bytes: a vector or a mapping
+    std::span<const BYTE> bytes_;
     bool collection_ = false;
     std::vector<ULONG> faceOffsets_;  // table directory of each face
     std::vector<FontFaceInfo> faces_;

@@ -48,8 +48,8 @@ struct Table {
 
 std::mutex gLock;
 Table gTable;  // under gLock
-// The standard fonts' host files, read once a process since every machine
-// shows the same ones. Under gLock.
+// The standard fonts' host files, mapped once a process since every machine
+// shows the same ones and nothing changes them. Under gLock.
 std::map<std::filesystem::path, std::shared_ptr<const FontFile>> gStandardFiles;
 
 bool IsStandardHostFile(const std::filesystem::path& real) {
@@ -74,7 +74,7 @@ std::shared_ptr<const FontFile> OpenFontFile(const std::filesystem::path& host, 
     }
     if (!IsStandardHostFile(real)) return FontFile::Open(host, error);
     auto& kept = gStandardFiles[real];
-    if (!kept) kept = FontFile::Open(real, error);
+    if (!kept) kept = FontFile::MapUnchanging(real, error);
     return kept;
 }
 

@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -118,6 +119,36 @@ TEST(FontFile, DamagedFilesAreRefused) {
     EXPECT_FALSE(FontFile::Open("/nonexistent/font.ttf", &error));
     EXPECT_EQ(error, DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(FontFile::FromBytes(good, &error));
+}
+
+// A mapped file is the same font as the file read; what cannot be mapped as
+// a font is refused as Open refuses it.
+TEST(FontFile, MappedFileIsTheFileRead) {
+    const auto path = std::filesystem::path(kFonts) / "wqy" / "wqy-microhei.ttc";
+    DWORD error = 0;
+    const auto read = FontFile::Open(path, &error);
+    const auto mapped = FontFile::MapUnchanging(path, &error);
+    ASSERT_TRUE(read && mapped);
+    ASSERT_EQ(mapped->Bytes().size(), read->Bytes().size());
+    EXPECT_TRUE(std::equal(mapped->Bytes().begin(), mapped->Bytes().end(), read->Bytes().begin()));
+    ASSERT_EQ(mapped->Faces().size(), read->Faces().size());
+    for (size_t i = 0; i < read->Faces().size(); ++i) EXPECT_EQ(mapped->Faces()[i].fullName, read->Faces()[i].fullName);
+    EXPECT_NE(mapped->Id(), read->Id());
+
+    EXPECT_FALSE(FontFile::MapUnchanging("/nonexistent/font.ttf", &error));
+    EXPECT_EQ(error, DWORD(ERROR_FILE_NOT_FOUND));
+    const auto good = ReadHostFile(std::filesystem::path(kFonts) / "dejavu" / "DejaVuSans.ttf");
+    const std::filesystem::path empty = testing::TempDir() + "mapped-empty.ttf";
+    const std::filesystem::path half = testing::TempDir() + "mapped-half.ttf";
+    std::ofstream(empty, std::ios::binary).flush();
+    std::ofstream(half, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size() / 2));
+    for (const auto& bad : {empty, half}) {
+        error = 0;
+        EXPECT_FALSE(FontFile::MapUnchanging(bad, &error)) << bad;
+        EXPECT_EQ(error, DWORD(ERROR_INVALID_DATA)) << bad;
+    }
+    std::filesystem::remove(empty);
+    std::filesystem::remove(half);
 }
 
 }  // namespace
