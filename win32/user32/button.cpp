@@ -341,6 +341,9 @@ LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             ButtonRecord* record = RecordOf(hwnd);
             return record ? reinterpret_cast<LRESULT>(record->font) : 0;
         }
+        case WM_PAINT:
+            PaintControl(hwnd, wParam, PaintButton);
+            return 0;
         case WM_PRINTCLIENT:
             PaintButton(hwnd, reinterpret_cast<HDC>(wParam));
             return 0;

@@ -21,4 +21,15 @@ std::u16string ControlText(HWND control) {
     return text;
 }
 
+void PaintControl(HWND control, WPARAM dc, void (*paint)(HWND, HDC)) {
+    if (dc) {
+        paint(control, reinterpret_cast<HDC>(dc));
+        return;
+    }
+    PAINTSTRUCT ps;
+    HDC painting = BeginPaint(control, &ps);
+    if (painting) paint(control, painting);
+    EndPaint(control, &ps);
+}
+
 }  // namespace w32

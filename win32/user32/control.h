@@ -43,6 +43,10 @@ DWORD ControlStyle(HWND control);
 // The control's window text (what WM_GETTEXT answers).
 std::u16string ControlText(HWND control);
 
+// WM_PAINT of a control: `paint` draws into the DC that wParam gives, or
+// else between BeginPaint and EndPaint.
+void PaintControl(HWND control, WPARAM dc, void (*paint)(HWND, HDC));
+
 // The colours a control paints with (ctlcolor.cpp): sends `message` (a
 // WM_CTLCOLOR*) with the DC to the control's parent, which may set the
 // DC's colours and background mode, and answers the brush for the

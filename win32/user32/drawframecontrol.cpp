@@ -7,8 +7,9 @@
 //   check box     a sunken square as large as the rectangle's smaller side,
 //                 at its left, centred up and down; the window colour
 //                 inside (the face colour when DFCS_INACTIVE or
-//                 DFCS_PUSHED) and a tick when DFCS_CHECKED (grey for
-//                 DFCS_BUTTON3STATE and inactive boxes)
+//                 DFCS_PUSHED) and a tick three pixels thick when
+//                 DFCS_CHECKED (grey for DFCS_BUTTON3STATE and inactive
+//                 boxes)
 //   radio button  a sunken circle the same way, with a dot when checked
 //   scroll arrow  a raised button (sunken and flat when pushed) with a
 //                 solid triangle pointing its way
@@ -52,17 +53,21 @@ void DrawCheckBox(HDC hdc, const RECT& r, UINT state) {
     const bool grey = (state & (DFCS_INACTIVE | DFCS_PUSHED)) != 0 || (state & DFCS_BUTTON3STATE);
     FillRect(hdc, &box, Brush(grey && (state & (DFCS_INACTIVE | DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW));
     if (!(state & DFCS_CHECKED)) return;
-    // A tick: down from the left third, up to the right.
+    // A tick three strokes thick: on a 9-pixel inside it falls from (1, 3)
+    // to (3, 5) and rises to (7, 1), and other sizes scale it.
     const int w = box.right - box.left, h = box.bottom - box.top;
-    const int x0 = box.left + w / 5, y0 = box.top + h / 2;
-    const int x1 = box.left + w * 2 / 5, y1 = box.top + h * 7 / 10;
-    const int x2 = box.left + w * 4 / 5, y2 = box.top + h / 4;
+    const int x0 = box.left + w / 9, y0 = box.top + h * 3 / 9;
+    const int x1 = box.left + w * 3 / 9, y1 = box.top + h * 5 / 9;
+    const int x2 = box.left + w * 7 / 9, y2 = box.top + h / 9;
+    const int strokes = std::max(1, h / 3);
     const int color = (state & (DFCS_INACTIVE | DFCS_BUTTON3STATE)) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT;
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, w / 6), GetSysColor(color));
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(color));
     HGDIOBJ old = SelectObject(hdc, pen);
-    MoveToEx(hdc, x0, y0, nullptr);
-    LineTo(hdc, x1, y1);
-    LineTo(hdc, x2, y2);
+    for (int i = 0; i < strokes; ++i) {
+        MoveToEx(hdc, x0, y0 + i, nullptr);
+        LineTo(hdc, x1, y1 + i);
+        LineTo(hdc, x2 + 1, y2 + i - 1);
+    }
     SelectObject(hdc, old);
     DeleteObject(pen);
 }

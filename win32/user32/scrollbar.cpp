@@ -275,6 +275,9 @@ LRESULT CALLBACK ScrollBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         case WM_ENABLE:
             RedrawScrollBar(hwnd);
             return 0;
+        case WM_PAINT:
+            PaintControl(hwnd, wParam, PaintScrollBar);
+            return 0;
         case WM_PRINTCLIENT:
             PaintScrollBar(hwnd, reinterpret_cast<HDC>(wParam));
             return 0;

@@ -154,6 +154,9 @@ LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             StaticRecord* record = RecordOf(hwnd);
             return record ? reinterpret_cast<LRESULT>(record->font) : 0;
         }
+        case WM_PAINT:
+            PaintControl(hwnd, wParam, PaintStatic);
+            return 0;
         case WM_PRINTCLIENT:
             PaintStatic(hwnd, reinterpret_cast<HDC>(wParam));
             return 0;
