@@ -30,7 +30,6 @@
 // next character. A BS_BITMAP or BS_ICON button shows its BM_SETIMAGE image
 // in place of the text. A disabled button's label is in COLOR_GRAYTEXT.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "user32/button.h"
@@ -108,48 +107,15 @@ RECT Place(const RECT& area, SIZE size, UINT placement) {
     return RECT{x, y, x + size.cx, y + size.cy};
 }
 
-bool ImageSize(HANDLE image, UINT type, SIZE& size) {
-    if (!image) return false;
-    if (type == IMAGE_BITMAP) {
-        BITMAP bitmap{};
-        if (!GetObjectW(image, sizeof(bitmap), &bitmap)) return false;
-        size = SIZE{bitmap.bmWidth, std::abs(bitmap.bmHeight)};
-        return true;
-    }
-    ICONINFO info{};
-    if (!GetIconInfo(static_cast<HICON>(image), &info)) return false;
-    BITMAP bitmap{};
-    bool known = GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap) != 0;
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    if (!known) return false;
-    // A monochrome icon's mask holds the AND and XOR halves one above the other.
-    size = SIZE{bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
-    return true;
-}
-
-void DrawImage(HDC dc, HANDLE image, UINT type, const RECT& at) {
-    if (type == IMAGE_ICON) {
-        DrawIconEx(dc, at.left, at.top, static_cast<HICON>(image), at.right - at.left, at.bottom - at.top, 0, nullptr,
-                   DI_NORMAL);
-        return;
-    }
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, image);
-    BitBlt(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
-}
-
 // Draws the label (the image of a BS_BITMAP or BS_ICON button, else the
 // text) in `area`; answers the rectangle it took, cut to the area (empty
 // when there is nothing to show).
 RECT DrawLabel(HWND button, HDC dc, const ButtonRecord& record, DWORD style, const RECT& area, UINT placement) {
     RECT taken{};
     SIZE size{};
-    if ((style & (BS_BITMAP | BS_ICON)) && ImageSize(record.image, record.imageType, size)) {
+    if ((style & (BS_BITMAP | BS_ICON)) && ControlImageSize(record.image, record.imageType, size)) {
         taken = Place(area, size, placement);
-        DrawImage(dc, record.image, record.imageType, taken);
+        DrawControlImage(dc, record.image, record.imageType, taken);
     } else {
         std::u16string text = ControlText(button);
         if (text.empty()) return taken;

@@ -43,6 +43,12 @@ DWORD ControlStyle(HWND control);
 // The control's window text (what WM_GETTEXT answers).
 std::u16string ControlText(HWND control);
 
+// The size in pixels of a bitmap (IMAGE_BITMAP) or an icon or cursor
+// (IMAGE_ICON, IMAGE_CURSOR); false when the handle is no image of the kind.
+bool ControlImageSize(HANDLE image, UINT type, SIZE& size);
+// Draws the image into the rectangle, stretched to it when of another size.
+bool DrawControlImage(HDC dc, HANDLE image, UINT type, const RECT& at);
+
 // WM_PAINT of a control: `paint` draws into the DC that wParam gives, or
 // else between BeginPaint and EndPaint.
 void PaintControl(HWND control, WPARAM dc, void (*paint)(HWND, HDC));

@@ -101,20 +101,29 @@ void DrawArrow(HDC hdc, RECT r, UINT kind, UINT state) {
              BF_RECT | BF_MIDDLE | BF_ADJUST | (pushed ? BF_FLAT : 0) | (state & DFCS_FLAT ? BF_FLAT : 0));
     const int cx = (r.left + r.right) / 2 + (pushed ? 1 : 0), cy = (r.top + r.bottom) / 2 + (pushed ? 1 : 0);
     const int half = std::max(1, int(std::min(r.right - r.left, r.bottom - r.top)) / 4);
+    // A triangle as tall as half its base: 7 pixels by 4 on a bar 17 thick.
     POINT points[3];
     switch (kind) {
-        case DFCS_SCROLLUP:
-            points[0] = {cx - half, cy + half / 2}, points[1] = {cx + half, cy + half / 2}, points[2] = {cx, cy - half / 2};
+        case DFCS_SCROLLUP: {
+            const int base = cy + half / 2;
+            points[0] = {cx - half, base}, points[1] = {cx + half, base}, points[2] = {cx, base - half};
             break;
-        case DFCS_SCROLLLEFT:
-            points[0] = {cx + half / 2, cy - half}, points[1] = {cx + half / 2, cy + half}, points[2] = {cx - half / 2, cy};
+        }
+        case DFCS_SCROLLLEFT: {
+            const int base = cx + half / 2;
+            points[0] = {base, cy - half}, points[1] = {base, cy + half}, points[2] = {base - half, cy};
             break;
-        case DFCS_SCROLLRIGHT:
-            points[0] = {cx - half / 2, cy - half}, points[1] = {cx - half / 2, cy + half}, points[2] = {cx + half / 2, cy};
+        }
+        case DFCS_SCROLLRIGHT: {
+            const int base = cx - half / 2;
+            points[0] = {base, cy - half}, points[1] = {base, cy + half}, points[2] = {base + half, cy};
             break;
-        default:  // down, and the combo box's arrow
-            points[0] = {cx - half, cy - half / 2}, points[1] = {cx + half, cy - half / 2}, points[2] = {cx, cy + half / 2};
+        }
+        default: {  // down, and the combo box's arrow
+            const int base = cy - half / 2;
+            points[0] = {cx - half, base}, points[1] = {cx + half, base}, points[2] = {cx, base + half};
             break;
+        }
     }
     const int color = (state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
     HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(color));

@@ -58,15 +58,6 @@ int Along(const ScrollBarLayout& layout, LPARAM point) {
     return layout.vertical ? short(HIWORD(point)) : short(LOWORD(point));
 }
 
-Part HitTest(const ScrollBarLayout& layout, int at) {
-    if (at < layout.trackStart) return Part::FirstArrow;
-    if (at >= layout.trackEnd) return Part::LastArrow;
-    if (!layout.hasThumb) return Part::None;
-    if (at < layout.thumbStart) return Part::FirstTrack;
-    if (at >= layout.thumbStart + layout.thumbLength) return Part::LastTrack;
-    return Part::Thumb;
-}
-
 // The position that puts the thumb's start at `thumbStart`.
 int PosForThumb(const ScrollBarRecord& record, const ScrollBarLayout& layout, int thumbStart) {
     int room = layout.trackEnd - layout.trackStart - layout.thumbLength;
@@ -80,13 +71,7 @@ LRESULT SetScrollInfoMessage(HWND hwnd, const SCROLLINFO* info, BOOL redraw) {
     ScrollBarRecord* record = RecordOf(hwnd);
     if (!record) return 0;
     if (!info) return record->pos;
-    if (info->fMask & SIF_RANGE) {
-        record->min = info->nMin;
-        record->max = info->nMax;
-    }
-    if (info->fMask & SIF_PAGE) record->page = info->nPage;
-    if (info->fMask & SIF_POS) record->pos = info->nPos;
-    Normalise(*record);
+    ApplyScrollInfo(*record, *info);
     if (redraw) RedrawScrollBar(hwnd);
     return record->pos;
 }
@@ -120,7 +105,7 @@ void ButtonDown(HWND hwnd, LPARAM point) {
     if (!record || record->held != Part::None) return;
     ScrollBarLayout layout = LayOutScrollBar(hwnd, *record, record->pos);
     int at = Along(layout, point);
-    Part part = HitTest(layout, at);
+    Part part = ScrollBarPartAt(layout, at);
     if (part == Part::None) return;
     if ((part == Part::FirstArrow && (record->disabledArrows & ESB_DISABLE_LEFT)) ||
         (part == Part::LastArrow && (record->disabledArrows & ESB_DISABLE_RIGHT))) {
@@ -183,13 +168,30 @@ int MaxScrollPos(const ScrollBarRecord& record) {
     return int(std::max<long long>(record.min, top));
 }
 
-ScrollBarLayout LayOutScrollBar(HWND control, const ScrollBarRecord& record, int shownPos) {
+void ApplyScrollInfo(ScrollBarRecord& record, const SCROLLINFO& info) {
+    if (info.fMask & SIF_RANGE) {
+        record.min = info.nMin;
+        record.max = info.nMax;
+    }
+    if (info.fMask & SIF_PAGE) record.page = info.nPage;
+    if (info.fMask & SIF_POS) record.pos = info.nPos;
+    Normalise(record);
+}
+
+Part ScrollBarPartAt(const ScrollBarLayout& layout, int at) {
+    if (at < layout.trackStart) return Part::FirstArrow;
+    if (at >= layout.trackEnd) return Part::LastArrow;
+    if (!layout.hasThumb) return Part::None;
+    if (at < layout.thumbStart) return Part::FirstTrack;
+    if (at >= layout.thumbStart + layout.thumbLength) return Part::LastTrack;
+    return Part::Thumb;
+}
+
+ScrollBarLayout LayOutScrollBar(SIZE size, bool vertical, const ScrollBarRecord& record, int shownPos) {
     ScrollBarLayout layout;
-    RECT client{};
-    GetClientRect(control, &client);
-    layout.vertical = (ControlStyle(control) & SBS_VERT) != 0;
-    int length = layout.vertical ? client.bottom : client.right;
-    int thickness = layout.vertical ? client.right : client.bottom;
+    layout.vertical = vertical;
+    int length = vertical ? size.cy : size.cx;
+    int thickness = vertical ? size.cx : size.cy;
     layout.length = length;
     layout.arrow = std::min(thickness, length / 2);
     layout.trackStart = layout.arrow;
@@ -209,6 +211,12 @@ ScrollBarLayout LayOutScrollBar(HWND control, const ScrollBarRecord& record, int
     int offset = positions > 0 ? int((long long)room * (ClampPos(record, shownPos) - record.min) / positions) : 0;
     layout.thumbStart = layout.trackStart + offset;
     return layout;
+}
+
+ScrollBarLayout LayOutScrollBar(HWND control, const ScrollBarRecord& record, int shownPos) {
+    RECT client{};
+    GetClientRect(control, &client);
+    return LayOutScrollBar(SIZE{client.right, client.bottom}, (ControlStyle(control) & SBS_VERT) != 0, record, shownPos);
 }
 
 LRESULT CALLBACK ScrollBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -33,9 +33,23 @@ struct ScrollBarLayout {
 };
 
 ScrollBarLayout LayOutScrollBar(HWND control, const ScrollBarRecord& record, int shownPos);
+// The same for a bar of the size given (a window's own bar, in its frame).
+ScrollBarLayout LayOutScrollBar(SIZE size, bool vertical, const ScrollBarRecord& record, int shownPos);
+
+// The part of the bar at `at` pixels along it.
+ScrollBarRecord::Part ScrollBarPartAt(const ScrollBarLayout& layout, int at);
+
+// Takes the fields SCROLLINFO's fMask names, then keeps the page within
+// the range and the position within what the range and page allow.
+void ApplyScrollInfo(ScrollBarRecord& record, const SCROLLINFO& info);
 
 // The largest position the range and page allow.
 int MaxScrollPos(const ScrollBarRecord& record);
+
+// Draws a bar in the bounds: the arrows, the track in the brush, the thumb
+// (none when disabled), what the mouse holds pushed or dark.
+void DrawScrollBar(HDC dc, const RECT& bounds, bool vertical, const ScrollBarRecord& record, bool enabled,
+                   HBRUSH track);
 
 // Repaints the scroll bar after a change.
 void RedrawScrollBar(HWND control);

@@ -16,6 +16,7 @@
 //  STM_GETIMAGE        the image when it is of the kind asked, else 0
 //  STM_SETICON/GETICON STM_SETIMAGE/STM_GETIMAGE with IMAGE_ICON
 //  WM_GETDLGCODE       DLGC_STATIC
+//  WM_NCCREATE         SS_SUNKEN adds WS_EX_STATICEDGE
 //
 // An SS_ICON or SS_BITMAP static made with a title names its image as a
 // resource of the instance it was made with: a string, "#id", or the
@@ -51,7 +52,7 @@ void FitToImage(HWND hwnd, HANDLE image, UINT type) {
     DWORD style = ControlStyle(hwnd);
     if (!image || (style & (SS_REALSIZEIMAGE | SS_CENTERIMAGE))) return;
     SIZE size{};
-    if (!StaticImageSize(image, type, size)) return;
+    if (!ControlImageSize(image, type, size)) return;
     RECT window, client;
     GetWindowRect(hwnd, &window);
     GetClientRect(hwnd, &client);
@@ -107,6 +108,10 @@ LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_NCCREATE:
             MakeControlRecord<StaticRecord>(hwnd);
+            // A sunken static has the sunken edge of WS_EX_STATICEDGE.
+            if (ControlStyle(hwnd) & SS_SUNKEN) {
+                SetWindowLongW(hwnd, GWL_EXSTYLE, GetWindowLongW(hwnd, GWL_EXSTYLE) | WS_EX_STATICEDGE);
+            }
             return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_CREATE:
             LoadTitleImage(hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));

@@ -18,8 +18,6 @@ struct StaticRecord {
 // module it was made with; null when there is none.
 HANDLE LoadStaticImage(HINSTANCE instance, LPCWSTR name, UINT type);
 void DeleteStaticImage(HANDLE image, UINT type);
-// The image's size in pixels; false when it names no image of the kind.
-bool StaticImageSize(HANDLE image, UINT type, SIZE& size);
 
 // Repaints the static after a change.
 void RedrawStatic(HWND control);

@@ -45,6 +45,7 @@ protected:
         RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
 
+public:
     // Pixels of the colour in the rectangle (client coordinates of the window).
     static int Count(HWND window, RECT area, COLORREF color) {
         HDC dc = GetDC(window);
@@ -67,6 +68,7 @@ protected:
         return color;
     }
 
+protected:
     // DrawFocusRect's dots on the button face: the face inverted.
     static COLORREF FocusDot() { return GetSysColor(COLOR_BTNFACE) ^ 0xFFFFFF; }
 
