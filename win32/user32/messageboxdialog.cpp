@@ -120,7 +120,9 @@ const MessageBoxRequest* RequestOf(HWND box) {
     return reinterpret_cast<const MessageBoxRequest*>(GetWindowLongPtrW(box, DWLP_USER));
 }
 
-// The client width the caption needs: its title, the indents and the close button.
+// The client width the caption needs: its title from the window's edge,
+// the space before the close button, the button and the frame beside it.
+// A caption wider than three quarters of the screen is cut short instead.
 int CaptionClientWidth(HWND box, HDC dc, const std::u16string& caption) {
     HGDIOBJ old = SelectObject(dc, CaptionFont());
     RECT r{0, 0, 0, 0};
@@ -129,7 +131,9 @@ int CaptionClientWidth(HWND box, HDC dc, const std::u16string& caption) {
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(box, GWL_STYLE)), FALSE,
                        DWORD(GetWindowLongW(box, GWL_EXSTYLE)));
-    const int window = kCaptionIndent + (r.right - r.left) + kCaptionEnd + GetSystemMetrics(SM_CXSIZE);
+    const int window = std::min(kCaptionIndent + (r.right - r.left) + kCaptionEnd + GetSystemMetrics(SM_CXSIZE) +
+                                    frame.right,
+                                GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
     return window - (frame.right - frame.left);
 }
 

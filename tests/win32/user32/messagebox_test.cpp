@@ -446,7 +446,11 @@ TEST_P(MessageBoxLayouts, PlacesIconTextAndButtons) {
 
     EXPECT_NEAR(window.left + window.right, GetSystemMetrics(SM_CXSCREEN), 1);
     EXPECT_NEAR(window.top + window.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
-    EXPECT_GT(window.right - window.left, captionWidth);
+    // The caption's title fits between its indent of 8 pixels and the close
+    // button, which stands inside the frame with 4 pixels before it.
+    const LONG frameSide = ((window.right - window.left) - client.right) / 2;
+    const LONG titleRoom = (window.right - window.left) - frameSide - GetSystemMetrics(SM_CXSIZE) - 4 - 8;
+    EXPECT_GE(titleRoom, captionWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MessageBoxLayouts, testing::ValuesIn(kLayouts),
