@@ -33,7 +33,7 @@ struct MessageBoxRequest {
 };
 
 // The buttons of a style's button set, in the order they are shown (Help
-// last, with MB_HELP), and whether the style is one Windows shows.
+// last, with MB_HELP); none for a set Windows refuses.
 std::vector<int> MessageBoxButtons(UINT style);
 // A button's text ("OK", "&Yes", ...).
 const char16_t* MessageBoxButtonText(int id);
