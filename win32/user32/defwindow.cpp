@@ -35,6 +35,13 @@
 //                     (a brush, or a system colour index plus one); nonzero
 //                     when it erased
 //  WM_CTLCOLOR*       the system's colours for the kind of control (ctlcolor.cpp)
+//  WM_MOUSEACTIVATE   a child asks its parent first and answers what the
+//                     parent answered, if anything; else MA_ACTIVATE
+//  WM_SETCURSOR       a child asks its parent first (TRUE: done); over the
+//                     client area the class cursor is set, elsewhere the
+//                     arrow; FALSE
+//  WM_SYSKEYDOWN      Alt+F4 sends WM_SYSCOMMAND SC_CLOSE to the top-level
+//                     window
 //  everything else    0
 #include <algorithm>
 #include <string>
@@ -242,6 +249,29 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             return reinterpret_cast<LRESULT>(w32::DefaultControlColor(reinterpret_cast<HDC>(wParam), message));
         case WM_ERASEBKGND:
             return w32::EraseWithClassBrush(hwnd, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
+        case WM_MOUSEACTIVATE:
+            if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) {
+                if (HWND parent = GetAncestor(hwnd, GA_PARENT)) {
+                    if (LRESULT answer = SendMessageW(parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
+                }
+            }
+            return MA_ACTIVATE;
+        case WM_SETCURSOR: {
+            if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) {
+                HWND parent = GetAncestor(hwnd, GA_PARENT);
+                if (parent && SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+            }
+            HCURSOR cursor = LOWORD(lParam) == HTCLIENT ? reinterpret_cast<HCURSOR>(GetClassLongPtrW(hwnd, GCLP_HCURSOR))
+                                                        : LoadCursorW(nullptr, IDC_ARROW);
+            if (cursor) SetCursor(cursor);
+            return FALSE;
+        }
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29))) {
+                HWND top = GetAncestor(hwnd, GA_ROOT);
+                SendMessageW(top ? top : hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
         default:
             return 0;
     }

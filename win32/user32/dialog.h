@@ -89,18 +89,6 @@ bool IsWithin(HWND ancestor, HWND window);
 #ifndef BN_CLICKED
 #define BN_CLICKED 0
 #endif
-#ifndef VK_LEFT
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
-#endif
-#ifndef VK_EXECUTE
-#define VK_EXECUTE 0x2B
-#endif
-#ifndef VK_CANCEL
-#define VK_CANCEL 0x03
-#endif
 // Messages whose answer is the dialog procedure's own; the list, owner-draw
 // and icon code define them too.
 #ifndef WM_VKEYTOITEM

@@ -42,6 +42,8 @@ struct InputState {
 thread_local InputState tInput;
 std::atomic<HWND> gForeground{nullptr};
 std::atomic<bool> gForegroundSet{false};
+// The capture of the thread that set it last.
+std::atomic<HWND> gCapture{nullptr};
 
 InputState& Input() {
     if (!tInput.ready) {
@@ -170,6 +172,13 @@ void ForgetInputState(HWND hwnd) {
     if (input.capture == hwnd) input.capture = nullptr;
     HWND expected = hwnd;
     gForeground.compare_exchange_strong(expected, nullptr);
+    expected = hwnd;
+    gCapture.compare_exchange_strong(expected, nullptr);
+}
+
+HWND SystemCaptureWindow() {
+    HWND hwnd = gCapture.load();
+    return hwnd && IsWindow(hwnd) ? hwnd : nullptr;
 }
 
 }  // namespace w32
@@ -239,6 +248,7 @@ HWND WINAPI SetCapture(HWND hwnd) {
     InputState& input = Input();
     HWND previous = Valid(input.capture);
     input.capture = hwnd;
+    gCapture = hwnd;
     if (previous && previous != hwnd) {
         SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     }
@@ -250,7 +260,11 @@ BOOL WINAPI ReleaseCapture(void) {
     InputState& input = Input();
     HWND previous = Valid(input.capture);
     input.capture = nullptr;
-    if (previous) SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    if (previous) {
+        HWND expected = previous;
+        gCapture.compare_exchange_strong(expected, nullptr);
+        SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    }
     return TRUE;
 }
 

@@ -16,5 +16,8 @@ void ActivateOtherWindow(HWND leaving);
 // A window of the calling thread is gone: it no longer holds the focus, the
 // activation or the capture (nothing is sent).
 void ForgetInputState(HWND hwnd);
+// The window holding the mouse capture, whichever thread set it (null for
+// none): the mouse's events go to its thread.
+HWND SystemCaptureWindow();
 
 }  // namespace w32

@@ -1,6 +1,6 @@
 // Thread queues and the posted-message protocol: PostMessageW,
 // PostThreadMessageW, PostQuitMessage, GetMessageW, PeekMessageW,
-// TranslateMessage and DispatchMessageW.
+// DispatchMessageW, GetMessageTime and GetMessagePos.
 //
 // A thread gets its queue when it first makes a window or touches messages,
 // and loses it when it ends: messages still sent to it then answer 0.
@@ -15,6 +15,7 @@
 
 #include "kernel32/thread.h"
 #include "kernel32/waitable.h"
+#include "user32/input.h"
 #include "user32/msgqueue.h"
 #include "user32/paint.h"
 #include "user32/window.h"
@@ -49,6 +50,7 @@ struct QueueHolder {
 
 thread_local QueueHolder tQueue;
 thread_local LONG tMessageTime = 0;
+thread_local POINT tMessagePos{};
 
 bool IsPointerMessage(UINT message) {
     switch (message) {
@@ -81,11 +83,45 @@ bool FindIn(std::deque<MSG>& messages, HWND filter, UINT first, UINT last, bool 
     return true;
 }
 
+// With the wait lock held: the first input message for the filter. A raw
+// event (input.h) is given to a window when the thread reaches it, with the
+// lock let go, so that it finds the capture, focus and activation the
+// messages before it left.
+bool TakeInput(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, HWND filter, UINT first, UINT last,
+               bool remove, MSG& out) {
+    size_t i = 0;
+    while (i < queue.input.size()) {
+        if (queue.input[i].lPrivate & kRawInputEvent) {
+            if (!FilterTakesInput(first, last)) return false;
+            MSG raw = queue.input[i];
+            queue.input.erase(queue.input.begin() + std::ptrdiff_t(i));
+            lock.unlock();
+            std::vector<MSG> cooked = CookInput(raw);
+            lock.lock();
+            i = std::min(i, queue.input.size());
+            queue.input.insert(queue.input.begin() + std::ptrdiff_t(i), cooked.begin(), cooked.end());
+            continue;  // the event's messages, or what followed a dropped event
+        }
+        if (!PassesFilter(queue.input[i], filter, first, last)) {
+            ++i;
+            continue;
+        }
+        out = queue.input[i];
+        if (remove) {
+            queue.input.erase(queue.input.begin() + std::ptrdiff_t(i));
+            NoteInputTaken(out);
+        }
+        return true;
+    }
+    return false;
+}
+
 // With the wait lock held: the next posted or input message for the
 // filter, or WM_QUIT.
-bool TakeQueued(ThreadQueue& queue, HWND filter, UINT first, UINT last, bool remove, MSG& out) {
+bool TakeQueued(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, HWND filter, UINT first, UINT last,
+                bool remove, MSG& out) {
     if (FindIn(queue.posted, filter, first, last, remove, out)) return true;
-    if (FindIn(queue.input, filter, first, last, remove, out)) return true;
+    if (TakeInput(lock, queue, filter, first, last, remove, out)) return true;
     if (queue.quitPending) {
         out = MSG{};
         out.message = WM_QUIT;
@@ -102,14 +138,14 @@ bool TakeQueued(ThreadQueue& queue, HWND filter, UINT first, UINT last, bool rem
 // while the window to paint is looked for.
 bool TakeMessage(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const Clock& clock, HWND filter,
                  UINT first, UINT last, bool remove, MSG& out) {
-    if (TakeQueued(queue, filter, first, last, remove, out)) return true;
+    if (TakeQueued(lock, queue, filter, first, last, remove, out)) return true;
     const auto paint = CurrentThreadPaintCount();
     if (paint->windows.load() > 0) {
         lock.unlock();
         HWND hwnd = WindowToPaint(filter, first, last);
         lock.lock();
         // What arrived meanwhile comes first.
-        if (TakeQueued(queue, filter, first, last, remove, out)) return true;
+        if (TakeQueued(lock, queue, filter, first, last, remove, out)) return true;
         if (hwnd) {
             out = MSG{};
             out.hwnd = hwnd;
@@ -132,23 +168,6 @@ bool HasMessage(const ThreadQueue& queue, HWND filter, UINT first, UINT last) {
 bool FilterWindowOk(HWND filter) {
     if (!filter || filter == reinterpret_cast<HWND>(-1)) return true;
     return GetWindowRecord(filter) != nullptr;
-}
-
-// The virtual key a character key stands for, as TranslateMessage types it
-// with no modifier held.
-WCHAR CharacterOfKey(WPARAM key) {
-    if (key >= 'A' && key <= 'Z') return WCHAR(key - 'A' + 'a');
-    if (key >= '0' && key <= '9') return WCHAR(key);
-    switch (key) {
-        case VK_SPACE:
-        case VK_RETURN:
-        case VK_BACK:
-        case VK_TAB:
-        case VK_ESCAPE:
-            return WCHAR(key);
-        default:
-            return 0;
-    }
 }
 
 }  // namespace
@@ -214,6 +233,24 @@ bool PostToThread(DWORD threadId, const MSG& message, bool input) {
     return true;
 }
 
+bool WaitForMessageUntil(ULONGLONG tick, bool timers) {
+    auto queue = CurrentQueue();
+    const auto paint = CurrentThreadPaintCount();
+    Clock& clock = CurrentClock();
+    std::unique_lock lock(Clock::Mutex());
+    const unsigned paintSeen = paint->changes.load();
+    if (timers) tick = std::min(tick, NextTimerTick(*queue, nullptr, 0, 0));
+    return clock.WaitUntilTick(lock, tick, [&] {
+        return HasMessage(*queue, nullptr, 0, 0) || paint->changes.load() != paintSeen;
+    });
+}
+
+bool ThreadHasTimers() {
+    auto queue = CurrentQueue();
+    std::lock_guard lock(Clock::Mutex());
+    return !queue->timers.empty();
+}
+
 void ForgetWindowMessages(HWND hwnd) {
     if (!tQueue.queue) return;
     ThreadQueue& queue = *tQueue.queue;
@@ -233,7 +270,7 @@ BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPAR
         SetLastError(ERROR_MESSAGE_SYNC_ONLY);
         return FALSE;
     }
-    MSG m{nullptr, message, wParam, lParam, DWORD(GetTickCount()), POINT{0, 0}, 0};
+    MSG m{nullptr, message, wParam, lParam, DWORD(GetTickCount()), w32::PointerPosition(), 0};
     return w32::PostToThread(threadId, m);
 }
 
@@ -255,7 +292,7 @@ BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             for (Window* w = DesktopLocked()->firstChild; w; w = w->next) windows.emplace_back(w->handle, w->threadId);
         }
         for (auto [w, thread] : windows) {
-            MSG m{w, message, wParam, lParam, DWORD(GetTickCount()), POINT{0, 0}, 0};
+            MSG m{w, message, wParam, lParam, DWORD(GetTickCount()), w32::PointerPosition(), 0};
             if (thread) PostToThread(thread, m);
         }
         return TRUE;
@@ -263,7 +300,7 @@ BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     auto window = GetWindowRecord(hwnd);
     if (!window) return FALSE;
     if (window->threadId == 0) return TRUE;  // the desktop takes and drops it
-    MSG m{hwnd, message, wParam, lParam, DWORD(GetTickCount()), POINT{0, 0}, 0};
+    MSG m{hwnd, message, wParam, lParam, DWORD(GetTickCount()), w32::PointerPosition(), 0};
     return PostToThread(window->threadId, m);
 }
 
@@ -295,6 +332,7 @@ BOOL WINAPI GetMessageW(LPMSG message, HWND hwnd, UINT first, UINT last) {
         });
     }
     tMessageTime = LONG(message->time);
+    tMessagePos = message->pt;
     return message->message != WM_QUIT;
 }
 
@@ -311,35 +349,8 @@ BOOL WINAPI PeekMessageW(LPMSG message, HWND hwnd, UINT first, UINT last, UINT r
     RunSentMessages(lock, *queue);
     if (!TakeMessage(lock, *queue, clock, hwnd, first, last, (remove & PM_REMOVE) != 0, *message)) return FALSE;
     tMessageTime = LONG(message->time);
+    tMessagePos = message->pt;
     return TRUE;
-}
-
-// Posts the character of a key press (WM_CHAR, or WM_SYSCHAR with Alt) so
-// that it is the next message the thread takes.
-BOOL WINAPI TranslateMessage(const MSG* message) {
-    using namespace w32;
-    if (!message) return FALSE;
-    switch (message->message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: {
-            WCHAR c = CharacterOfKey(message->wParam);
-            if (c) {
-                MSG typed = *message;
-                typed.message = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-                typed.wParam = c;
-                auto queue = CurrentQueue();
-                std::lock_guard lock(Clock::Mutex());
-                queue->posted.push_front(typed);
-                Clock::NotifyAll();
-            }
-            return TRUE;
-        }
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-            return TRUE;
-        default:
-            return FALSE;
-    }
 }
 
 // A WM_TIMER with a timer procedure calls the procedure, if the thread has
@@ -373,3 +384,5 @@ LRESULT WINAPI DispatchMessageW(const MSG* message) {
 }
 
 LONG WINAPI GetMessageTime(void) { return w32::tMessageTime; }
+
+DWORD WINAPI GetMessagePos(void) { return DWORD(MAKELONG(w32::tMessagePos.x, w32::tMessagePos.y)); }

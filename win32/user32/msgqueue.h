@@ -79,6 +79,14 @@ ULONGLONG NextTimerTick(const ThreadQueue& queue, HWND filter, UINT first, UINT 
 // Whether the calling thread has a timer of `hwnd` with this procedure.
 bool HasTimerProc(const ThreadQueue& queue, HWND hwnd, UINT_PTR id, TIMERPROC proc);
 
+// Waits until a message comes for the calling thread (sent, posted, input,
+// WM_QUIT, a window to paint) or the machine clock reaches `tick`; with
+// `timers`, a timer falling due ends the wait as well. True when the wait
+// ended before the tick.
+bool WaitForMessageUntil(ULONGLONG tick, bool timers);
+// Whether the calling thread has a timer.
+bool ThreadHasTimers();
+
 // Whether a message passes a GetMessageW filter (window, range).
 bool PassesFilter(const MSG& message, HWND filter, UINT first, UINT last);
 

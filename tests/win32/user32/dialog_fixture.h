@@ -31,12 +31,6 @@ namespace tam::test {
 #ifndef EM_SETSEL
 #define EM_SETSEL 0x00B1
 #endif
-#ifndef VK_LEFT
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
-#endif
 
 class DialogTest : public WindowTest {
 protected:
