@@ -89,7 +89,8 @@ HWND TopLevelOwner(HWND owner) {
     return root ? root : owner;
 }
 
-INT_PTR DialogBoxFrom(HINSTANCE instance, const void* data, size_t size, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR DialogBoxFrom(HINSTANCE instance, const void* data, size_t size, HWND owner, DLGPROC proc, LPARAM param,
+                      LPCWSTR templateName = nullptr) {
     if (owner && !IsWindow(owner)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return -1;
@@ -97,6 +98,7 @@ INT_PTR DialogBoxFrom(HINSTANCE instance, const void* data, size_t size, HWND ow
     owner = TopLevelOwner(owner);
     HWND dialog = MakeDialog(instance, data, size, owner, proc, param, true);
     if (!dialog) return -1;
+    if (templateName) NoteDialogTemplate(dialog, templateName);
     return RunModal(dialog, GetWindow(dialog, GW_OWNER));
 }
 
@@ -114,7 +116,7 @@ INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLG
     size_t size = 0;
     const void* data = w32::FindDialogTemplate(instance, name, size);
     if (!data) return -1;
-    return w32::DialogBoxFrom(instance, data, size, owner, proc, param);
+    return w32::DialogBoxFrom(instance, data, size, owner, proc, param, name);
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {

@@ -1,20 +1,153 @@
-// The hooks through which the scripted user answers modal dialogs.
+// The scripted user: a person at the machine's keyboard and mouse, for
+// tests and tools.
 //
-// A modal loop (DialogBoxParamW, MessageBoxW) calls ModalDialogStarted on
-// the dialog's thread once the dialog has had WM_INITDIALOG and is shown,
-// just before its loop runs, and ModalLoopIdle each time its queue is empty,
-// before it waits. ModalLoopIdle answers false when the scripted user is
-// active, has no answer registered for the dialog, the thread has no timer
-// pending and nothing has arrived for a time-out on the machine clock: the
-// loop then ends the dialog with -1 and the last error ERROR_CANCELLED,
-// writing a line naming the dialog to the debug log, so that nothing waits
-// for an answer that cannot come.
+// While a ScriptedUser exists it is active (the last one made, when there
+// are several). It finds windows, acts on them through the keyboard and the
+// mouse (SendInput), so that the program's message filters and
+// IsDialogMessageW see every key and click as a person's, pumps the calling
+// thread's messages, and answers the modal dialogs and message boxes the
+// program opens. Every action pumps the calling thread's messages until
+// nothing is left to do; a message for a dialog goes through
+// IsDialogMessageW, others are translated and dispatched.
+//
+// Finding fails with null and a message naming what was looked for, given
+// to the reporter (a test passes one that fails the test) and kept in
+// LastFailure(). Acting answers false and keeps the reason in
+// LastFailure(): a click is refused on a window that is hidden, disabled
+// (or in a disabled window), or whose centre another window covers.
+//
+// Modal dialogs. A modal loop (DialogBoxParamW, MessageBoxW) calls
+// ModalDialogStarted on the dialog's thread once the dialog has had
+// WM_INITDIALOG and is shown, just before its loop runs, and ModalLoopIdle
+// each time its queue is empty, before it waits. ModalDialogStarted runs
+// the first registered answer that fits the dialog (by caption, by template
+// id, or for a message box by caption or text) and drops it. ModalLoopIdle
+// answers false when the scripted user is active and nothing arrives for
+// the dialog for a time-out on the machine clock (5 s for a dialog nobody
+// answered, 60 s for one that was answered but stays open) while the thread
+// has no timer pending, or in any case after 10 minutes of the machine
+// clock without an answer: the loop then ends the dialog with -1 and the
+// last error ERROR_CANCELLED, writing a line naming the dialog to the debug
+// log, and the scripted user reports the dialog and lists it in
+// UnansweredDialogs(), so that nothing waits for an answer that cannot come.
+// With no scripted user active nothing is done when a dialog starts, and an
+// idle loop waits for its messages as on Windows.
 #pragma once
 #include <windows.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace w32 {
 
 void ModalDialogStarted(HWND dialog);
 bool ModalLoopIdle(HWND dialog);
+// The dialog manager made a modal dialog from the template of this name
+// (an integer resource id, or a string).
+void NoteDialogTemplate(HWND dialog, LPCWSTR templateName);
+
+// Keys held with a key press.
+enum KeyModifier : UINT { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+
+class ScriptedUser {
+public:
+    using Reporter = std::function<void(const std::string&)>;
+    // Drives a dialog: runs on the dialog's thread when it starts.
+    using DialogAnswer = std::function<void(ScriptedUser& user, HWND dialog)>;
+
+    // Without a reporter, failures go to the debug log.
+    explicit ScriptedUser(Reporter reporter = nullptr);
+    ~ScriptedUser();
+    ScriptedUser(const ScriptedUser&) = delete;
+    ScriptedUser& operator=(const ScriptedUser&) = delete;
+
+    // The active scripted user, or null.
+    static ScriptedUser* Active();
+
+    // Finding. A control by id among the window's descendants; a window of
+    // the class and with the text (either empty: any) among the window's
+    // descendants, or the process's top-level windows for a null window
+    // (a '&' of the text, a mnemonic's mark, may be left out); a visible
+    // top-level window of the process by its caption.
+    HWND Control(HWND parent, int id);
+    HWND Find(HWND parent, std::u16string_view className, std::u16string_view text);
+    HWND TopLevel(std::u16string_view caption);
+
+    // Acting, with the left button at the centre of the window (or at a
+    // point of its client area).
+    bool Click(HWND hwnd);
+    bool DoubleClick(HWND hwnd);
+    bool ClickAt(HWND hwnd, POINT client);
+    // Gives the window the focus with a click unless it (or a window in it)
+    // has it already, then types the text key by key; a character the
+    // keyboard layout lacks is typed as KEYEVENTF_UNICODE.
+    bool Type(HWND hwnd, std::u16string_view text);
+    // A key press (down and up) with the modifiers held around it.
+    bool Press(UINT virtualKey, UINT modifiers = kNoModifier);
+    // Chooses the item of this text in a list box or combo box as a person
+    // does: a combo box's list is dropped with a click on its arrow and the
+    // item clicked; the list is scrolled to an item out of sight first.
+    bool Choose(HWND listOrCombo, std::u16string_view item);
+    // Clicks a check box (or radio button) until its check is `checked`.
+    bool Tick(HWND button, bool checked);
+    // Saves what the window shows as a PNG file of the host.
+    bool SavePng(HWND hwnd, const std::u16string& path);
+
+    // Pumping the calling thread's messages: until none is left, or until
+    // the predicate holds (false when `timeout` milliseconds of the machine
+    // clock pass first).
+    void PumpUntilIdle();
+    bool PumpUntil(const std::function<bool()>& done, DWORD timeout);
+
+    // Answers for the next modal dialog with this caption or template id:
+    // a procedure that drives it, or a click on the button with this id.
+    void AnswerDialog(std::u16string caption, DialogAnswer answer);
+    void AnswerDialog(std::u16string caption, int buttonId);
+    void AnswerDialogTemplate(int templateId, DialogAnswer answer);
+    void AnswerDialogTemplate(int templateId, int buttonId);
+    // Answers the next message box whose caption or text is this one with
+    // the button of this id (IDOK, IDCANCEL, IDYES, IDNO ...).
+    void AnswerMessageBox(std::u16string captionOrText, int buttonId);
+
+    const std::string& LastFailure() const { return lastFailure_; }
+    // The captions of the modal dialogs ended because nobody answered them.
+    std::vector<std::u16string> UnansweredDialogs() const;
+
+private:
+    struct Answer {
+        std::u16string caption;  // empty: by template id
+        int templateId = 0;
+        bool messageBox = false;
+        DialogAnswer answer;
+        std::string what;  // for the report when it goes unused
+    };
+    struct RunningDialog {
+        HWND hwnd = nullptr;
+        bool answered = false;
+        ULONGLONG started = 0;
+    };
+
+    friend void ModalDialogStarted(HWND dialog);
+    friend bool ModalLoopIdle(HWND dialog);
+
+    void Fail(std::string message, bool report);
+    bool CanClickAt(HWND hwnd, POINT screen);
+    bool ClickScreen(HWND hwnd, POINT screen, int clicks);
+    bool ClickListItem(HWND list, int index);
+    void Started(HWND dialog);
+    bool Idle(HWND dialog);
+    void Register(Answer answer);
+
+    Reporter reporter_;
+    ScriptedUser* previous_ = nullptr;
+    std::string lastFailure_;
+    mutable std::mutex lock_;  // guards the answers and the dialogs
+    std::vector<Answer> answers_;
+    std::vector<RunningDialog> running_;
+    std::vector<std::u16string> unanswered_;
+};
 
 }  // namespace w32

@@ -18,3 +18,10 @@
 #define IDC_PAGE_EDIT 1108
 #define IDC_ICON_STATIC 1109
 #define IDD_STANDARD_CONTROLS 407
+
+// The scripted user's errand: a real edit, a drop-down list, a check box.
+#define IDD_ORDER 420
+#define IDC_ORDER_NAME 1120
+#define IDC_ORDER_SIZE 1121
+#define IDC_ORDER_GIFT 1122
+#define IDC_ORDER_LOCKED 1123

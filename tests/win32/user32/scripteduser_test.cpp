@@ -1,0 +1,210 @@
+// The scripted user: driving a dialog as a person, answering modal dialogs,
+// refusing what a person could not do, and never waiting for ever.
+#include <algorithm>
+
+#include "machine/debuglog.h"
+#include "user32/scripteduser.h"
+#include "win32/user32/dialog_fixture.h"
+
+namespace tam::test {
+namespace {
+
+using w32::ScriptedUser;
+
+#ifndef EN_CHANGE
+#define EN_CHANGE 0x0300
+#endif
+
+class Scripted : public DialogTest {
+protected:
+    static ScriptedUser::Reporter FailTheTest() {
+        return [](const std::string& message) { ADD_FAILURE() << message; };
+    }
+
+    INT_PTR RunOrder() {
+        return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ORDER), nullptr, LoggingDialogProc, 0);
+    }
+
+    // The WM_COMMAND notifications the dialog got, as (control id, code).
+    static std::vector<std::pair<int, int>> Notifications(HWND dialog) {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& m : Logged()) {
+            if (m.hwnd == dialog && m.message == WM_COMMAND) out.emplace_back(LOWORD(m.wParam), HIWORD(m.wParam));
+        }
+        return out;
+    }
+};
+
+TEST_F(Scripted, DrivesADialogThroughAnErrand) {
+    HWND dialog = nullptr;
+    std::u16string name;
+    LRESULT size = -1, gift = -1;
+    TheDialogHook() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<INT_PTR> {
+        if (message == WM_INITDIALOG) {
+            dialog = hwnd;
+            for (const char16_t* item : {u"Small", u"Medium", u"Large"}) {
+                SendDlgItemMessageW(hwnd, IDC_ORDER_SIZE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            }
+        }
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+            WCHAR text[64] = {};
+            GetDlgItemTextW(hwnd, IDC_ORDER_NAME, text, 64);
+            name = text;
+            size = SendDlgItemMessageW(hwnd, IDC_ORDER_SIZE, CB_GETCURSEL, 0, 0);
+            gift = SendDlgItemMessageW(hwnd, IDC_ORDER_GIFT, BM_GETCHECK, 0, 0);
+            EndDialog(hwnd, IDOK);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    ScriptedUser user(FailTheTest());
+    user.AnswerDialogTemplate(IDD_ORDER, [&](ScriptedUser& u, HWND hwnd) {
+        EXPECT_TRUE(u.Type(u.Control(hwnd, IDC_ORDER_NAME), u"Ann B.")) << u.LastFailure();
+        EXPECT_TRUE(u.Choose(u.Control(hwnd, IDC_ORDER_SIZE), u"Large")) << u.LastFailure();
+        EXPECT_TRUE(u.Tick(u.Control(hwnd, IDC_ORDER_GIFT), true)) << u.LastFailure();
+        EXPECT_FALSE(u.Click(u.Control(hwnd, IDC_ORDER_LOCKED)));
+        EXPECT_NE(u.LastFailure().find("disabled"), std::string::npos) << u.LastFailure();
+        EXPECT_TRUE(u.SavePng(hwnd, w32::FromUtf8((machineFolder() / "order.png").string())));
+        // Shift+Tab goes back to the list, Alt+N to the name after its label,
+        // and Enter there presses the default button.
+        EXPECT_TRUE(u.Press(VK_TAB, w32::kShift));
+        EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_ORDER_SIZE));
+        EXPECT_TRUE(u.Press('N', w32::kAlt));
+        EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_ORDER_NAME));
+        EXPECT_TRUE(u.Press(VK_RETURN));
+    });
+    EXPECT_EQ(RunOrder(), IDOK);
+    EXPECT_EQ(name, u"Ann B.");
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(gift, BST_CHECKED);
+    // What a person's actions bring: a change per character typed, the
+    // combo box's choice from its dropped list, one click on the box, and
+    // the default button's command.
+    std::vector<int> combo;
+    int changes = 0, gifts = 0;
+    for (auto [id, code] : Notifications(dialog)) {
+        if (id == IDC_ORDER_SIZE) combo.push_back(code);
+        if (id == IDC_ORDER_NAME && code == EN_CHANGE) ++changes;
+        if (id == IDC_ORDER_GIFT && code == BN_CLICKED) ++gifts;
+    }
+    EXPECT_EQ(combo, (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE,
+                                       CBN_KILLFOCUS, CBN_SETFOCUS, CBN_KILLFOCUS}));
+    EXPECT_EQ(changes, 6);
+    EXPECT_EQ(gifts, 1);
+    auto all = Notifications(dialog);
+    EXPECT_NE(std::find(all.begin(), all.end(), std::pair<int, int>{IDOK, BN_CLICKED}), all.end());
+    EXPECT_TRUE(user.UnansweredDialogs().empty());
+}
+
+TEST_F(Scripted, AnswersAModalDialogByCaption) {
+    ScriptedUser user(FailTheTest());
+    user.AnswerDialog(u"Order", IDCANCEL);
+    TheDialogHook() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<INT_PTR> {
+        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+            EndDialog(hwnd, 7);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(RunOrder(), 7);
+    EXPECT_TRUE(user.UnansweredDialogs().empty());
+}
+
+TEST_F(Scripted, UnansweredModalDialogEndsWithMinusOneInsteadOfWaiting) {
+    std::vector<std::string> reported;
+    ScriptedUser user([&](const std::string& message) { reported.push_back(message); });
+    w32::DebugLogClear();
+    const ULONGLONG start = GetTickCount64();
+    SetLastError(0);
+    EXPECT_EQ(RunOrder(), -1);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CANCELLED));
+    EXPECT_GE(GetTickCount64() - start, 5000u);  // the time-out passed on the machine clock
+    EXPECT_EQ(user.UnansweredDialogs(), std::vector<std::u16string>{u"Order"});
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("\"Order\" had no answer"), std::string::npos) << reported[0];
+    EXPECT_NE(w32::DebugLogText().find("modal dialog \"Order\" had no answer"), std::string::npos);
+}
+
+TEST_F(Scripted, RefusesWhatAPersonCouldNotDoAndReportsWhatItCannotFind) {
+    std::vector<std::string> reported;
+    ScriptedUser user([&](const std::string& message) { reported.push_back(message); });
+    HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, u"Host", 0, RECT{100, 100, 400, 300});
+    HWND button = CreateWindowExW(0, u"Button", u"&Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, top,
+                                  reinterpret_cast<HMENU>(INT_PTR(5)), nullptr, nullptr);
+    HWND hidden = CreateWindowExW(0, u"Button", u"Later", WS_CHILD | BS_PUSHBUTTON, 10, 50, 80, 24, top,
+                                  reinterpret_cast<HMENU>(INT_PTR(6)), nullptr, nullptr);
+    EXPECT_EQ(user.Find(top, u"button", u"Go"), button);
+    EXPECT_EQ(user.Control(top, 6), hidden);
+    EXPECT_EQ(user.TopLevel(u"Host"), top);
+    EXPECT_TRUE(reported.empty());
+
+    EXPECT_FALSE(user.Click(hidden));
+    EXPECT_NE(user.LastFailure().find("hidden"), std::string::npos) << user.LastFailure();
+    HWND cover = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, u"Cover", 0, RECT{100, 100, 250, 250});
+    EXPECT_FALSE(user.Click(button));
+    EXPECT_NE(user.LastFailure().find("covered by Recorder \"Cover\""), std::string::npos) << user.LastFailure();
+    DestroyWindow(cover);
+    EXPECT_TRUE(user.Click(button)) << user.LastFailure();
+
+    EXPECT_EQ(user.Control(top, 99), nullptr);
+    EXPECT_EQ(user.TopLevel(u"Nowhere"), nullptr);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported[0].find("no control with id 99"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[1].find("\"Nowhere\""), std::string::npos) << reported[1];
+}
+
+TEST_F(Scripted, ChoosesAListItemOutOfSightAndDoubleClicksIt) {
+    ScriptedUser user(FailTheTest());
+    HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, u"Host", 0, RECT{100, 100, 400, 300});
+    HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 10, 10, 150, 100,
+                                top, reinterpret_cast<HMENU>(INT_PTR(8)), nullptr, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        std::u16string item = u"Item " + w32::FromUtf8(std::to_string(i));
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    ClearLog();
+    EXPECT_TRUE(user.Choose(list, u"Item 25")) << user.LastFailure();
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 25);
+    EXPECT_GT(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+    auto commands = [&] {
+        std::vector<WPARAM> out;
+        for (const auto& m : Logged()) {
+            if (m.hwnd == top && m.message == WM_COMMAND) out.push_back(m.wParam);
+        }
+        return out;
+    };
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{MAKEWPARAM(8, LBN_SETFOCUS), MAKEWPARAM(8, LBN_SELCHANGE)}));
+    EXPECT_FALSE(user.Choose(list, u"Item 99"));
+    EXPECT_NE(user.LastFailure().find("no item \"Item 99\""), std::string::npos) << user.LastFailure();
+
+    ClearLog();
+    // A double click at the list's centre lands on whatever item is there.
+    EXPECT_TRUE(user.DoubleClick(list));
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{MAKEWPARAM(8, LBN_SELCHANGE), MAKEWPARAM(8, LBN_DBLCLK)}));
+}
+
+TEST_F(Scripted, PumpUntilWaitsOnTheMachineClockForAWorker) {
+    ScriptedUser user(FailTheTest());
+    HWND hwnd = Make(WS_OVERLAPPEDWINDOW);
+    bool arrived = false;
+    TheHook() = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_USER) arrived = true;
+        return std::nullopt;
+    };
+    HANDLE worker = StartThread([hwnd]() -> DWORD {
+        Sleep(3000);
+        PostMessageW(hwnd, WM_USER, 0, 0);
+        return 0;
+    });
+    ASSERT_TRUE(worker);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(user.PumpUntil([&] { return arrived; }, 10000));
+    EXPECT_GE(GetTickCount64() - start, 3000u);
+    EXPECT_LT(GetTickCount64() - start, 10000u);
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
+    EXPECT_FALSE(user.PumpUntil([] { return false; }, 1000));
+}
+
+}  // namespace
+}  // namespace tam::test
