@@ -69,37 +69,3 @@ bool IsWithin(HWND ancestor, HWND window);
 
 }  // namespace w32
 
-// Messages to the standard controls the dialog manager sends; the controls'
-// own headers define them too.
-#ifndef BM_GETCHECK
-#define BM_GETCHECK 0x00F0
-#endif
-#ifndef BM_SETCHECK
-#define BM_SETCHECK 0x00F1
-#endif
-#ifndef BM_SETSTYLE
-#define BM_SETSTYLE 0x00F4
-#endif
-#ifndef BM_CLICK
-#define BM_CLICK 0x00F5
-#endif
-#ifndef EM_SETSEL
-#define EM_SETSEL 0x00B1
-#endif
-#ifndef BN_CLICKED
-#define BN_CLICKED 0
-#endif
-// Messages whose answer is the dialog procedure's own; the list, owner-draw
-// and icon code define them too.
-#ifndef WM_VKEYTOITEM
-#define WM_VKEYTOITEM 0x002E
-#endif
-#ifndef WM_CHARTOITEM
-#define WM_CHARTOITEM 0x002F
-#endif
-#ifndef WM_QUERYDRAGICON
-#define WM_QUERYDRAGICON 0x0037
-#endif
-#ifndef WM_COMPAREITEM
-#define WM_COMPAREITEM 0x0039
-#endif

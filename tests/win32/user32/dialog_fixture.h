@@ -19,19 +19,6 @@
 
 namespace tam::test {
 
-#ifndef BM_GETCHECK
-#define BM_GETCHECK 0x00F0
-#define BM_SETCHECK 0x00F1
-#define BM_SETSTYLE 0x00F4
-#define BM_CLICK 0x00F5
-#endif
-#ifndef BN_CLICKED
-#define BN_CLICKED 0
-#endif
-#ifndef EM_SETSEL
-#define EM_SETSEL 0x00B1
-#endif
-
 class DialogTest : public WindowTest {
 protected:
     using DialogHook = std::function<std::optional<INT_PTR>(HWND, UINT, WPARAM, LPARAM)>;

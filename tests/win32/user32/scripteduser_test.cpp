@@ -11,9 +11,6 @@ namespace {
 
 using w32::ScriptedUser;
 
-#ifndef EN_CHANGE
-#define EN_CHANGE 0x0300
-#endif
 
 class Scripted : public DialogTest {
 protected:
