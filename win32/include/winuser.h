@@ -101,6 +101,14 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 // Window words of a dialog: the result of the message it handles.
 #define DWLP_MSGRESULT 0
 
+// The header every WM_NOTIFY carries (its lParam): the control that sends
+// it, the control's id and the notification code.
+typedef struct tagNMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+} NMHDR, *LPNMHDR;
+
 #define GA_PARENT 1
 #define GA_ROOT 2
 #define GA_ROOTOWNER 3

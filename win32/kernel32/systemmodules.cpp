@@ -27,6 +27,7 @@ const SystemModuleEntry kSystemModules[] = {
     {u"shlwapi.dll", "libw32shlwapi.so"},
     {u"winspool.drv", "libw32winspool.so"},
     {u"hhctrl.ocx", "libw32hhctrl.so"},
+    {u"comctl32.dll", "libw32comctl32.so"},
 };
 
 }  // namespace

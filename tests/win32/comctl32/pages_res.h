@@ -1,0 +1,12 @@
+// Ids of the property-sheet tests' pages and their controls.
+#pragma once
+
+#define IDD_PAGE_GENERAL 100
+#define IDD_PAGE_FINISHING 101
+#define IDD_PAGE_MISSING 199
+
+#define IDC_STAPLE 1001
+#define IDC_NAME 1002
+#define IDC_PUNCH 1011
+
+#define IDS_FINISHING_TITLE 300

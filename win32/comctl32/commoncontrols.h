@@ -1,0 +1,21 @@
+// The common controls' classes: which ones a program asked for, and the
+// registration of those the layer has.
+#pragma once
+#include <windows.h>
+
+namespace w32 {
+
+// The ICC_* groups InitCommonControlsEx has been asked for in this process.
+DWORD CommonControlClassesAsked();
+
+// Registers the tab control ("SysTabControl32") as a global class, once
+// per machine; the property sheet calls it before it makes its tabs.
+bool RegisterTabControlClass();
+
+// The window procedure of "SysTabControl32" (tabcontrol.cpp).
+LRESULT CALLBACK TabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The module handle the common controls' classes are registered under.
+HINSTANCE CommonControlsInstance();
+
+}  // namespace w32
