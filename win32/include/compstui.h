@@ -101,3 +101,17 @@ typedef struct _SETRESULT_INFO {
 #define CPSUI_OK 1
 #define CPSUI_RESTARTWINDOWS 2
 #define CPSUI_REBOOTSYSTEM 3
+
+// A sheet callback: a group of pages that the host asks for its pages
+// (INIT), its title (GET_INFO_HEADER, top group only), tells the results
+// of the groups it added (SET_RESULT) and lets go (DESTROY).
+typedef LONG(CALLBACK* PFNPROPSHEETUI)(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
+
+// Runs the sheet of `pfnPropSheetUI` and the groups it adds, owned by
+// hWndOwner: CPSUI_OK (or CPSUI_RESTARTWINDOWS, CPSUI_REBOOTSYSTEM) when
+// changes were applied, CPSUI_CANCEL when none were, and below zero when
+// the sheet could not run (ERR_CPSUI_GETLASTERROR: the last error says
+// why). *pResult gets the top group's PROPSHEETUI_INFO.Result.
+WINBASEAPI LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam,
+                                              LPDWORD pResult);
+#define CommonPropertySheetUI CommonPropertySheetUIW

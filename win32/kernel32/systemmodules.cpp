@@ -28,6 +28,7 @@ const SystemModuleEntry kSystemModules[] = {
     {u"winspool.drv", "libw32winspool.so"},
     {u"hhctrl.ocx", "libw32hhctrl.so"},
     {u"comctl32.dll", "libw32comctl32.so"},
+    {u"compstui.dll", "libw32compstui.so"},
 };
 
 }  // namespace

@@ -6,25 +6,53 @@
 // or no out DEVMODE) with its DEVMODE's size, and writes its settings into
 // the out DEVMODE for the other modes; the header's cbOut tells it the out
 // DEVMODE's size, which the spooler asks the driver for first.
+//
+// With DM_IN_PROMPT the driver's sheet is shown (sheethost.h), titled
+// "<printer> Printing Preferences", with the header as the driver's
+// lParamInit: the driver writes the settings a person chose into the out
+// DEVMODE and tells its result by CPSFUNC_SET_RESULT. The call answers
+// IDOK when the sheet ended with its changes applied, IDCANCEL when it was
+// cancelled, and below zero when the sheet could not be shown (the
+// driver's INIT failed: its last error).
+//
+// PrinterPropertiesW shows the printer's sheet the same way, through the
+// driver's DrvDevicePropertySheets with a DEVICEPROPERTYHEADER, titled
+// "<printer> Properties": TRUE once it ran, FALSE with the last error when
+// it could not.
 #include <windows.h>
 #include <winddiui.h>
 #include <winspool.h>
 
+#include <string>
+#include <vector>
+
+#include "winspool/sheethost.h"
 #include "winspool/uidriver.h"
 
 namespace {
 
 using DocumentPropertySheetsFunction = LONG(WINAPI*)(PPROPSHEETUI_INFO, LPARAM);
 
-// The property-sheet caller: the driver's sheet callback, with no sheet for
-// a header whose mode asks for none. Sheets need the common property-sheet
-// host of the window manager, which the layer does not have yet.
-LONG CallDocumentPropertySheets(DocumentPropertySheetsFunction sheets, DOCUMENTPROPERTYHEADER& header) {
-    if (header.fMode & DM_IN_PROMPT) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return -1;
-    }
-    return sheets(nullptr, reinterpret_cast<LPARAM>(&header));
+// The printer's name, as GetPrinterW gives it at level 2 (empty when it
+// cannot be read).
+std::u16string PrinterName(HANDLE printer) {
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (!needed || !GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return u"";
+    auto info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+    return info->pPrinterName ? info->pPrinterName : u"";
+}
+
+// The driver's sheet callback without a sheet, or its sheet for a header
+// whose mode asks for one (IDOK, IDCANCEL, or below zero).
+LONG CallDocumentPropertySheets(HWND owner, DocumentPropertySheetsFunction sheets, DOCUMENTPROPERTYHEADER& header) {
+    if (!(header.fMode & DM_IN_PROMPT)) return sheets(nullptr, reinterpret_cast<LPARAM>(&header));
+    std::u16string title = header.pszPrinterName ? header.pszPrinterName : PrinterName(header.hPrinter);
+    title += u" Printing Preferences";
+    LONG shown = w32::spool::ShowDriverSheet(owner, sheets, reinterpret_cast<LPARAM>(&header), title);
+    if (shown < 0) return shown;
+    return shown == CPSUI_CANCEL ? IDCANCEL : IDOK;
 }
 
 // The printer behind the call: the caller's handle, or one opened by name
@@ -53,7 +81,7 @@ private:
 
 }  // namespace
 
-LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
+LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                 PDEVMODEW pDevModeInput, DWORD fMode) {
     CallPrinter printer;
     if (DWORD status = printer.Resolve(hPrinter, pDeviceName)) {
@@ -76,7 +104,7 @@ LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDeviceName, PDEVM
     header.cbSize = sizeof(header);
     header.hPrinter = printer.Handle();
     header.pszPrinterName = pDeviceName;
-    LONG size = CallDocumentPropertySheets(sheets, header);
+    LONG size = CallDocumentPropertySheets(hWnd, sheets, header);
     if (size <= 0) return size < 0 ? size : -1;
     if (fMode == 0) return size;
     if ((fMode & DM_OUT_BUFFER) && !pDevModeOutput) {
@@ -92,9 +120,29 @@ LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDeviceName, PDEVM
     header.pdmOut = (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr;
     header.cbOut = header.pdmOut ? DWORD(size) : 0;
     header.fMode = fMode;
-    LONG result = CallDocumentPropertySheets(sheets, header);
+    LONG result = CallDocumentPropertySheets(hWnd, sheets, header);
     if (result < 0) return result;
+    if (fMode & DM_IN_PROMPT) return result;
     // A call that wrote nothing back (no out buffer) has nothing to report
     // but success.
     return IDOK;
+}
+
+BOOL WINAPI PrinterPropertiesW(HWND hWnd, HANDLE hPrinter) {
+    w32::spool::UiDriverModule driver;
+    if (DWORD status = driver.Load(hPrinter)) {
+        SetLastError(status);
+        return FALSE;
+    }
+    auto sheets = driver.Export<PFNPROPSHEETUI>("DrvDevicePropertySheets");
+    if (!sheets) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    std::u16string name = PrinterName(hPrinter);
+    DEVICEPROPERTYHEADER header{};
+    header.cbSize = sizeof(header);
+    header.hPrinter = hPrinter;
+    header.pszPrinterName = name.data();
+    return w32::spool::ShowDriverSheet(hWnd, sheets, reinterpret_cast<LPARAM>(&header), name + u" Properties") >= 0;
 }

@@ -57,6 +57,8 @@ protected:
         MachineTest::TearDown();
     }
 
+public:
+
     static std::vector<std::string>& Log() {
         static std::vector<std::string> log;
         return log;

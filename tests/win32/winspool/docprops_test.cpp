@@ -79,10 +79,10 @@ TEST_F(DocumentPropertiesTest, WhatCannotBeDoneFails) {
     Install("TamFakeUi.dll");
     std::vector<BYTE> out(100, 0);
     auto* outDevmode = reinterpret_cast<DEVMODEW*>(out.data());
-    // A sheet needs the window manager's property-sheet host.
+    // A driver whose sheet callback adds no page has no sheet to show.
     SetLastError(0);
     EXPECT_LT(DocumentPropertiesW(nullptr, printer_, name_, outDevmode, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), 0);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
     SetLastError(0);
     EXPECT_LT(DocumentPropertiesW(nullptr, printer_, name_, nullptr, nullptr, DM_OUT_BUFFER), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));

@@ -99,8 +99,10 @@ TEST_F(SpoolerSettings, InBufferIsMergedIntoTheOut) {
 TEST_F(SpoolerSettings, CallsTheLayerCannotServeFail) {
     UiDevmode out{};
     SetLastError(0);
+    // The sheet's INIT finds no page to add: nothing is shown, and the call
+    // fails with the driver's error.
     EXPECT_LT(DocumentPropertiesW(nullptr, printer_, name_, &out.pub, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), 0);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_TYPE_NOT_FOUND));
     SetLastError(0);
     EXPECT_LT(DocumentPropertiesW(nullptr, printer_, name_, nullptr, nullptr, DM_OUT_BUFFER), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
