@@ -3,7 +3,10 @@
 //
 // A window's pixels are those of its top-level window's surface, where it
 // and its children painted: WM_PRINTCLIENT's default copies them, so that
-// a window that only answers WM_PAINT still prints.
+// a window that only answers WM_PAINT still prints. SaveWindowPng saves
+// what a person sees of the window on the screen: the window, and over it
+// the shown top-level windows of its thread that lie above it and cover
+// part of it (a dropped combo box list, a menu, a tool tip, a message box).
 #include "user32/capture.h"
 
 #include <algorithm>
@@ -40,10 +43,28 @@ bool CopyShownPixels(HWND hwnd, bool whole, HDC target) {
     return copied != FALSE;
 }
 
-bool SaveWindowPng(HWND hwnd, const std::u16string& path) {
+namespace {
+
+// The shown top-level windows of the window's thread above its top-level
+// window that overlap `area` (screen coordinates), lowest first.
+std::vector<HWND> WindowsAbove(HWND hwnd, const RECT& area) {
+    std::vector<HWND> above;
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+    for (HWND w = top ? GetWindow(top, GW_HWNDPREV) : nullptr; w; w = GetWindow(w, GW_HWNDPREV)) {
+        RECT rect{}, overlap{};
+        if (!IsWindowVisible(w) || GetWindowThreadProcessId(w, nullptr) != thread) continue;
+        if (GetWindowRect(w, &rect) && IntersectRect(&overlap, &rect, &area)) above.push_back(w);
+    }
+    return above;
+}
+
+}  // namespace
+
+HBITMAP CaptureWindow(HWND hwnd) {
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
+        return nullptr;
     }
     UpdateNow(hwnd, true);
     RECT r{};
@@ -51,18 +72,35 @@ bool SaveWindowPng(HWND hwnd, const std::u16string& path) {
     const int width = std::max(1, int(r.right - r.left)), height = std::max(1, int(r.bottom - r.top));
     DWORD* bits = nullptr;
     HBITMAP bitmap = MakeDib(width, height, &bits);
-    if (!bitmap) return false;
+    if (!bitmap) return nullptr;
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    bool saved = CopyShownPixels(hwnd, true, memory);
+    bool copied = CopyShownPixels(hwnd, true, memory);
+    for (HWND over : WindowsAbove(hwnd, r)) {
+        UpdateNow(over, true);
+        RECT rect{};
+        GetWindowRect(over, &rect);
+        POINT origin{};
+        SetViewportOrgEx(memory, rect.left - r.left, rect.top - r.top, &origin);
+        copied = CopyShownPixels(over, true, memory) && copied;
+        SetViewportOrgEx(memory, origin.x, origin.y, nullptr);
+    }
     SelectObject(memory, old);
     DeleteDC(memory);
-    if (saved) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::vector<char> narrow(size_t(std::max(size, 1)), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, narrow.data(), size, nullptr, nullptr);
-        saved = gdi::SavePng(bitmap, narrow.data());
+    if (!copied) {
+        DeleteObject(bitmap);
+        return nullptr;
     }
+    return bitmap;
+}
+
+bool SaveWindowPng(HWND hwnd, const std::u16string& path) {
+    HBITMAP bitmap = CaptureWindow(hwnd);
+    if (!bitmap) return false;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::vector<char> narrow(size_t(std::max(size, 1)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, narrow.data(), size, nullptr, nullptr);
+    const bool saved = gdi::SavePng(bitmap, narrow.data());
     DeleteObject(bitmap);
     return saved;
 }

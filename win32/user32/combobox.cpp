@@ -59,33 +59,6 @@ constexpr int kMaxItemHeight = 255;
 // The field is the item's height and a 3-pixel sunken edge above and below.
 constexpr int kFieldEdge = 3;
 
-// Edit messages and notifications the combo box uses on its edit.
-constexpr UINT kEditGetSelection = 0x00B0;
-constexpr UINT kEditSetSelection = 0x00B1;
-constexpr UINT kEditLimitText = 0x00C5;
-constexpr WORD kEditSetFocus = 0x0100;
-constexpr WORD kEditKillFocus = 0x0200;
-constexpr WORD kEditChange = 0x0300;
-constexpr WORD kEditUpdate = 0x0400;
-
-struct ComboState {
-    HWND self = nullptr;
-    HWND edit = nullptr;
-    HWND list = nullptr;
-    DWORD style = 0;
-    WNDPROC editProc = nullptr;  // the edit's own procedure, under ours
-    HFONT font = nullptr;
-    int fieldItemHeight = 0;
-    int listHeight = 0;      // the dropped list's height
-    int droppedWidth = 0;    // CB_SETDROPPEDWIDTH; the combo box's width when larger
-    int selectionAtDrop = -1;
-    bool dropped = false;
-    bool focused = false;
-    bool extendedUI = false;
-    bool settingEditText = false;
-    bool resizing = false;
-};
-
 using StateHolder = std::shared_ptr<ComboState>;
 
 StateHolder HolderOf(HWND hwnd) {
@@ -128,8 +101,6 @@ bool ListHasStrings(const ComboState& combo) {
     return list && HasStrings(*list);
 }
 
-void RedrawField(const ComboState&) {}
-
 void SetEditText(ComboState& combo, const std::u16string& text) {
     combo.settingEditText = true;
     SendMessageW(combo.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -141,9 +112,9 @@ void ShowSelectionInField(ComboState& combo) {
     if (combo.edit) {
         int selection = Selection(combo);
         SetEditText(combo, selection >= 0 && ListHasStrings(combo) ? ItemText(combo, selection) : std::u16string());
-        SendMessageW(combo.edit, kEditSetSelection, 0, -1);
+        SendMessageW(combo.edit, EM_SETSEL, 0, -1);
     }
-    RedrawField(combo);
+    RedrawComboField(combo);
 }
 
 int FieldHeight(const ComboState& combo) { return combo.fieldItemHeight + 2 * kFieldEdge; }
@@ -156,18 +127,8 @@ RECT ClientRectOf(HWND hwnd) {
     return rect;
 }
 
-// The field (rcItem) and the arrow (rcButton) in client coordinates.
-RECT FieldRect(const ComboState& combo) {
-    RECT client = ClientRectOf(combo.self);
-    if (IsSimple(combo)) return RECT{0, 0, client.right, FieldHeight(combo)};
-    return RECT{kFieldEdge, kFieldEdge, client.right - 2 - ButtonWidth(), FieldHeight(combo) - kFieldEdge};
-}
-
-RECT ButtonRect(const ComboState& combo) {
-    RECT client = ClientRectOf(combo.self);
-    if (IsSimple(combo)) return RECT{0, 0, 0, 0};
-    return RECT{client.right - 2 - ButtonWidth(), 2, client.right - 2, FieldHeight(combo) - 2};
-}
+RECT FieldRect(const ComboState& combo) { return ComboFieldRect(combo); }
+RECT ButtonRect(const ComboState& combo) { return ComboButtonRect(combo); }
 
 int DroppedWidth(const ComboState& combo) {
     RECT rect{};
@@ -241,7 +202,7 @@ void DropList(ComboState& combo) {
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (combo.selectionAtDrop >= 0) ToList(combo, LB_SETCARETINDEX, WPARAM(combo.selectionAtDrop), FALSE);
     SetCapture(combo.list);
-    RedrawField(combo);
+    RedrawComboField(combo);
 }
 
 // Hides a dropped list; false when the combo box died of CBN_CLOSEUP.
@@ -251,7 +212,7 @@ bool CloseList(ComboState& combo) {
     if (GetCapture() == combo.list) ReleaseCapture();
     SetWindowPos(combo.list, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RedrawField(combo);
+    RedrawComboField(combo);
     return Notify(combo, CBN_CLOSEUP);
 }
 
@@ -270,7 +231,7 @@ void CancelList(ComboState& combo) {
     if (!Notify(combo, CBN_SELENDCANCEL)) return;
     if (Selection(combo) != combo.selectionAtDrop) {
         ToList(combo, LB_SETCURSEL, WPARAM(combo.selectionAtDrop), 0);
-        if (IsDropDownList(combo)) RedrawField(combo);
+        if (IsDropDownList(combo)) RedrawComboField(combo);
     }
     CloseList(combo);
 }
@@ -358,7 +319,7 @@ void OnCharInList(ComboState& combo, WCHAR ch) {
 void GainFocus(ComboState& combo) {
     if (combo.focused) return;
     combo.focused = true;
-    RedrawField(combo);
+    RedrawComboField(combo);
     Notify(combo, CBN_SETFOCUS);
 }
 
@@ -369,7 +330,10 @@ void LoseFocus(ComboState& combo) {
         if (!Alive(combo)) return;
     }
     combo.focused = false;
-    RedrawField(combo);
+    // The edit shows its selection always (ES_NOHIDESEL): an unfocused
+    // combo box shows none.
+    if (combo.edit) SendMessageW(combo.edit, EM_SETSEL, WPARAM(-1), 0);
+    RedrawComboField(combo);
     Notify(combo, CBN_KILLFOCUS);
 }
 
@@ -379,14 +343,14 @@ bool FocusInside(const ComboState& combo, HWND focus) {
 
 void OnEditCommand(ComboState& combo, WORD code) {
     switch (code) {
-        case kEditSetFocus: GainFocus(combo); break;
-        case kEditKillFocus:
+        case EN_SETFOCUS: GainFocus(combo); break;
+        case EN_KILLFOCUS:
             if (!FocusInside(combo, GetFocus())) LoseFocus(combo);
             break;
-        case kEditUpdate:
+        case EN_UPDATE:
             if (!combo.settingEditText) Notify(combo, CBN_EDITUPDATE);
             break;
-        case kEditChange:
+        case EN_CHANGE:
             if (combo.settingEditText) break;
             if (combo.dropped && ListHasStrings(combo)) {
                 // The dropped list follows what the person types.
@@ -484,7 +448,7 @@ LRESULT SetTextMessage(ComboState& combo, LPARAM lParam) {
     int found = int(ToList(combo, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text ? text : u"")));
     if (found < 0) return CB_ERR;
     ToList(combo, LB_SETCURSEL, WPARAM(found), 0);
-    RedrawField(combo);
+    RedrawComboField(combo);
     return TRUE;
 }
 
@@ -515,14 +479,14 @@ LRESULT Dispatch(ComboState& combo, HWND hwnd, UINT message, WPARAM wParam, LPAR
         case CB_DELETESTRING: {
             bool wasSelected = index >= 0 && index == Selection(combo);
             LRESULT result = ToList(combo, LB_DELETESTRING, wParam, 0);
-            if (result >= 0 && wasSelected && IsDropDownList(combo)) RedrawField(combo);
+            if (result >= 0 && wasSelected && IsDropDownList(combo)) RedrawComboField(combo);
             return result;
         }
         case CB_RESETCONTENT:
             ToList(combo, LB_RESETCONTENT, 0, 0);
             if (!Alive(combo)) return CB_OKAY;
             if (combo.edit) SetEditText(combo, std::u16string());
-            RedrawField(combo);
+            RedrawComboField(combo);
             return CB_OKAY;
         case CB_GETCOUNT: return ToList(combo, LB_GETCOUNT, 0, 0);
         case CB_GETLBTEXT: return ToList(combo, LB_GETTEXT, wParam, lParam);
@@ -557,17 +521,17 @@ LRESULT Dispatch(ComboState& combo, HWND hwnd, UINT message, WPARAM wParam, LPAR
         case CB_GETLOCALE: return ToList(combo, LB_GETLOCALE, 0, 0);
         case CB_INITSTORAGE: return ToList(combo, LB_INITSTORAGE, wParam, lParam);
         case CB_LIMITTEXT:
-            if (combo.edit) SendMessageW(combo.edit, kEditLimitText, wParam, 0);
+            if (combo.edit) SendMessageW(combo.edit, EM_LIMITTEXT, wParam, 0);
             return TRUE;
         case CB_SETEDITSEL:
             if (!combo.edit) return CB_ERR;
             // -1 in either half: no selection (start) or the end (end).
-            SendMessageW(combo.edit, kEditSetSelection, WPARAM(INT_PTR(SHORT(LOWORD(lParam)))),
+            SendMessageW(combo.edit, EM_SETSEL, WPARAM(INT_PTR(SHORT(LOWORD(lParam)))),
                          LPARAM(SHORT(HIWORD(lParam))));
             return TRUE;
         case CB_GETEDITSEL:
             if (!combo.edit) return CB_ERR;
-            return SendMessageW(combo.edit, kEditGetSelection, wParam, lParam);
+            return SendMessageW(combo.edit, EM_GETSEL, wParam, lParam);
         case CB_SHOWDROPDOWN:
             if (wParam)
                 DropList(combo);
@@ -596,7 +560,7 @@ LRESULT Dispatch(ComboState& combo, HWND hwnd, UINT message, WPARAM wParam, LPAR
                 combo.fieldItemHeight = height;
                 FitToField(combo);
                 LayOut(combo);
-                RedrawField(combo);
+                RedrawComboField(combo);
                 return CB_OKAY;
             }
             return ToList(combo, LB_SETITEMHEIGHT, wParam, MAKELPARAM(height, 0));
@@ -624,7 +588,7 @@ LRESULT Dispatch(ComboState& combo, HWND hwnd, UINT message, WPARAM wParam, LPAR
                 FitToField(combo);
                 LayOut(combo);
             }
-            if (LOWORD(lParam)) RedrawField(combo);
+            if (LOWORD(lParam)) RedrawComboField(combo);
             return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(combo.font);
         case WM_GETDLGCODE: {
@@ -639,7 +603,7 @@ LRESULT Dispatch(ComboState& combo, HWND hwnd, UINT message, WPARAM wParam, LPAR
         case WM_ENABLE:
             if (combo.edit) EnableWindow(combo.edit, BOOL(wParam));
             if (!wParam && combo.dropped) CancelList(combo);
-            RedrawField(combo);
+            RedrawComboField(combo);
             return 0;
         case WM_SIZE: {
             if (combo.resizing) return 0;
@@ -745,6 +709,18 @@ LRESULT CALLBACK ComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
+RECT ComboFieldRect(const ComboState& combo) {
+    RECT client = ClientRectOf(combo.self);
+    if (IsSimple(combo)) return RECT{0, 0, client.right, FieldHeight(combo)};
+    return RECT{kFieldEdge, kFieldEdge, client.right - 2 - ButtonWidth(), FieldHeight(combo) - kFieldEdge};
+}
+
+RECT ComboButtonRect(const ComboState& combo) {
+    RECT client = ClientRectOf(combo.self);
+    if (IsSimple(combo)) return RECT{0, 0, 0, 0};
+    return RECT{client.right - 2 - ButtonWidth(), 2, client.right - 2, FieldHeight(combo) - 2};
+}
+
 void NotifyComboOfList(HWND hwnd, ComboListEvent event) {
     StateHolder state = HolderOf(hwnd);
     if (!state) return;
@@ -807,6 +783,27 @@ LRESULT CALLBACK ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
             }
             return 0;
         case WM_ERASEBKGND: return TRUE;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &paint);
+            if (dc) PaintComboBox(combo, dc);
+            if (!wParam) EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            PaintComboBox(combo, reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: {
+            // The edit's and the list's colours are the parent's to choose.
+            HWND parent = GetParent(hwnd);
+            return parent ? SendMessageW(parent, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+        }
         default: return Dispatch(combo, hwnd, message, wParam, lParam);
     }
 }

@@ -32,4 +32,6 @@ void PaintControl(HWND control, WPARAM dc, void (*paint)(HWND, HDC)) {
     EndPaint(control, &ps);
 }
 
+HGDIOBJ ControlFont(HFONT font) { return font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT); }
+
 }  // namespace w32

@@ -54,12 +54,17 @@ bool DrawControlImage(HDC dc, HANDLE image, UINT type, const RECT& at);
 void PaintControl(HWND control, WPARAM dc, void (*paint)(HWND, HDC));
 
 // The colours a control paints with (ctlcolor.cpp): sends `message` (a
-// WM_CTLCOLOR*) with the DC to the control's parent, which may set the
-// DC's colours and background mode, and answers the brush for the
-// control's background; DefaultControlColor's when the parent answers none.
-HBRUSH ControlColorBrush(HWND control, HDC dc, UINT message);
+// WM_CTLCOLOR*) with the DC to the control's parent (or to `receiver` when
+// given: a combo box's list asks its combo box), which may set the DC's
+// colours and background mode, and answers the brush for the control's
+// background; DefaultControlColor's when the parent answers none.
+HBRUSH ControlColorBrush(HWND control, HDC dc, UINT message, HWND receiver = nullptr);
 // DefWindowProcW's answer to a WM_CTLCOLOR* message: sets the DC's text
 // and background colours for the kind of control and answers its brush.
 HBRUSH DefaultControlColor(HDC dc, UINT message);
+
+// The font a control draws with: the one WM_SETFONT gave, else the system
+// font.
+HGDIOBJ ControlFont(HFONT font);
 
 }  // namespace w32

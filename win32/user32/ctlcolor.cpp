@@ -36,8 +36,8 @@ HBRUSH DefaultControlColor(HDC dc, UINT message) {
     }
 }
 
-HBRUSH ControlColorBrush(HWND control, HDC dc, UINT message) {
-    HWND parent = GetParent(control);
+HBRUSH ControlColorBrush(HWND control, HDC dc, UINT message, HWND receiver) {
+    HWND parent = receiver ? receiver : GetParent(control);
     HBRUSH brush = nullptr;
     if (parent) {
         brush = reinterpret_cast<HBRUSH>(

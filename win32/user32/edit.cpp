@@ -19,6 +19,8 @@
 //  WM_KILLFOCUS       hides the caret, then EN_KILLFOCUS (GetFocus already
 //                     answers the window getting the focus)
 //  WM_ENABLE, WM_SIZE redraw (and lay out again)
+//  WM_PAINT, WM_PRINTCLIENT  draw the control (editpaint.cpp); WM_ERASEBKGND
+//                     erases nothing, as the drawing fills the client area
 //  EM_*               the edit messages, each commented below
 // Notifications go to the parent as WM_COMMAND(MAKEWPARAM(id, code), hwnd).
 // An edit message this control does not handle fails with
@@ -153,7 +155,10 @@ void SetSel(EditState& state, WPARAM wParam, LPARAM lParam) {
         return at;
     };
     SetSelection(state, int(outsideBreak(start)), int(outsideBreak(end)));
-    if (!IsMultiLine(StyleOf(state)) && ScrollToCaret(state)) Redraw(state);
+    if (!IsMultiLine(StyleOf(state)) && ScrollToCaret(state)) {
+        PlaceCaret(state);
+        Redraw(state);
+    }
 }
 
 // EM_GETSEL answers the range packed in one value, -1 when either end does
@@ -269,11 +274,17 @@ LRESULT Dispatch(EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             Layout(state);
             ScrollToCaret(state);
+            PlaceCaret(state);
             Redraw(state);
             return 0;
         case WM_PAINT:
-            Paint(state);
+            Paint(state, reinterpret_cast<HDC>(wParam));
             return 0;
+        case WM_PRINTCLIENT:
+            Paint(state, reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_ERASEBKGND:
+            return TRUE;  // WM_PAINT fills the whole client area
         case WM_CHAR:
             return OnChar(state, WCHAR(wParam));
         case WM_LBUTTONDOWN:
@@ -349,7 +360,10 @@ LRESULT Dispatch(EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
             return CharFromPoint(state, origin);
         }
         case EM_SCROLLCARET:
-            if (ScrollToCaret(state)) Redraw(state);
+            if (ScrollToCaret(state)) {
+                PlaceCaret(state);
+                Redraw(state);
+            }
             return TRUE;
         case EM_LINESCROLL:
             if (!IsMultiLine(style)) return FALSE;

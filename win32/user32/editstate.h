@@ -82,7 +82,7 @@ UINT MaximumLimit(DWORD style);
 // Sends WM_COMMAND(MAKEWPARAM(id, code), hwnd) to the parent. Answers false
 // when the control was destroyed meanwhile.
 bool Notify(EditState& state, WORD code);
-// Redraws the control (invalidates its client area once painting exists).
+// Redraws the control: its client area is invalidated for WM_PAINT.
 void Redraw(EditState& state);
 
 // --- edittext.cpp ------------------------------------------------------------
@@ -160,6 +160,8 @@ void MoveCaret(EditState& state, int caret, bool extend);
 void Erase(EditState& state, bool forward);
 
 // --- editpaint.cpp -----------------------------------------------------------
-void Paint(EditState& state);
+// Draws the control into `given` (WM_PRINTCLIENT), else between BeginPaint
+// and EndPaint (WM_PAINT).
+void Paint(EditState& state, HDC given);
 
 }  // namespace w32::edit

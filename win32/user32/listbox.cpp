@@ -793,6 +793,17 @@ LRESULT Dispatch(ListBoxState& list, HWND hwnd, UINT message, WPARAM wParam, LPA
             if (list.redraw) RedrawListBox(list);
             return 0;
         case WM_ENABLE: RedrawListBox(list); return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &paint);
+            if (dc) PaintListBox(list, dc);
+            if (!wParam) EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            PaintListBox(list, reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_ERASEBKGND: return TRUE;  // WM_PAINT fills the whole client area
         case WM_SIZE: FitIntegralHeight(list); return 0;
         case WM_SETFOCUS:
             list.focused = true;
@@ -883,8 +894,6 @@ int FontLineHeight(HFONT font) {
     DeleteDC(dc);
     return measured && metrics.tmHeight > 0 ? int(metrics.tmHeight) : 16;
 }
-
-void RedrawListBox(const ListBoxState&) {}
 
 ListOwner OwnerOf(const ListBoxState& list) {
     ListOwner owner;
