@@ -2,7 +2,8 @@
 //
 //  WM_NCCREATE        keeps the title from CREATESTRUCTW; TRUE
 //  WM_NCCALCSIZE      the client area is the window less its frame, caption
-//                     and edges (as AdjustWindowRectEx adds them)
+//                     and edges (as AdjustWindowRectEx adds them) and its
+//                     own scroll bars (WS_VSCROLL, WS_HSCROLL)
 //  WM_SETTEXT         keeps the text, draws the caption again; TRUE
 //  WM_GETTEXT         copies as much as fits (wParam characters with the
 //                     terminator); the number of characters copied
@@ -88,6 +89,10 @@ void ClientFromWindow(HWND hwnd, RECT& rect) {
     rect.top += insets.top;
     rect.right -= insets.right;
     rect.bottom -= insets.bottom;
+    // The window's own scroll bars lie inside the frame, right of and below
+    // the client area.
+    if (style & WS_VSCROLL) rect.right -= GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) rect.bottom -= GetSystemMetrics(SM_CYHSCROLL);
     if (rect.right < rect.left) rect.right = rect.left;
     if (rect.bottom < rect.top) rect.bottom = rect.top;
 }

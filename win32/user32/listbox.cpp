@@ -804,7 +804,10 @@ LRESULT Dispatch(ListBoxState& list, HWND hwnd, UINT message, WPARAM wParam, LPA
             PaintListBox(list, reinterpret_cast<HDC>(wParam));
             return 0;
         case WM_ERASEBKGND: return TRUE;  // WM_PAINT fills the whole client area
-        case WM_SIZE: FitIntegralHeight(list); return 0;
+        case WM_SIZE:
+            FitIntegralHeight(list);
+            RedrawListBox(list);
+            return 0;
         case WM_SETFOCUS:
             list.focused = true;
             RedrawListBox(list);
@@ -895,6 +898,18 @@ int FontLineHeight(HFONT font) {
     return measured && metrics.tmHeight > 0 ? int(metrics.tmHeight) : 16;
 }
 
+void UpdateListScrollBar(const ListBoxState& list) {
+    if (!list.verticalBar) return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((list.style & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+    info.nMin = 0;
+    info.nMax = std::max(0, Count(list) - 1);
+    info.nPage = UINT(ItemsShownFrom(list, list.top));
+    info.nPos = list.top;
+    SetScrollInfo(list.self, SB_VERT, &info, TRUE);
+}
+
 ListOwner OwnerOf(const ListBoxState& list) {
     ListOwner owner;
     if (list.combo) {
@@ -923,6 +938,7 @@ LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         if (!(state->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) state->style |= LBS_HASSTRINGS;
         if (state->style & LBS_MULTIPLESEL) state->style &= ~DWORD(LBS_EXTENDEDSEL);
         state->locale = GetUserDefaultLCID();
+        state->verticalBar = (cs->style & WS_VSCROLL) != 0;
         SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new StateHolder(std::move(state))));
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }

@@ -30,6 +30,7 @@ struct ListBoxState {
     bool redraw = true;
     bool tracking = false;  // the mouse button is down in the list
     bool adjustingHeight = false;
+    bool verticalBar = false;  // made with WS_VSCROLL
 };
 
 // The state of a list box (the class "ListBox" or "ComboLBox"), or null.
@@ -59,7 +60,11 @@ ListOwner OwnerOf(const ListBoxState& list);
 
 // Draws the list's client area into the DC (WM_PAINT, WM_PRINTCLIENT).
 void PaintListBox(ListBoxState& list, HDC dc);
-// Redraws the list (nothing while WM_SETREDRAW holds it).
+// Redraws the list and sets its scroll bar (nothing while WM_SETREDRAW
+// holds it).
 void RedrawListBox(const ListBoxState& list);
+// Sets the vertical scroll bar of a list made with WS_VSCROLL: the range of
+// its items, the page of the items shown and the top index as position.
+void UpdateListScrollBar(const ListBoxState& list);
 
 }  // namespace w32

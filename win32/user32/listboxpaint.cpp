@@ -140,6 +140,7 @@ void PaintListBox(ListBoxState& list, HDC dc) {
 
 void RedrawListBox(const ListBoxState& list) {
     if (!list.redraw) return;
+    UpdateListScrollBar(list);
     InvalidateRect(list.self, nullptr, TRUE);
 }
 

@@ -7,7 +7,8 @@
 // window edge (WS_EX_STATICEDGE alone: one sunken line; WS_DLGFRAME,
 // WS_THICKFRAME or WS_EX_DLGMODALFRAME: a raised edge of 2 pixels), the
 // caption (WS_CAPTION) and the client edge (WS_EX_CLIENTEDGE: a sunken edge
-// of 2 pixels). A top-level window with a caption is drawn flat, as
+// of 2 pixels), and inside that the window's own scroll bars
+// (windowscroll.cpp). A top-level window with a caption is drawn flat, as
 // Windows 10 draws it: one grey line around a white frame, the title in the
 // caption font on the white caption (grey while inactive) and a close
 // button at its right end. Child windows get the 3-D edges of the classic
@@ -147,6 +148,7 @@ void DrawNonClient(HWND hwnd, HDC hdc, bool active) {
         }
     }
     if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if (style & (WS_HSCROLL | WS_VSCROLL)) DrawWindowScrollBars(hwnd, hdc);
     RestoreDC(hdc, saved);
 }
 
@@ -168,12 +170,13 @@ bool IsActiveForFrame(HWND hwnd) {
 namespace w32 {
 
 // WM_NCHITTEST's default, for a point in screen coordinates: HTCLIENT in
-// the client area; HTCLOSE on a flat caption's close button, HTCAPTION on
+// the client area; HTHSCROLL and HTVSCROLL on the window's own scroll bars;
+// HTCLOSE on a flat caption's close button, HTCAPTION on
 // the rest of the caption; on the frame of a sizing window the side or
 // corner (HTLEFT .. HTBOTTOMRIGHT, corners reaching the caption's height
 // along the sides), HTBORDER on other frames; HTNOWHERE outside.
 LRESULT HitTest(HWND hwnd, POINT point) {
-    RECT window{}, client{};
+    RECT window{}, client{}, horizontalBar{}, verticalBar{};
     DWORD style = 0, exStyle = 0;
     bool topLevel = false;
     {
@@ -188,9 +191,14 @@ LRESULT HitTest(HWND hwnd, POINT point) {
         style = w->style;
         exStyle = w->exStyle;
         topLevel = IsRootLocked(w->parent);
+        WindowScrollBarRectsLocked(w, horizontalBar, verticalBar);
+        OffsetRect(&horizontalBar, window.left, window.top);
+        OffsetRect(&verticalBar, window.left, window.top);
     }
     if (!PtInRect(&window, point)) return HTNOWHERE;
     if (PtInRect(&client, point)) return HTCLIENT;
+    if (PtInRect(&horizontalBar, point)) return HTHSCROLL;
+    if (PtInRect(&verticalBar, point)) return HTVSCROLL;
     const RECT insets = FrameInsets(style, exStyle, false);
     const int edges = (exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
     if ((style & WS_CAPTION) == WS_CAPTION) {

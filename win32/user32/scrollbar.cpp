@@ -78,15 +78,8 @@ LRESULT SetScrollInfoMessage(HWND hwnd, const SCROLLINFO* info, BOOL redraw) {
 
 LRESULT GetScrollInfoMessage(HWND hwnd, SCROLLINFO* info) {
     ScrollBarRecord* record = RecordOf(hwnd);
-    if (!record || !info || !(info->fMask & SIF_ALL)) return FALSE;
-    if (info->fMask & SIF_RANGE) {
-        info->nMin = record->min;
-        info->nMax = record->max;
-    }
-    if (info->fMask & SIF_PAGE) info->nPage = record->page;
-    if (info->fMask & SIF_POS) info->nPos = record->pos;
-    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = record->trackPos;
-    return TRUE;
+    if (!record || !info) return FALSE;
+    return ReadScrollInfo(*record, *info);
 }
 
 LRESULT SetRange(HWND hwnd, int min, int max, bool redraw) {
@@ -162,6 +155,18 @@ void ButtonUp(HWND hwnd) {
 }
 
 }  // namespace
+
+bool ReadScrollInfo(const ScrollBarRecord& record, SCROLLINFO& info) {
+    if (!(info.fMask & SIF_ALL)) return false;
+    if (info.fMask & SIF_RANGE) {
+        info.nMin = record.min;
+        info.nMax = record.max;
+    }
+    if (info.fMask & SIF_PAGE) info.nPage = record.page;
+    if (info.fMask & SIF_POS) info.nPos = record.pos;
+    if (info.fMask & SIF_TRACKPOS) info.nTrackPos = record.trackPos;
+    return true;
+}
 
 int MaxScrollPos(const ScrollBarRecord& record) {
     long long top = (long long)record.max - std::max<long long>((long long)record.page - 1, 0);

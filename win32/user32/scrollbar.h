@@ -42,6 +42,8 @@ ScrollBarRecord::Part ScrollBarPartAt(const ScrollBarLayout& layout, int at);
 // Takes the fields SCROLLINFO's fMask names, then keeps the page within
 // the range and the position within what the range and page allow.
 void ApplyScrollInfo(ScrollBarRecord& record, const SCROLLINFO& info);
+// Gives the fields SCROLLINFO's fMask names; false when it names none.
+bool ReadScrollInfo(const ScrollBarRecord& record, SCROLLINFO& info);
 
 // The largest position the range and page allow.
 int MaxScrollPos(const ScrollBarRecord& record);

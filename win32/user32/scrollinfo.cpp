@@ -1,26 +1,24 @@
 // SetScrollInfo, GetScrollInfo, SetScrollPos, GetScrollPos, SetScrollRange
 // and GetScrollRange. On SB_CTL they send the SBM_* messages to the
-// scroll-bar control the handle names (scrollbar.cpp keeps its values). A
-// window's own bars (SB_HORZ, SB_VERT) are not kept by this window manager:
-// a window without WS_HSCROLL/WS_VSCROLL fails with ERROR_NO_SCROLLBARS as on
-// Windows, one with them with ERROR_CALL_NOT_IMPLEMENTED.
+// scroll-bar control the handle names (scrollbar.cpp keeps its values); on
+// a window's own bars (SB_HORZ, SB_VERT) they work on the values its record
+// keeps (windowscroll.cpp): a window without such a bar fails with
+// ERROR_NO_SCROLLBARS.
 #include "user32/window.h"
+#include "user32/windowscroll.h"
 
 namespace {
 
-// Whether the call can go to the control; sets the last error when not.
-bool ReachesControl(HWND hwnd, int bar) {
+// Whether the call goes to a control (SB_CTL) rather than to the window's
+// own bar; false with the last error for a bad handle or bar.
+bool ValidTarget(HWND hwnd, int bar) {
     auto window = w32::GetWindowRecord(hwnd);
     if (!window) return false;
-    if (bar == SB_CTL) return true;
-    if (bar != SB_HORZ && bar != SB_VERT) {
+    if (bar != SB_CTL && bar != SB_HORZ && bar != SB_VERT) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    DWORD style = DWORD(GetWindowLongW(hwnd, GWL_STYLE));
-    DWORD wanted = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
-    SetLastError((style & wanted) ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_NO_SCROLLBARS);
-    return false;
+    return true;
 }
 
 bool ValidInfo(const SCROLLINFO* info) {
@@ -33,38 +31,62 @@ bool ValidInfo(const SCROLLINFO* info) {
 }  // namespace
 
 int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
-    if (!ReachesControl(hwnd, nBar)) return 0;
+    if (!ValidTarget(hwnd, nBar)) return 0;
     if (!ValidInfo(lpsi)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    if (nBar != SB_CTL) return w32::SetWindowScrollInfo(hwnd, nBar, *lpsi, redraw);
     return int(SendMessageW(hwnd, SBM_SETSCROLLINFO, WPARAM(redraw), reinterpret_cast<LPARAM>(lpsi)));
 }
 
 BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
-    if (!ReachesControl(hwnd, nBar)) return FALSE;
+    if (!ValidTarget(hwnd, nBar)) return FALSE;
     if (!ValidInfo(lpsi)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (nBar != SB_CTL) return w32::GetWindowScrollInfo(hwnd, nBar, *lpsi) ? TRUE : FALSE;
     return BOOL(SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi)));
 }
 
 int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
-    if (!ReachesControl(hWnd, nBar)) return 0;
+    if (!ValidTarget(hWnd, nBar)) return 0;
+    if (nBar != SB_CTL) {
+        // Answers the position before.
+        SCROLLINFO info{sizeof(info), SIF_POS, 0, 0, 0, 0, 0};
+        if (!w32::GetWindowScrollInfo(hWnd, nBar, info)) return 0;
+        const int previous = info.nPos;
+        info.nPos = nPos;
+        w32::SetWindowScrollInfo(hWnd, nBar, info, bRedraw);
+        return previous;
+    }
     return int(SendMessageW(hWnd, SBM_SETPOS, WPARAM(nPos), bRedraw));
 }
 
 int WINAPI GetScrollPos(HWND hWnd, int nBar) {
-    if (!ReachesControl(hWnd, nBar)) return 0;
+    if (!ValidTarget(hWnd, nBar)) return 0;
+    if (nBar != SB_CTL) {
+        SCROLLINFO info{sizeof(info), SIF_POS, 0, 0, 0, 0, 0};
+        return w32::GetWindowScrollInfo(hWnd, nBar, info) ? info.nPos : 0;
+    }
     return int(SendMessageW(hWnd, SBM_GETPOS, 0, 0));
 }
 
 BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
-    if (!ReachesControl(hWnd, nBar)) return FALSE;
+    if (!ValidTarget(hWnd, nBar)) return FALSE;
     if ((long long)nMaxPos - nMinPos > 0x7FFFFFFF) {
         SetLastError(ERROR_INVALID_SCROLLBAR_RANGE);
         return FALSE;
+    }
+    if (nBar != SB_CTL) {
+        // A window's bar hides when the range is empty.
+        SCROLLINFO info{sizeof(info), SIF_RANGE, 0, 0, 0, 0, 0};
+        if (!w32::GetWindowScrollInfo(hWnd, nBar, info)) return FALSE;
+        info.nMin = nMinPos;
+        info.nMax = nMaxPos;
+        w32::SetWindowScrollInfo(hWnd, nBar, info, bRedraw);
+        return TRUE;
     }
     SendMessageW(hWnd, bRedraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, WPARAM(nMinPos), LPARAM(nMaxPos));
     return TRUE;
@@ -75,7 +97,14 @@ BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!ReachesControl(hWnd, nBar)) return FALSE;
+    if (!ValidTarget(hWnd, nBar)) return FALSE;
+    if (nBar != SB_CTL) {
+        SCROLLINFO info{sizeof(info), SIF_RANGE, 0, 0, 0, 0, 0};
+        if (!w32::GetWindowScrollInfo(hWnd, nBar, info)) return FALSE;
+        *lpMinPos = info.nMin;
+        *lpMaxPos = info.nMax;
+        return TRUE;
+    }
     SendMessageW(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos), reinterpret_cast<LPARAM>(lpMaxPos));
     return TRUE;
 }

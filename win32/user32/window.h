@@ -47,6 +47,7 @@
 #include <utility>
 #include <vector>
 
+#include "user32/windowscroll.h"
 #include "win32k/region.h"
 
 namespace w32 {
@@ -115,6 +116,8 @@ struct Window : std::enable_shared_from_this<Window> {
     // The icons WM_SETICON gave (ICON_BIG, ICON_SMALL).
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
+    // Its own scroll bars (windowscroll.cpp).
+    WindowScrollBars scrollBars;
 };
 
 // Guards classes, the window table, the tree and the records' fields.

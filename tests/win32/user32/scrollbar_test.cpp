@@ -109,7 +109,6 @@ const FailureCase kFailures[] = {
     {"badMask", SB_CTL, sizeof(SCROLLINFO), 0x100, false, 0, ERROR_INVALID_PARAMETER},
     {"badBar", 7, sizeof(SCROLLINFO), SIF_ALL, false, 0, ERROR_INVALID_PARAMETER},
     {"noOwnBars", SB_VERT, sizeof(SCROLLINFO), SIF_ALL, false, 0, ERROR_NO_SCROLLBARS},
-    {"ownBars", SB_HORZ, sizeof(SCROLLINFO), SIF_ALL, false, WS_HSCROLL, ERROR_CALL_NOT_IMPLEMENTED},
 };
 class ScrollInfoFailure : public ScrollBar, public testing::WithParamInterface<FailureCase> {};
 
