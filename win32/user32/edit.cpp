@@ -237,6 +237,7 @@ LRESULT Dispatch(EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE:
             Layout(state);
             KeepRecordText(state);
+            UpdateScrollBars(state);
             return 0;
         case WM_SETTEXT: {
             auto text = reinterpret_cast<LPCWSTR>(lParam);

@@ -258,6 +258,29 @@ bool ScrollChars(EditState& state, int chars) {
     return true;
 }
 
+void UpdateScrollBars(EditState& state) {
+    const DWORD style = StyleOf(state);
+    if (!IsMultiLine(style) || !(style & (WS_VSCROLL | WS_HSCROLL))) return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    if (style & WS_VSCROLL) {
+        info.nMax = std::max(0, int(state.lines.size()) - 1);
+        info.nPage = UINT(VisibleLines(state));
+        info.nPos = state.firstLine;
+        SetScrollInfo(state.hwnd, SB_VERT, &info, TRUE);
+    }
+    if (style & WS_HSCROLL) {
+        int widest = 0;
+        for (int line = 0; line < int(state.lines.size()); ++line) widest = std::max(widest, LineOffsets(state, line).back());
+        RECT format = FormatRect(state);
+        info.nMax = widest;
+        info.nPage = UINT(std::max<LONG>(1, format.right - format.left));
+        info.nPos = state.scrollX;
+        SetScrollInfo(state.hwnd, SB_HORZ, &info, TRUE);
+    }
+}
+
 void PlaceCaret(EditState& state) {
     if (!state.focused || CaretOwner() != state.hwnd) return;
     POINT point{};

@@ -101,7 +101,9 @@ void Draw(EditState& state, HDC dc) {
 }  // namespace
 
 void Redraw(EditState& state) {
-    if (!state.destroyed) InvalidateRect(state.hwnd, nullptr, TRUE);
+    if (state.destroyed) return;
+    UpdateScrollBars(state);
+    InvalidateRect(state.hwnd, nullptr, TRUE);
 }
 
 void Paint(EditState& state, HDC given) {

@@ -135,6 +135,11 @@ bool ScrollLines(EditState& state, int lines);
 bool ScrollChars(EditState& state, int chars);
 // Puts the thread's caret where the control's caret is (when focused).
 void PlaceCaret(EditState& state);
+// Sets the scroll bars a multi-line control was made with (WS_VSCROLL: its
+// lines, a page of the lines shown, at the first shown; WS_HSCROLL: the
+// widest line's pixels, a page of the formatting width, at the horizontal
+// scroll). They stay shown, disabled while everything shows.
+void UpdateScrollBars(EditState& state);
 
 // --- editinput.cpp -----------------------------------------------------------
 LRESULT OnChar(EditState& state, WCHAR ch);

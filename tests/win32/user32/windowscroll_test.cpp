@@ -119,5 +119,23 @@ TEST_F(WindowScroll, ListBoxBarFollowsItsItemsAndTopIndex) {
     EXPECT_FALSE(Shows(list, WS_VSCROLL));
 }
 
+TEST_F(WindowScroll, MultiLineEditBarsFollowItsLinesAndStayShown) {
+    HWND edit = Control(u"Edit", ES_MULTILINE | WS_VSCROLL | WS_HSCROLL, 8, u"one", RECT{10, 10, 130, 70});
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SCROLLINFO info = Info(edit, SB_VERT);
+    EXPECT_EQ(info.nMax, 0);
+    EXPECT_TRUE(Shows(edit, WS_VSCROLL)) << "shown, disabled, while the text fits";
+    SetWindowTextW(edit, u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10 is a line far wider than the control");
+    SendMessageW(edit, EM_LINESCROLL, 0, 3);
+    info = Info(edit, SB_VERT);
+    EXPECT_EQ(info.nMax, 9);
+    EXPECT_EQ(info.nPos, 3);
+    EXPECT_GT(info.nPage, 0u);
+    EXPECT_LT(info.nPage, 10u);
+    info = Info(edit, SB_HORZ);
+    EXPECT_GT(info.nMax, Client(edit).right);
+    EXPECT_EQ(info.nPage, UINT(Client(edit).right));
+}
+
 }  // namespace
 }  // namespace tam::test
