@@ -2,6 +2,7 @@
 // group boxes in their states, painted together in one window and checked
 // by the pixels that tell the states apart.
 #include "win32/user32/controlpaint_fixture.h"
+#include "win32/user32/paintres.h"
 
 namespace tam::test {
 namespace {
@@ -138,6 +139,36 @@ TEST_F(ControlPaintTest, ButtonsTakeTheParentsColours) {
     EXPECT_EQ(Count(group, RECT{3, metrics.tmHeight + 2, 197, 97}, GetSysColor(COLOR_BTNFACE)),
               194 * (97 - metrics.tmHeight - 2));
     TheHook() = nullptr;
+}
+
+// An owner-drawn button's parent draws it whole when it is painted, and at
+// once with ODA_FOCUS or ODA_SELECT when only its focus or push changes. A
+// BS_ICON button shows its image in the middle.
+TEST_F(ControlPaintTest, OwnerDrawnAndPictureButtons) {
+    std::vector<std::pair<UINT, UINT>> drawn;  // action, state
+    TheHook() = [&](HWND hwnd, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (hwnd != parent || message != WM_DRAWITEM) return std::nullopt;
+        auto item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        drawn.emplace_back(item->itemAction, item->itemState);
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
+        return TRUE;
+    };
+    HWND owner = Make(u"Button", BS_OWNERDRAW, u"", RECT{10, 10, 90, 40});
+    Paint();
+    SetFocus(owner);
+    SendMessageW(owner, BM_SETSTATE, TRUE, 0);
+    using Drawn = std::vector<std::pair<UINT, UINT>>;
+    EXPECT_EQ(drawn, (Drawn{{ODA_DRAWENTIRE, 0}, {ODA_FOCUS, ODS_FOCUS}, {ODA_SELECT, ODS_FOCUS | ODS_SELECTED}}));
+    EXPECT_EQ(Count(owner, GetSysColor(COLOR_HIGHLIGHT)), 80 * 30);
+    TheHook() = nullptr;
+
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TEST_PICTURE));
+    ASSERT_TRUE(icon);
+    HWND picture = Make(u"Button", BS_PUSHBUTTON | BS_ICON, u"Text", RECT{100, 10, 160, 60}, 101);
+    SendMessageW(picture, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    Paint();
+    EXPECT_EQ(Pixel(picture, 30, 25), RGB(0, 0, 255));
+    EXPECT_EQ(Count(picture, GetSysColor(COLOR_BTNTEXT)), 0);  // the image stands for the text
 }
 
 }  // namespace
