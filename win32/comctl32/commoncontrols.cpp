@@ -1,8 +1,11 @@
 // InitCommonControlsEx: a program names the groups of common controls it
 // will make (ICC_* bits), and their classes are registered. The layer has
-// the tab control of ICC_TAB_CLASSES; the other groups are noted as asked
-// and have no classes, so that making one of their windows fails as for an
-// unknown class (ERROR_CANNOT_FIND_WND_CLASS) rather than pretending.
+// the tab control of ICC_TAB_CLASSES, the up-down control of
+// ICC_UPDOWN_CLASS, the progress bar of ICC_PROGRESS_CLASS and, of
+// ICC_BAR_CLASSES, the trackbar. Every group is noted as asked, but classes
+// the layer does not have stay unregistered, so that making one of their
+// windows fails as for an unknown class (ERROR_CANNOT_FIND_WND_CLASS)
+// rather than pretending.
 //
 // The classes are global (CS_GLOBALCLASS), so dialogs of any module find
 // them. Registering again is harmless: a class already there stays.
@@ -18,8 +21,32 @@ namespace {
 
 std::atomic<DWORD> classesAsked{0};
 
-// The groups the layer has classes for.
-constexpr DWORD kClassesMade = ICC_TAB_CLASSES;
+// The classes the layer has, by the group that registers them.
+struct GroupClass {
+    DWORD group;
+    LPCWSTR name;
+    WNDPROC proc;
+    UINT style;
+};
+const GroupClass kGroupClasses[] = {
+    {ICC_TAB_CLASSES, WC_TABCONTROLW, TabControlWindowProc, CS_DBLCLKS},
+    {ICC_UPDOWN_CLASS, UPDOWN_CLASSW, UpDownWindowProc, 0},
+    {ICC_PROGRESS_CLASS, PROGRESS_CLASSW, ProgressWindowProc, 0},
+    {ICC_BAR_CLASSES, TRACKBAR_CLASSW, TrackbarWindowProc, 0},
+};
+
+bool RegisterCommonClass(LPCWSTR name, WNDPROC proc, UINT style) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW | style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.hInstance = CommonControlsInstance();
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    if (RegisterClassExW(&wc)) return true;
+    return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
 
 }  // namespace
 
@@ -32,18 +59,7 @@ HINSTANCE CommonControlsInstance() {
     return module;
 }
 
-bool RegisterTabControlClass() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = TabControlWindowProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hInstance = CommonControlsInstance();
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_TABCONTROLW;
-    if (RegisterClassExW(&wc)) return true;
-    return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
+bool RegisterTabControlClass() { return RegisterCommonClass(WC_TABCONTROLW, TabControlWindowProc, CS_DBLCLKS); }
 
 }  // namespace w32
 
@@ -53,7 +69,9 @@ BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
         return FALSE;
     }
     w32::classesAsked.fetch_or(picce->dwICC);
-    if ((picce->dwICC & w32::kClassesMade & ICC_TAB_CLASSES) && !w32::RegisterTabControlClass()) return FALSE;
+    for (const w32::GroupClass& c : w32::kGroupClasses) {
+        if ((picce->dwICC & c.group) && !w32::RegisterCommonClass(c.name, c.proc, c.style)) return FALSE;
+    }
     return TRUE;
 }
 

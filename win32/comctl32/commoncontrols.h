@@ -15,6 +15,12 @@ bool RegisterTabControlClass();
 // The window procedure of "SysTabControl32" (tabcontrol.cpp).
 LRESULT CALLBACK TabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The window procedures of the up-down control (updown.cpp), the progress
+// bar (progress.cpp) and the trackbar (trackbar.cpp).
+LRESULT CALLBACK UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The module handle the common controls' classes are registered under.
 HINSTANCE CommonControlsInstance();
 

@@ -257,6 +257,70 @@ bool ScriptedUser::ClickAt(HWND hwnd, POINT client) {
     return ClickScreen(hwnd, screen, 1);
 }
 
+bool ScriptedUser::HoldAt(HWND hwnd, POINT client, DWORD milliseconds) {
+    POINT screen = client;
+    if (!ClientToScreen(hwnd, &screen)) {
+        Fail("cannot hold the button: the window is gone", false);
+        return false;
+    }
+    if (!CanClickAt(hwnd, screen)) return false;
+    Play({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen)});
+    PumpUntilIdle();
+    Play({MouseInput(MOUSEEVENTF_LEFTDOWN)});
+    PumpUntil([] { return false; }, milliseconds);
+    Play({MouseInput(MOUSEEVENTF_LEFTUP)});
+    PumpUntilIdle();
+    return true;
+}
+
+bool ScriptedUser::OnScreen(HWND hwnd, POINT screen) {
+    if (screen.x >= 0 && screen.y >= 0 && screen.x < GetSystemMetrics(SM_CXSCREEN) &&
+        screen.y < GetSystemMetrics(SM_CYSCREEN)) {
+        return true;
+    }
+    Fail("cannot drag over " + Describe(hwnd) + ": the point is off the screen", false);
+    return false;
+}
+
+bool ScriptedUser::Drag(HWND hwnd, POINT from, POINT to) {
+    POINT start = from, end = to;
+    if (!ClientToScreen(hwnd, &start) || !ClientToScreen(hwnd, &end)) {
+        Fail("cannot drag: the window is gone", false);
+        return false;
+    }
+    if (!CanClickAt(hwnd, start) || !OnScreen(hwnd, end)) return false;
+    Play({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, start)});
+    PumpUntilIdle();
+    Play({MouseInput(MOUSEEVENTF_LEFTDOWN)});
+    PumpUntilIdle();
+    // A person's hand passes through the points between.
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i) {
+        POINT at{start.x + (end.x - start.x) * i / kSteps, start.y + (end.y - start.y) * i / kSteps};
+        Play({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, at)});
+        PumpUntilIdle();
+    }
+    Play({MouseInput(MOUSEEVENTF_LEFTUP)});
+    PumpUntilIdle();
+    return true;
+}
+
+bool ScriptedUser::PressSpinArrow(HWND upDown, bool up, DWORD milliseconds) {
+    if (!IsWindow(upDown) || !SameIgnoringCase(ClassOf(upDown), u"msctls_updown32")) {
+        Fail("cannot press a spin arrow of " + Describe(upDown) + ": not an up-down control", false);
+        return false;
+    }
+    RECT client{};
+    GetClientRect(upDown, &client);
+    // The up arrow is the upper half, or the right half with UDS_HORZ.
+    constexpr LONG kUpDownHorizontal = 0x0040;
+    POINT at{client.right / 2, up ? client.bottom / 4 : client.bottom * 3 / 4};
+    if (GetWindowLongW(upDown, GWL_STYLE) & kUpDownHorizontal) {
+        at = POINT{up ? client.right * 3 / 4 : client.right / 4, client.bottom / 2};
+    }
+    return milliseconds ? HoldAt(upDown, at, milliseconds) : ClickAt(upDown, at);
+}
+
 bool ScriptedUser::Press(UINT vk, UINT modifiers) {
     if (vk == 0 || vk > 0xFE) {
         Fail("no key " + std::to_string(vk), false);

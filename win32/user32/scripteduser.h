@@ -81,6 +81,17 @@ public:
     bool Click(HWND hwnd);
     bool DoubleClick(HWND hwnd);
     bool ClickAt(HWND hwnd, POINT client);
+    // Holds the left button down at a point of the window's client area for
+    // `milliseconds` of the machine clock, pumping meanwhile (so that the
+    // window's timers run), then lets it go.
+    bool HoldAt(HWND hwnd, POINT client, DWORD milliseconds);
+    // Presses the left button at one point of the window's client area,
+    // moves the pointer to the other (which may lie outside the window, but
+    // on the screen) in a few steps, and lets the button go there.
+    bool Drag(HWND hwnd, POINT from, POINT to);
+    // Presses the up arrow (the right one with UDS_HORZ) or the down arrow
+    // of an up-down control: a click, or held for `milliseconds`.
+    bool PressSpinArrow(HWND upDown, bool up, DWORD milliseconds = 0);
     // Gives the window the focus with a click unless it (or a window in it)
     // has it already, then types the text key by key; a character the
     // keyboard layout lacks is typed as KEYEVENTF_UNICODE.
@@ -136,6 +147,7 @@ private:
     void Fail(std::string message, bool report);
     bool CanClickAt(HWND hwnd, POINT screen);
     bool ClickScreen(HWND hwnd, POINT screen, int clicks);
+    bool OnScreen(HWND hwnd, POINT screen);
     bool ClickListItem(HWND list, int index);
     void Started(HWND dialog);
     bool Idle(HWND dialog);

@@ -131,9 +131,12 @@ TEST_F(TabControlTest, InitCommonControlsExChecksItsRecordAndNotesWhatWasAsked) 
     EXPECT_FALSE(InitCommonControlsEx(nullptr));
     EXPECT_EQ(w32::CommonControlClassesAsked() & (ICC_TAB_CLASSES | ICC_BAR_CLASSES),
               DWORD(ICC_TAB_CLASSES | ICC_BAR_CLASSES));
-    // A group without classes in the layer makes no windows.
+    // Of a group asked for, a class the layer does not have (the status bar
+    // beside the trackbar of ICC_BAR_CLASSES) makes no windows.
+    HWND trackbar = CreateWindowExW(0, TRACKBAR_CLASSW, u"", WS_CHILD, 0, 0, 10, 10, parent_, nullptr, nullptr, nullptr);
+    EXPECT_NE(trackbar, nullptr);
     SetLastError(0);
-    EXPECT_EQ(CreateWindowExW(0, u"msctls_trackbar32", u"", WS_CHILD, 0, 0, 10, 10, parent_, nullptr, nullptr,
+    EXPECT_EQ(CreateWindowExW(0, u"msctls_statusbar32", u"", WS_CHILD, 0, 0, 10, 10, parent_, nullptr, nullptr,
                               nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_CANNOT_FIND_WND_CLASS));

@@ -203,5 +203,45 @@ TEST_F(Scripted, PumpUntilWaitsOnTheMachineClockForAWorker) {
     EXPECT_FALSE(user.PumpUntil([] { return false; }, 1000));
 }
 
+TEST_F(Scripted, HoldsTheButtonOnTheMachineClockAndDragsThroughThePointsBetween) {
+    ScriptedUser user(FailTheTest());
+    HWND top = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, u"Pad", 0, RECT{100, 100, 300, 200});
+    std::vector<std::string> heard;
+    ULONGLONG downAt = 0, upAt = 0;
+    TheHook() = [&](HWND hwnd, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (hwnd != top) return std::nullopt;
+        const std::string at = std::to_string(short(LOWORD(lParam))) + "," + std::to_string(short(HIWORD(lParam)));
+        if (message == WM_LBUTTONDOWN) {
+            downAt = GetTickCount64();
+            SetCapture(hwnd);  // as a control that follows a drag does
+            heard.push_back("down " + at);
+        } else if (message == WM_MOUSEMOVE && GetCapture() == hwnd) {
+            heard.push_back("move " + at);
+        } else if (message == WM_LBUTTONUP) {
+            upAt = GetTickCount64();
+            ReleaseCapture();
+            heard.push_back("up " + at);
+        }
+        return std::nullopt;
+    };
+    EXPECT_TRUE(user.HoldAt(top, POINT{20, 30}, 700)) << user.LastFailure();
+    EXPECT_EQ(heard, (std::vector<std::string>{"down 20,30", "up 20,30"}));
+    EXPECT_GE(upAt - downAt, 700u);
+
+    heard.clear();
+    // The end may lie outside the window: the capture follows it there.
+    EXPECT_TRUE(user.Drag(top, POINT{10, 10}, POINT{250, 50})) << user.LastFailure();
+    EXPECT_EQ(heard, (std::vector<std::string>{"down 10,10", "move 70,20", "move 130,30", "move 190,40",
+                                               "move 250,50", "up 250,50"}));
+    EXPECT_FALSE(user.Drag(top, POINT{10, 10}, POINT{-500, 10}));
+    EXPECT_NE(user.LastFailure().find("off the screen"), std::string::npos) << user.LastFailure();
+    EnableWindow(top, FALSE);
+    EXPECT_FALSE(user.HoldAt(top, POINT{20, 30}, 100));
+    EXPECT_NE(user.LastFailure().find("disabled"), std::string::npos) << user.LastFailure();
+    // Only an up-down control has spin arrows.
+    EXPECT_FALSE(user.PressSpinArrow(top, true));
+    EXPECT_NE(user.LastFailure().find("not an up-down control"), std::string::npos) << user.LastFailure();
+}
+
 }  // namespace
 }  // namespace tam::test
