@@ -7,6 +7,7 @@
 //
 //  UDM_SETRANGE      lParam MAKELONG(maximum, minimum), 16-bit signed; 0
 //  UDM_SETRANGE32    wParam the minimum, lParam the maximum; 0
+//                    (the position stays where it is until it next moves)
 //  UDM_GETRANGE      MAKELONG(maximum, minimum), each cut to 16 bits
 //  UDM_GETRANGE32    fills the INTs wParam (minimum) and lParam (maximum)
 //                    point to, either may be null

@@ -50,8 +50,8 @@ WINBASEAPI void WINAPI InitCommonControls(void);
 // the control's own default.
 #define CCM_FIRST 0x2000
 #define CCM_SETBKCOLOR (CCM_FIRST + 1)
-#define CLR_NONE 0xFFFFFFFFL
-#define CLR_DEFAULT 0xFF000000L
+#define CLR_NONE 0xFFFFFFFFu
+#define CLR_DEFAULT 0xFF000000u
 
 // --- The tab control ---------------------------------------------------------
 #define WC_TABCONTROLW u"SysTabControl32"
