@@ -18,9 +18,9 @@
 //                  the first text line, broken for the label (filled with
 //                  the WM_CTLCOLORSTATIC brush); the inside is not painted
 //  owner-drawn     the parent draws (WM_DRAWITEM with a DRAWITEMSTRUCT of
-//                  ODT_BUTTON): the whole button when painted, at once with
-//                  ODA_SELECT or ODA_FOCUS when only its push or focus
-//                  changed
+//                  ODT_BUTTON, the button's font selected into the DC):
+//                  the whole button when painted, at once with ODA_SELECT
+//                  or ODA_FOCUS when only its push or focus changed
 //
 // The label is the window text in the button's font (WM_SETFONT, else the
 // system font), placed by BS_LEFT/BS_RIGHT/BS_CENTER and BS_TOP/BS_BOTTOM/
@@ -63,9 +63,14 @@ Look LookOf(DWORD style) {
     }
 }
 
+HFONT FontOf(const ButtonRecord& record);
+
 void DrawOwnerDrawn(HWND button, HDC dc, UINT action) {
     ButtonRecord* record = ControlRecord<ButtonRecord>(button);
     if (!record) return;
+    // The parent draws with the button's font selected, as into any control's DC.
+    const int saved = SaveDC(dc);
+    SelectObject(dc, FontOf(*record));
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_BUTTON;
     item.CtlID = UINT(GetDlgCtrlID(button));
@@ -76,6 +81,7 @@ void DrawOwnerDrawn(HWND button, HDC dc, UINT action) {
     item.hDC = dc;
     GetClientRect(button, &item.rcItem);
     SendMessageW(GetParent(button), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    RestoreDC(dc, saved);
 }
 
 // Where the label goes across and up and down, as DT_* flags: the style's

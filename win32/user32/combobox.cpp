@@ -42,6 +42,7 @@
 #include <string>
 
 #include "user32/combobox.h"
+#include "user32/control.h"
 #include "user32/listbox.h"
 #include "user32/systemclasses.h"
 
@@ -107,12 +108,15 @@ void SetEditText(ComboState& combo, const std::u16string& text) {
     combo.settingEditText = false;
 }
 
-// The field shows the selection: the edit gets its text, selected whole.
-void ShowSelectionInField(ComboState& combo) {
+// The field shows the selection: the edit gets its text, selected whole
+// after a person's choice or while the combo box has the focus. (The edit
+// shows its selection always, so a program's choice in a combo box without
+// the focus selects nothing.)
+void ShowSelectionInField(ComboState& combo, bool byPerson = true) {
     if (combo.edit) {
         int selection = Selection(combo);
         SetEditText(combo, selection >= 0 && ListHasStrings(combo) ? ItemText(combo, selection) : std::u16string());
-        SendMessageW(combo.edit, EM_SETSEL, 0, -1);
+        if (byPerson || combo.focused) SendMessageW(combo.edit, EM_SETSEL, 0, -1);
     }
     RedrawComboField(combo);
 }
@@ -141,7 +145,6 @@ void LayOut(ComboState& combo) {
     RECT client = ClientRectOf(combo.self);
     if (combo.edit) {
         RECT field = FieldRect(combo);
-        if (IsSimple(combo)) field = RECT{0, 0, client.right, FieldHeight(combo)};
         SetWindowPos(combo.edit, nullptr, field.left, field.top, field.right - field.left, field.bottom - field.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -394,8 +397,9 @@ bool Create(ComboState& combo, const CREATESTRUCTW& cs) {
     if (combo.style & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
     if (combo.style & CBS_DISABLENOSCROLL) listStyle |= LBS_DISABLENOSCROLL;
     if (IsSimple(combo)) {
-        listStyle |= WS_CHILD | WS_VISIBLE | LBS_NOINTEGRALHEIGHT;
-        combo.list = CreateWindowExW(0, u"ComboLBox", nullptr, listStyle, 0, FieldHeight(combo), cs.cx,
+        // Below the field, in a sunken edge like the field's.
+        listStyle = (listStyle & ~DWORD(WS_BORDER)) | WS_CHILD | WS_VISIBLE | LBS_NOINTEGRALHEIGHT;
+        combo.list = CreateWindowExW(WS_EX_CLIENTEDGE, u"ComboLBox", nullptr, listStyle, 0, FieldHeight(combo), cs.cx,
                                      std::max(0, cs.cy - FieldHeight(combo)), combo.self,
                                      reinterpret_cast<HMENU>(INT_PTR(kListId)), instance, combo.self);
     } else {
@@ -503,14 +507,14 @@ LRESULT Dispatch(ComboState& combo, HWND hwnd, UINT message, WPARAM wParam, LPAR
             bool valid = index >= 0 && index < count;
             ToList(combo, LB_SETCURSEL, valid ? wParam : WPARAM(-1), 0);
             if (combo.dropped) combo.selectionAtDrop = valid ? index : -1;
-            ShowSelectionInField(combo);
+            ShowSelectionInField(combo, false);
             return valid ? index : CB_ERR;
         }
         case CB_SELECTSTRING: {
             LRESULT found = ToList(combo, LB_FINDSTRING, wParam, lParam);
             if (found < 0) return CB_ERR;
             ToList(combo, LB_SETCURSEL, WPARAM(found), 0);
-            ShowSelectionInField(combo);
+            ShowSelectionInField(combo, false);
             return found;
         }
         case CB_GETTOPINDEX: return ToList(combo, LB_GETTOPINDEX, 0, 0);
@@ -711,7 +715,9 @@ LRESULT CALLBACK ComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
 
 RECT ComboFieldRect(const ComboState& combo) {
     RECT client = ClientRectOf(combo.self);
-    if (IsSimple(combo)) return RECT{0, 0, client.right, FieldHeight(combo)};
+    if (IsSimple(combo)) {
+        return RECT{kFieldEdge, kFieldEdge, client.right - kFieldEdge, FieldHeight(combo) - kFieldEdge};
+    }
     return RECT{kFieldEdge, kFieldEdge, client.right - 2 - ButtonWidth(), FieldHeight(combo) - kFieldEdge};
 }
 
@@ -720,6 +726,8 @@ RECT ComboButtonRect(const ComboState& combo) {
     if (IsSimple(combo)) return RECT{0, 0, 0, 0};
     return RECT{client.right - 2 - ButtonWidth(), 2, client.right - 2, FieldHeight(combo) - 2};
 }
+
+RECT ComboFrameRect(const ComboState& combo) { return RECT{0, 0, ClientRectOf(combo.self).right, FieldHeight(combo)}; }
 
 void NotifyComboOfList(HWND hwnd, ComboListEvent event) {
     StateHolder state = HolderOf(hwnd);
@@ -753,6 +761,9 @@ LRESULT CALLBACK ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         if (!(state->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) state->style |= CBS_HASSTRINGS;
         if ((state->style & 3) == 0) state->style |= CBS_SIMPLE;
         SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new StateHolder(std::move(state))));
+        // The scroll bars the style asks for are the list's: the combo box
+        // itself has none.
+        ChangeOwnStyle(hwnd, 0, WS_VSCROLL | WS_HSCROLL);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {

@@ -30,9 +30,12 @@ struct ComboState {
 // selection) and the arrow button (rcButton) in client coordinates.
 RECT ComboFieldRect(const ComboState& combo);
 RECT ComboButtonRect(const ComboState& combo);
+// The sunken edge round the field and the arrow, in client coordinates.
+RECT ComboFrameRect(const ComboState& combo);
 
 // Draws the combo box's client area: the sunken edge, the field of a
-// drop-down list, and the arrow (WM_PAINT, WM_PRINTCLIENT).
+// drop-down list, and the arrow; a simple combo box's edge round its edit
+// (WM_PAINT, WM_PRINTCLIENT).
 void PaintComboBox(ComboState& combo, HDC dc);
 // Redraws the field and the arrow.
 void RedrawComboField(const ComboState& combo);

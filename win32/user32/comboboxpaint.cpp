@@ -12,8 +12,8 @@
 // An owner-drawn drop-down list has its parent draw the field: WM_DRAWITEM
 // for the selected item (itemID -1 for none) with ODS_COMBOBOXEDIT, and
 // ODS_SELECTED and ODS_FOCUS while focused, ODS_DISABLED when disabled.
-// A simple combo box (CBS_SIMPLE) is its edit above its list, which draw
-// themselves. The lists are list boxes (listboxpaint.cpp); their and the
+// A simple combo box (CBS_SIMPLE) is its edit in a sunken edge above its
+// list, which draw themselves. The lists are list boxes (listboxpaint.cpp); their and the
 // edit's WM_CTLCOLOR* come to the combo box, which passes them to its
 // parent.
 #include <string>
@@ -72,26 +72,28 @@ void DrawTextField(const ComboState& combo, HDC dc, const RECT& field, bool enab
 }  // namespace
 
 void PaintComboBox(ComboState& combo, HDC dc) {
-    if ((combo.style & 3) == CBS_SIMPLE) return;
+    const bool simple = (combo.style & 3) == CBS_SIMPLE;
     const bool enabled = IsWindowEnabled(combo.self) != FALSE;
     const RECT button = ComboButtonRect(combo);
     const RECT field = ComboFieldRect(combo);
-    RECT client{};
-    GetClientRect(combo.self, &client);
     const int saved = SaveDC(dc);
     HBRUSH brush = ControlColorBrush(combo.self, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
     if (!IsWindow(combo.self)) {
         RestoreDC(dc, saved);
         return;
     }
-    RECT frame{0, 0, client.right, button.bottom + 2};
+    RECT frame = ComboFrameRect(combo);
     DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    RECT inside{frame.left, frame.top, button.left, frame.bottom};
+    RECT inside{frame.left, frame.top, simple ? frame.right : button.left, frame.bottom};
     // The edit paints its own field; the combo box fills the gap round it.
     const int beforeFill = SaveDC(dc);
     if (combo.edit) ExcludeClipRect(dc, field.left, field.top, field.right, field.bottom);
     FillRect(dc, &inside, brush);
     RestoreDC(dc, beforeFill);
+    if (simple) {
+        RestoreDC(dc, saved);
+        return;
+    }
     if (!combo.edit) {
         SelectObject(dc, ControlFont(combo.font));
         SetBkMode(dc, TRANSPARENT);

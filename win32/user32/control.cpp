@@ -1,6 +1,10 @@
 // Routines the system's controls share (control.h).
 #include "user32/control.h"
 
+#include <mutex>
+
+#include "user32/window.h"
+
 namespace w32 {
 
 void NotifyParent(HWND control, WORD code) {
@@ -11,6 +15,11 @@ void NotifyParent(HWND control, WORD code) {
 
 DWORD ControlStyle(HWND control) {
     return DWORD(GetWindowLongW(control, GWL_STYLE));
+}
+
+void ChangeOwnStyle(HWND control, DWORD set, DWORD clear) {
+    std::lock_guard lock(ManagerLock());
+    if (Window* window = FindWindowLocked(control)) window->style = (window->style & ~clear) | set;
 }
 
 std::u16string ControlText(HWND control) {

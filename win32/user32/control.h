@@ -40,6 +40,10 @@ void NotifyParent(HWND control, WORD code);
 // The control's style bits (GWL_STYLE).
 DWORD ControlStyle(HWND control);
 
+// Sets or clears style bits of the control's window directly, as a control
+// changes its own style (no WM_STYLECHANGING or WM_STYLECHANGED).
+void ChangeOwnStyle(HWND control, DWORD set, DWORD clear);
+
 // The control's window text (what WM_GETTEXT answers).
 std::u16string ControlText(HWND control);
 

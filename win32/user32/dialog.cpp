@@ -8,9 +8,11 @@
 // screen. The dialog procedure gets WM_SETFONT when the template names a
 // font; the controls follow in template order (each below the one before,
 // each sent WM_SETFONT), and a control that cannot be made fails the dialog
-// unless DS_NOFAILCREATE. WM_INITDIALOG comes last: wParam is the first tab
-// stop, which gets the focus when the procedure answers TRUE. A dialog whose
-// template says WS_VISIBLE is then shown.
+// unless DS_NOFAILCREATE; a control's WS_BORDER is made a sunken edge
+// (WS_EX_CLIENTEDGE), the 3-D look every dialog has. WM_INITDIALOG comes
+// last: wParam is the first tab stop, which gets the focus when the
+// procedure answers TRUE. A dialog whose template says WS_VISIBLE is then
+// shown.
 #include <string>
 
 #include "user32/dialog.h"
@@ -65,8 +67,15 @@ bool MakeControls(HWND dialog, HINSTANCE instance, const DialogTemplate& t, Dial
             item.className.IsOrdinal() ? PredefinedControlClass(item.className.ordinal) : item.className.text.c_str();
         WCHAR ordinal[3];
         LPCWSTR title = TitleOf(item.title, ordinal);
-        HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, className, title,
-                                       (item.style | WS_CHILD) & ~WS_POPUP, MulDiv(item.x, info.baseX, 4),
+        DWORD style = (item.style | WS_CHILD) & ~DWORD(WS_POPUP);
+        DWORD exStyle = item.exStyle | WS_EX_NOPARENTNOTIFY;
+        // A dialog draws its controls' borders in 3-D: a border line
+        // becomes a sunken client edge.
+        if (style & WS_BORDER) {
+            style &= ~DWORD(WS_BORDER);
+            exStyle |= WS_EX_CLIENTEDGE;
+        }
+        HWND control = CreateWindowExW(exStyle, className, title, style, MulDiv(item.x, info.baseX, 4),
                                        MulDiv(item.y, info.baseY, 8), MulDiv(item.cx, info.baseX, 4),
                                        MulDiv(item.cy, info.baseY, 8), dialog,
                                        reinterpret_cast<HMENU>(item.id), instance,

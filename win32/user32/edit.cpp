@@ -10,7 +10,9 @@
 //  WM_GETTEXT         copies at most wParam - 1 characters and a terminator;
 //                     the number copied (a password control gives its text)
 //  WM_GETTEXTLENGTH   the text's length
-//  WM_SETFONT         lays the text out in the font (LOWORD(lParam): redraw)
+//  WM_SETFONT         lays the text out in the font, with the margins
+//                     EC_USEFONTINFO gives (none for the system font)
+//                     (LOWORD(lParam): redraw)
 //  WM_GETFONT         the font set, NULL for the system's
 //  WM_GETDLGCODE      DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS, a
 //                     multi-line control also DLGC_WANTALLKEYS except for Esc
@@ -31,6 +33,7 @@
 #include <mutex>
 
 #include "user32/caret.h"
+#include "user32/control.h"
 #include "user32/editstate.h"
 #include "user32/systemclasses.h"
 #include "user32/window.h"
@@ -89,13 +92,6 @@ void DropState(HWND hwnd) {
 void KeepRecordText(const EditState& state) {
     std::lock_guard lock(ManagerLock());
     if (Window* window = FindWindowLocked(state.hwnd)) window->text = state.text;
-}
-
-// Sets or clears style bits in the record directly, as the control changes
-// its own style (no WM_STYLECHANGING).
-void ChangeStyle(HWND hwnd, DWORD set, DWORD clear) {
-    std::lock_guard lock(ManagerLock());
-    if (Window* window = FindWindowLocked(hwnd)) window->style = (window->style & ~clear) | set;
 }
 
 LRESULT GetText(const EditState& state, WPARAM size, LPWSTR buffer) {
@@ -251,6 +247,10 @@ LRESULT Dispatch(EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFONT:
             state.font = reinterpret_cast<HFONT>(wParam);
             Layout(state);
+            // A font brings its own margins (EC_USEFONTINFO), so that the
+            // text keeps clear of the border.
+            state.leftMargin = state.rightMargin = state.font ? state.averageWidth / 3 : 0;
+            Layout(state);
             ScrollToCaret(state);
             if (state.focused && CaretOwner() == hwnd) {
                 CreateCaret(hwnd, nullptr, 1, state.lineHeight);
@@ -374,14 +374,14 @@ LRESULT Dispatch(EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
             Redraw(state);
             return TRUE;
         case EM_SETREADONLY:
-            ChangeStyle(hwnd, wParam ? ES_READONLY : 0, wParam ? 0 : ES_READONLY);
+            ChangeOwnStyle(hwnd, wParam ? ES_READONLY : 0, wParam ? 0 : ES_READONLY);
             Redraw(state);
             return TRUE;
         case EM_SETPASSWORDCHAR:
             // Multi-line controls have no password style.
             if (IsMultiLine(style)) return 0;
             state.passwordChar = WCHAR(wParam);
-            ChangeStyle(hwnd, wParam ? ES_PASSWORD : 0, wParam ? 0 : ES_PASSWORD);
+            ChangeOwnStyle(hwnd, wParam ? ES_PASSWORD : 0, wParam ? 0 : ES_PASSWORD);
             Layout(state);
             PlaceCaret(state);
             Redraw(state);

@@ -11,8 +11,10 @@
 //                      IMAGE_CURSOR for SS_ICON (another kind is refused
 //                      with 0); answers the previous image, which the
 //                      static never deletes (one it loaded from its title
-//                      is the caller's once answered). Without SS_REALSIZEIMAGE or
-//                      SS_CENTERIMAGE the static takes the image's size.
+//                      is the caller's once answered). Without SS_REALSIZEIMAGE,
+//                      SS_REALSIZECONTROL (the image is fitted to the
+//                      static) or SS_CENTERIMAGE the static takes the
+//                      image's size.
 //  STM_GETIMAGE        the image when it is of the kind asked, else 0
 //  STM_SETICON/GETICON STM_SETIMAGE/STM_GETIMAGE with IMAGE_ICON
 //  WM_GETDLGCODE       DLGC_STATIC
@@ -50,7 +52,7 @@ bool ImageFitsStyle(DWORD style, WPARAM type) {
 // Gives the static's client area the image's size.
 void FitToImage(HWND hwnd, HANDLE image, UINT type) {
     DWORD style = ControlStyle(hwnd);
-    if (!image || (style & (SS_REALSIZEIMAGE | SS_CENTERIMAGE))) return;
+    if (!image || (style & (SS_REALSIZEIMAGE | SS_REALSIZECONTROL | SS_CENTERIMAGE))) return;
     SIZE size{};
     if (!ControlImageSize(image, type, size)) return;
     RECT window, client;

@@ -381,12 +381,22 @@ TEST_P(EditDialogCode, AnswersWhatItWants) {
 }
 INSTANTIATE_TEST_SUITE_P(All, EditDialogCode, testing::ValuesIn(kDialogCodes));
 
-TEST_F(EditTest, FontIsKept) {
+TEST_F(EditTest, FontIsKeptWithTheMarginsItGives) {
     HWND edit = MakeEdit(0);
     EXPECT_EQ(SendMessageW(edit, WM_GETFONT, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETMARGINS, 0, 0), 0);
     HFONT font = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"DejaVu Sans");
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), font);
+    // The font's margins are those EC_USEFONTINFO asks for.
+    const LRESULT fromFont = SendMessageW(edit, EM_GETMARGINS, 0, 0);
+    EXPECT_GT(LOWORD(fromFont), 0);
+    SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+    SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
+    EXPECT_EQ(SendMessageW(edit, EM_GETMARGINS, 0, 0), fromFont);
+    EXPECT_EQ(LOWORD(fromFont), HIWORD(fromFont));
+    SendMessageW(edit, WM_SETFONT, 0, FALSE);
+    EXPECT_EQ(SendMessageW(edit, EM_GETMARGINS, 0, 0), 0);
     DestroyWindow(edit);
     DeleteObject(font);
 }

@@ -81,7 +81,8 @@ TEST_P(StaticKeepsItsSize, WithRealSizeOrCentredImage) {
     DestroyWindow(control);
     DeleteObject(bitmap);
 }
-INSTANTIATE_TEST_SUITE_P(All, StaticKeepsItsSize, testing::Values(DWORD(SS_REALSIZEIMAGE), DWORD(SS_CENTERIMAGE)));
+INSTANTIATE_TEST_SUITE_P(All, StaticKeepsItsSize, testing::Values(DWORD(SS_REALSIZEIMAGE), DWORD(SS_REALSIZECONTROL),
+                                                              DWORD(SS_CENTERIMAGE)));
 
 TEST_F(Static, IconMessagesWorkOnIconStatics) {
     HWND control = MakeStatic(SS_ICON | SS_REALSIZEIMAGE);

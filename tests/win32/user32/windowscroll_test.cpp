@@ -134,7 +134,10 @@ TEST_F(WindowScroll, MultiLineEditBarsFollowItsLinesAndStayShown) {
     EXPECT_LT(info.nPage, 10u);
     info = Info(edit, SB_HORZ);
     EXPECT_GT(info.nMax, Client(edit).right);
-    EXPECT_EQ(info.nPage, UINT(Client(edit).right));
+    RECT format{};  // the client area less the font's margins
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    EXPECT_GT(format.right - format.left, Client(edit).right / 2);
+    EXPECT_EQ(info.nPage, UINT(format.right - format.left));
 }
 
 }  // namespace
