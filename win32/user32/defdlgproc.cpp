@@ -20,12 +20,17 @@
 //  DM_GETDEFID      MAKELONG(id, DC_HASDEFID), or 0 without a default button
 //  DM_SETDEFID      sets the default id, giving the old default push button
 //                   BS_PUSHBUTTON and the new one BS_DEFPUSHBUTTON; TRUE
+//  DM_REPOSITION    moves a top-level dialog the least it takes to lie on
+//                   the screen (its top left corner on it when it is larger
+//                   than the screen); 0
 //  WM_GETFONT       the template's font
 //  WM_LBUTTONDOWN   closes the list of the combo box that has the focus
 //                   (CB_SHOWDROPDOWN FALSE), then DefWindowProcW
 //  WM_INITDIALOG, WM_COMPAREITEM, WM_VKEYTOITEM, WM_CHARTOITEM   0
 //  WM_NCDESTROY     forgets the dialog (and deletes its font)
 //  everything else  DefWindowProcW
+#include <algorithm>
+
 #include "user32/dialog.h"
 
 namespace w32 {
@@ -75,6 +80,21 @@ void RestyleDefault(HWND dialog, WORD id, DWORD type) {
     SendMessageW(button, BM_SETSTYLE, (style & 0xFFFF & ~DWORD(BS_TYPEMASK)) | type, TRUE);
 }
 
+// DM_REPOSITION: the least move that puts the window on the screen.
+void MoveOntoScreen(HWND dialog) {
+    if (GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD) return;
+    RECT rect{};
+    GetWindowRect(dialog, &rect);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    int x = rect.left, y = rect.top;
+    if (rect.right > width) x -= rect.right - width;
+    if (rect.bottom > height) y -= rect.bottom - height;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (x == rect.left && y == rect.top) return;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT DefaultProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto info = FindDialogInfo(dialog, true);
     if (!info) return DefWindowProcW(dialog, message, wParam, lParam);
@@ -122,6 +142,9 @@ LRESULT DefaultProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             RestyleDefault(dialog, WORD(wParam), BS_DEFPUSHBUTTON);
             return TRUE;
         }
+        case DM_REPOSITION:
+            MoveOntoScreen(dialog);
+            return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(info->font);
         case WM_LBUTTONDOWN: {

@@ -219,6 +219,69 @@ TEST_F(Dialog, HandledMessagesAnswerMsgResultOrTheProceduresOwnValue) {
     DeleteObject(brush);
 }
 
+// DM_REPOSITION moves a top-level dialog the least it takes to lie on the
+// screen: the start and the end of its window, given from the screen's
+// right and bottom edges when `fromFar` (size: the dialog's own, or 0 for
+// one wider and taller than the screen).
+struct RepositionCase {
+    const char* name;
+    POINT start;
+    bool startFromFar;
+    POINT end;
+    bool endFromFar;
+    bool larger = false;
+};
+const RepositionCase kReposition[] = {
+    {"OnTheScreen", {50, 60}, false, {50, 60}, false},
+    {"PastTheRightAndBottom", {-40, -30}, true, {0, 0}, true},
+    {"PastTheLeftAndTop", {-25, -35}, false, {0, 0}, false},
+    {"PastTheRightOnly", {-10, 80}, true, {0, 80}, true},
+    {"LargerThanTheScreen", {-20, -20}, false, {0, 0}, false, true},
+};
+void PrintTo(const RepositionCase& c, std::ostream* os) { *os << c.name; }
+
+class Reposition : public Dialog, public testing::WithParamInterface<RepositionCase> {};
+
+TEST_P(Reposition, MovesTheDialogOntoTheScreen) {
+    const RepositionCase& c = GetParam();
+    HWND dialog = MakeDialog(IDD_SETTINGS);
+    ASSERT_NE(dialog, nullptr);
+    const int screenX = GetSystemMetrics(SM_CXSCREEN), screenY = GetSystemMetrics(SM_CYSCREEN);
+    RECT rect{};
+    GetWindowRect(dialog, &rect);
+    SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+    if (c.larger) size = SIZE{screenX + 50, screenY + 40};
+    auto place = [&](POINT p, bool fromFar) {
+        return fromFar ? POINT{screenX - size.cx - p.x, screenY - size.cy - p.y} : p;
+    };
+    const POINT start = place(c.start, c.startFromFar), end = place(c.end, c.endFromFar);
+    SetWindowPos(dialog, nullptr, start.x, start.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(SendMessageW(dialog, DM_REPOSITION, 0, 0), 0);
+    GetWindowRect(dialog, &rect);
+    EXPECT_EQ(rect.left, end.x);
+    EXPECT_EQ(rect.top, end.y);
+    EXPECT_EQ(rect.right - rect.left, size.cx);  // moved, never resized
+    EXPECT_EQ(rect.bottom - rect.top, size.cy);
+    DestroyWindow(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Reposition, testing::ValuesIn(kReposition),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Dialog, RepositionLeavesAChildDialogWhereItIs) {
+    HWND host = MakeDialog(IDD_PAGE_HOST);
+    ASSERT_NE(host, nullptr);
+    HWND page = MakeDialog(IDD_PAGE, host);
+    ASSERT_NE(page, nullptr);
+    SetWindowPos(page, nullptr, -30, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT before{}, after{};
+    GetWindowRect(page, &before);
+    EXPECT_EQ(SendMessageW(page, DM_REPOSITION, 0, 0), 0);
+    GetWindowRect(page, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    DestroyWindow(host);
+}
+
 TEST_F(Dialog, CloseWithoutAnAnswerPostsCancelUnlessCancelIsDisabled) {
     HWND dialog = MakeDialog(IDD_SETTINGS);
     ASSERT_NE(dialog, nullptr);

@@ -133,6 +133,32 @@ TEST_F(Focus, CaptureChangesAreAnnounced) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// SetForegroundWindow on a window of the calling thread activates it as
+// SetActiveWindow does, and brings it to the foreground.
+TEST_F(Focus, SetForegroundWindowActivatesTheThreadsWindow) {
+    HWND q = Make(WS_POPUP);
+    ShowWindow(q, SW_SHOWNA);
+    ClearLog();
+    EXPECT_TRUE(SetForegroundWindow(q));
+    EXPECT_EQ(GetForegroundWindow(), q);
+    EXPECT_EQ(GetActiveWindow(), q);
+    EXPECT_EQ(GetFocus(), q);
+    EXPECT_EQ(LOWORD(First(q, WM_ACTIVATE).wParam), WA_ACTIVE);
+    EXPECT_EQ(LOWORD(First(p, WM_ACTIVATE).wParam), WA_INACTIVE);
+    // Again: nothing changes, so nothing is sent.
+    ClearLog();
+    EXPECT_TRUE(SetForegroundWindow(q));
+    EXPECT_EQ(Sequence(Names()), Messages{});
+    EXPECT_EQ(MessagesOf(q), Messages{});
+
+    HWND gone = Make(WS_POPUP);
+    DestroyWindow(gone);
+    SetLastError(0);
+    EXPECT_FALSE(SetForegroundWindow(gone));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(GetForegroundWindow(), q);
+}
+
 // Another thread has no active window or focus of its own; the foreground
 // window is the process's.
 TEST_F(Focus, FocusAndActivationBelongToTheThread) {

@@ -126,6 +126,38 @@ TEST_F(Painting, BeginPaintErasesAndValidates) {
     EXPECT_EQ(Text(paintRect), Text(a));
 }
 
+// InvalidateRgn adds a region in client coordinates (null: the whole
+// client area), ValidateRgn takes one away; the update region is exactly
+// what is left.
+TEST_F(Painting, RegionsAddToAndTakeFromTheUpdateRegion) {
+    HWND hwnd = MakePainted();
+    HRGN a = CreateRectRgn(10, 10, 30, 20), b = CreateRectRgn(50, 40, 70, 60), update = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_TRUE(InvalidateRgn(hwnd, a, FALSE));
+    EXPECT_TRUE(InvalidateRgn(hwnd, b, TRUE));
+    HRGN expected = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(expected, a, b, RGN_OR);
+    EXPECT_EQ(GetUpdateRgn(hwnd, update, FALSE), COMPLEXREGION);
+    EXPECT_TRUE(EqualRgn(update, expected));
+    EXPECT_EQ(Text(UpdateRect(hwnd)), Text(RECT{10, 10, 70, 60}));
+    // Taking b away leaves a; the caller's regions are its own still.
+    EXPECT_TRUE(ValidateRgn(hwnd, b));
+    EXPECT_EQ(GetUpdateRgn(hwnd, update, FALSE), SIMPLEREGION);
+    EXPECT_TRUE(EqualRgn(update, a));
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(b, &box), SIMPLEREGION);
+    EXPECT_EQ(Text(box), Text(RECT{50, 40, 70, 60}));
+    EXPECT_TRUE(InvalidateRgn(hwnd, nullptr, FALSE));
+    EXPECT_EQ(Text(UpdateRect(hwnd)), Text(RECT{0, 0, 200, 100}));
+    EXPECT_TRUE(ValidateRgn(hwnd, nullptr));
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
+
+    DestroyWindow(hwnd);
+    SetLastError(0);
+    EXPECT_FALSE(InvalidateRgn(hwnd, a, TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    for (HRGN region : {a, b, update, expected}) DeleteObject(region);
+}
+
 TEST_F(Painting, DefaultEraseFillsWithTheClassBrush) {
     HWND hwnd = MakePainted();
     SetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND, LONG_PTR(COLOR_HIGHLIGHT + 1));

@@ -107,6 +107,41 @@ TEST_F(Scripted, AnswersAModalDialogByCaption) {
     EXPECT_TRUE(user.UnansweredDialogs().empty());
 }
 
+// A worker thread's message boxes without an owner are answered on the
+// worker's thread, by their text or caption, while the thread that made
+// the scripted user waits for the worker.
+TEST_F(Scripted, AnswersAWorkersMessageBoxesWithoutAnOwner) {
+    ScriptedUser user(FailTheTest());
+    HWND main = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, u"Main", 0, RECT{0, 0, 200, 100});
+    DWORD boxThread = 0, answeringThread = 0;
+    HWND owner = reinterpret_cast<HWND>(1);
+    BOOL mainEnabled = FALSE;
+    user.AnswerMessageBox(u"The tray is empty.", IDRETRY);
+    user.AnswerDialog(u"Printing stopped", [&](ScriptedUser& u, HWND box) {
+        answeringThread = GetCurrentThreadId();
+        owner = GetWindow(box, GW_OWNER);
+        mainEnabled = IsWindowEnabled(main);
+        EXPECT_TRUE(u.Click(u.Control(box, IDCANCEL))) << u.LastFailure();
+    });
+    HANDLE worker = StartThread([&]() -> DWORD {
+        boxThread = GetCurrentThreadId();
+        const int first = MessageBoxW(nullptr, u"The tray is empty.", u"Printing stopped", MB_RETRYCANCEL);
+        const int second = MessageBoxW(nullptr, u"Try later.", u"Printing stopped", MB_OKCANCEL | MB_ICONWARNING);
+        return DWORD(first * 100 + second);
+    });
+    ASSERT_TRUE(worker);
+    ASSERT_EQ(WaitForSingleObject(worker, 10000), WAIT_OBJECT_0);
+    DWORD answers = 0;
+    GetExitCodeThread(worker, &answers);
+    CloseHandle(worker);
+    EXPECT_EQ(answers, DWORD(IDRETRY * 100 + IDCANCEL));
+    EXPECT_NE(boxThread, GetCurrentThreadId());
+    EXPECT_EQ(answeringThread, boxThread);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_TRUE(mainEnabled);  // a box without an owner disables nothing of another thread
+    EXPECT_TRUE(user.UnansweredDialogs().empty());
+}
+
 TEST_F(Scripted, UnansweredModalDialogEndsWithMinusOneInsteadOfWaiting) {
     std::vector<std::string> reported;
     ScriptedUser user([&](const std::string& message) { reported.push_back(message); });
