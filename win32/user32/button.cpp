@@ -220,10 +220,10 @@ void CancelPress(HWND hwnd) {
 LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE:
-            MakeControlRecord<ButtonRecord>(hwnd);
+            MakeControlState<ButtonRecord>(hwnd);
             return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_NCDESTROY:
-            FreeControlRecord<ButtonRecord>(hwnd);
+            FreeControlState<ButtonRecord>(hwnd);
             return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_GETDLGCODE:
             return GetDialogCode(ControlStyle(hwnd));

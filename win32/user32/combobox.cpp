@@ -62,10 +62,7 @@ constexpr int kFieldEdge = 3;
 
 using StateHolder = std::shared_ptr<ComboState>;
 
-StateHolder HolderOf(HWND hwnd) {
-    auto* holder = reinterpret_cast<StateHolder*>(GetWindowLongPtrW(hwnd, 0));
-    return holder ? *holder : nullptr;
-}
+StateHolder HolderOf(HWND hwnd) { return ControlState<ComboState>(hwnd); }
 
 UINT Kind(const ComboState& combo) { return combo.style & 3; }
 bool IsSimple(const ComboState& combo) { return Kind(combo) == CBS_SIMPLE; }
@@ -754,22 +751,19 @@ bool IsComboListShown(HWND hwnd) {
 LRESULT CALLBACK ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto state = std::make_shared<ComboState>();
+        StateHolder state = MakeControlState<ComboState>(hwnd);
         state->self = hwnd;
         state->style = DWORD(cs->style);
         // Owner-drawn combo boxes without strings keep none; the others do.
         if (!(state->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) state->style |= CBS_HASSTRINGS;
         if ((state->style & 3) == 0) state->style |= CBS_SIMPLE;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new StateHolder(std::move(state))));
         // The scroll bars the style asks for are the list's: the combo box
         // itself has none.
         ChangeOwnStyle(hwnd, 0, WS_VSCROLL | WS_HSCROLL);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
-        auto* holder = reinterpret_cast<StateHolder*>(GetWindowLongPtrW(hwnd, 0));
-        SetWindowLongPtrW(hwnd, 0, 0);
-        delete holder;
+        FreeControlState<ComboState>(hwnd);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     StateHolder state = HolderOf(hwnd);

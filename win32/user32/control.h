@@ -1,36 +1,54 @@
-// Routines the system's controls (button.cpp, static.cpp, scrollbar.cpp)
-// share: the record each keeps in its window's extra bytes, notifying the
-// parent, and the font a control draws with.
+// Routines the system's controls share: the state each keeps in its
+// window's extra bytes, notifying the parent, its colours, images and
+// painting, and the font a control draws with.
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace w32 {
 
-// Each control keeps a pointer to its own record in the first extra bytes of
-// its window (the class reserves ControlExtraBytes).
+// Each control keeps its state in the first extra bytes of its window (the
+// class reserves kControlExtraBytes): a pointer to a shared_ptr on the heap,
+// made in WM_NCCREATE and freed in WM_NCDESTROY. A procedure that holds the
+// state (ControlState) while it runs keeps it alive when the parent destroys
+// the control inside a notification; ControlRecord answers null once the
+// window is gone.
 constexpr int kControlExtraBytes = sizeof(LONG_PTR);
 
-// The record of a control of the calling thread, or null when the window is
-// gone (a control destroyed by its parent in a notification has no record).
-template <class Record>
-Record* ControlRecord(HWND hwnd) {
-    return reinterpret_cast<Record*>(GetWindowLongPtrW(hwnd, 0));
+template <class State>
+std::shared_ptr<State>* ControlStateHolder(HWND hwnd) {
+    return reinterpret_cast<std::shared_ptr<State>*>(GetWindowLongPtrW(hwnd, 0));
 }
 
-// Made in WM_NCCREATE, freed in WM_NCDESTROY.
-template <class Record>
-Record* MakeControlRecord(HWND hwnd) {
-    auto record = new Record();
-    SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(record));
-    return record;
+// The state of a control of the calling thread, or null.
+template <class State>
+std::shared_ptr<State> ControlState(HWND hwnd) {
+    auto* holder = ControlStateHolder<State>(hwnd);
+    return holder ? *holder : nullptr;
 }
 
-template <class Record>
-void FreeControlRecord(HWND hwnd) {
-    delete ControlRecord<Record>(hwnd);
+template <class State>
+State* ControlRecord(HWND hwnd) {
+    auto* holder = ControlStateHolder<State>(hwnd);
+    return holder ? holder->get() : nullptr;
+}
+
+// WM_NCCREATE: a new state for the control.
+template <class State>
+std::shared_ptr<State> MakeControlState(HWND hwnd) {
+    auto state = std::make_shared<State>();
+    SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new std::shared_ptr<State>(state)));
+    return state;
+}
+
+// WM_NCDESTROY: the window lets go of its state.
+template <class State>
+void FreeControlState(HWND hwnd) {
+    auto* holder = ControlStateHolder<State>(hwnd);
     SetWindowLongPtrW(hwnd, 0, 0);
+    delete holder;
 }
 
 // Sends WM_COMMAND (MAKEWPARAM(id, code), the control) to the control's

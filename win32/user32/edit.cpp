@@ -29,7 +29,6 @@
 // ERROR_CALL_NOT_IMPLEMENTED.
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <mutex>
 
 #include "user32/caret.h"
@@ -42,26 +41,14 @@ namespace w32::edit {
 
 namespace {
 
-// The states of the process's edit controls. The procedure holds a
-// reference while it runs, so a control destroyed by its parent inside a
-// notification keeps its state until the procedure returns.
-std::mutex& StatesLock() {
-    static std::mutex lock;
-    return lock;
-}
-std::map<HWND, StatePtr>& States() {
-    static std::map<HWND, StatePtr> states;
-    return states;
-}
-
-StatePtr FindState(HWND hwnd) {
-    std::lock_guard lock(StatesLock());
-    auto it = States().find(hwnd);
-    return it == States().end() ? nullptr : it->second;
-}
+// The control's state lives behind its window's first extra word
+// (control.h). The procedure holds a reference while it runs, so a control
+// destroyed by its parent inside a notification keeps its state until the
+// procedure returns.
+StatePtr FindState(HWND hwnd) { return ControlState<EditState>(hwnd); }
 
 StatePtr MakeState(HWND hwnd, const CREATESTRUCTW* cs) {
-    auto state = std::make_shared<EditState>();
+    StatePtr state = MakeControlState<EditState>(hwnd);
     state->hwnd = hwnd;
     state->parent = cs ? cs->hwndParent : nullptr;
     DWORD style = cs ? DWORD(cs->style) : 0;
@@ -70,21 +57,12 @@ StatePtr MakeState(HWND hwnd, const CREATESTRUCTW* cs) {
     if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF) {
         state->text = cs->lpszName;
     }
-    std::lock_guard lock(StatesLock());
-    States()[hwnd] = state;
     return state;
 }
 
 void DropState(HWND hwnd) {
-    StatePtr state;
-    {
-        std::lock_guard lock(StatesLock());
-        auto it = States().find(hwnd);
-        if (it == States().end()) return;
-        state = it->second;
-        States().erase(it);
-    }
-    state->destroyed = true;
+    if (StatePtr state = FindState(hwnd)) state->destroyed = true;
+    FreeControlState<EditState>(hwnd);
 }
 
 // Copies the control's text into the window record, where GetWindowTextW of

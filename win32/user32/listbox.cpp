@@ -37,6 +37,7 @@
 #include <new>
 
 #include "user32/combobox.h"
+#include "user32/control.h"
 #include "user32/listbox.h"
 #include "user32/systemclasses.h"
 
@@ -55,15 +56,12 @@ constexpr int kMaxItemHeight = 255;
 // The default tab stops, every 32 dialog units of 4 per average character.
 constexpr int kDefaultTabDialogUnits = 32;
 
-// The window's first extra word holds a heap shared_ptr to its state, so a
-// message that outlives its window (the parent destroys the list while it
-// handles a notification) still finds its state while it unwinds.
+// The state behind the window's first extra word (control.h): a message
+// that outlives its window (the parent destroys the list while it handles a
+// notification) still finds its state while it unwinds.
 using StateHolder = std::shared_ptr<ListBoxState>;
 
-StateHolder HolderOf(HWND hwnd) {
-    auto* holder = reinterpret_cast<StateHolder*>(GetWindowLongPtrW(hwnd, 0));
-    return holder ? *holder : nullptr;
-}
+StateHolder HolderOf(HWND hwnd) { return ControlState<ListBoxState>(hwnd); }
 
 bool Alive(const ListBoxState& list) { return IsWindow(list.self) != FALSE; }
 
@@ -849,10 +847,7 @@ LRESULT Dispatch(ListBoxState& list, HWND hwnd, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-ListBoxState* ListBoxStateOf(HWND hwnd) {
-    auto* holder = reinterpret_cast<StateHolder*>(GetWindowLongPtrW(hwnd, 0));
-    return holder ? holder->get() : nullptr;
-}
+ListBoxState* ListBoxStateOf(HWND hwnd) { return ControlRecord<ListBoxState>(hwnd); }
 
 bool IsOwnerDrawn(const ListBoxState& list) {
     return (list.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
@@ -929,7 +924,7 @@ ListOwner OwnerOf(const ListBoxState& list) {
 LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto state = std::make_shared<ListBoxState>();
+        StateHolder state = MakeControlState<ListBoxState>(hwnd);
         state->self = hwnd;
         state->style = DWORD(cs->style);
         // A combo box passes itself as the creation parameter of its list.
@@ -939,13 +934,10 @@ LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         if (state->style & LBS_MULTIPLESEL) state->style &= ~DWORD(LBS_EXTENDEDSEL);
         state->locale = GetUserDefaultLCID();
         state->verticalBar = (cs->style & WS_VSCROLL) != 0;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new StateHolder(std::move(state))));
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
-        auto* holder = reinterpret_cast<StateHolder*>(GetWindowLongPtrW(hwnd, 0));
-        SetWindowLongPtrW(hwnd, 0, 0);
-        delete holder;
+        FreeControlState<ListBoxState>(hwnd);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     StateHolder state = HolderOf(hwnd);

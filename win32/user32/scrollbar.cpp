@@ -227,10 +227,10 @@ ScrollBarLayout LayOutScrollBar(HWND control, const ScrollBarRecord& record, int
 LRESULT CALLBACK ScrollBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE:
-            MakeControlRecord<ScrollBarRecord>(hwnd);
+            MakeControlState<ScrollBarRecord>(hwnd);
             return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_NCDESTROY:
-            FreeControlRecord<ScrollBarRecord>(hwnd);
+            FreeControlState<ScrollBarRecord>(hwnd);
             return DefWindowProcW(hwnd, message, wParam, lParam);
         case SBM_SETPOS: {
             ScrollBarRecord* record = RecordOf(hwnd);

@@ -109,7 +109,7 @@ void LoadTitleImage(HWND hwnd, const CREATESTRUCTW* cs) {
 LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE:
-            MakeControlRecord<StaticRecord>(hwnd);
+            MakeControlState<StaticRecord>(hwnd);
             // A sunken static has the sunken edge of WS_EX_STATICEDGE.
             if (ControlStyle(hwnd) & SS_SUNKEN) {
                 SetWindowLongW(hwnd, GWL_EXSTYLE, GetWindowLongW(hwnd, GWL_EXSTYLE) | WS_EX_STATICEDGE);
@@ -122,7 +122,7 @@ LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             if (StaticRecord* record = RecordOf(hwnd)) {
                 if (record->ownedImage) DeleteStaticImage(record->ownedImage, record->ownedType);
             }
-            FreeControlRecord<StaticRecord>(hwnd);
+            FreeControlState<StaticRecord>(hwnd);
             return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_GETDLGCODE:
             return DLGC_STATIC;
