@@ -37,6 +37,9 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
         EnableWindow(owner, FALSE);
         info->disabledOwner = owner;
     }
+    // The scripted user runs messages as this loop does, not as a loop
+    // outside it.
+    ThreadMessageLoop loop(nullptr);
     if (!info->ended && IsWindow(dialog)) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         if (IsWindow(dialog) && !info->ended) ModalDialogStarted(dialog);

@@ -119,15 +119,26 @@ INPUT MouseInput(DWORD flags, POINT screen = {}) {
 
 void Play(std::vector<INPUT> inputs) { SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)); }
 
-// Runs one message as the loop of its window would.
-void RunMessage(MSG& msg) {
+thread_local ThreadMessageLoop* tInnermostLoop = nullptr;
+
+}  // namespace
+
+ThreadMessageLoop::ThreadMessageLoop(Runner runner) : runner_(std::move(runner)), outer_(tInnermostLoop) {
+    tInnermostLoop = this;
+}
+
+ThreadMessageLoop::~ThreadMessageLoop() { tInnermostLoop = outer_; }
+
+void RunAsTheThreadsLoop(MSG& msg) {
+    if (tInnermostLoop && tInnermostLoop->runner_) {
+        tInnermostLoop->runner_(msg);
+        return;
+    }
     HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     if (IsDialogWindow(top) && IsDialogMessageW(top, &msg)) return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
 }
-
-}  // namespace
 
 ScriptedUser::ScriptedUser(Reporter reporter) : reporter_(std::move(reporter)) {
     previous_ = gActive.exchange(this);
@@ -470,7 +481,7 @@ void ScriptedUser::PumpUntilIdle() {
             PostQuitMessage(int(msg.wParam));  // for the loop outside
             return;
         }
-        RunMessage(msg);
+        RunAsTheThreadsLoop(msg);
     }
 }
 

@@ -7,8 +7,8 @@
 // IsDialogMessageW see every key and click as a person's, pumps the calling
 // thread's messages, and answers the modal dialogs and message boxes the
 // program opens. Every action pumps the calling thread's messages until
-// nothing is left to do; a message for a dialog goes through
-// IsDialogMessageW, others are translated and dispatched.
+// nothing is left to do, each run as the thread's loop runs it
+// (ThreadMessageLoop).
 //
 // Finding fails with null and a message naming what was looked for, given
 // to the reporter (a test passes one that fails the test) and kept in
@@ -48,6 +48,28 @@ bool ModalLoopIdle(HWND dialog);
 // The dialog manager made a modal dialog from the template of this name
 // (an integer resource id, or a string).
 void NoteDialogTemplate(HWND dialog, LPCWSTR templateName);
+
+// A program's own message loop that filters what it takes (a framework's
+// pre-translation of keys, say) names how it runs a message for as long as
+// it runs: the messages the scripted user pumps on the loop's thread then
+// go through the same filter, as a person's keys and clicks would. The
+// innermost loop of the thread counts; without one a message for a dialog
+// goes through IsDialogMessageW, others are translated and dispatched.
+class ThreadMessageLoop {
+public:
+    using Runner = std::function<void(MSG& msg)>;
+    explicit ThreadMessageLoop(Runner runner);
+    ~ThreadMessageLoop();
+    ThreadMessageLoop(const ThreadMessageLoop&) = delete;
+    ThreadMessageLoop& operator=(const ThreadMessageLoop&) = delete;
+
+private:
+    Runner runner_;
+    ThreadMessageLoop* outer_ = nullptr;
+    friend void RunAsTheThreadsLoop(MSG& msg);
+};
+// Runs one message as the calling thread's loop does.
+void RunAsTheThreadsLoop(MSG& msg);
 
 // Keys held with a key press.
 enum KeyModifier : UINT { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };

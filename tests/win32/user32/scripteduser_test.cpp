@@ -93,6 +93,61 @@ TEST_F(Scripted, DrivesADialogThroughAnErrand) {
     EXPECT_TRUE(user.UnansweredDialogs().empty());
 }
 
+// A program's own loop with a key filter (one that swallows Enter, as a
+// wizard page does): the scripted user's keys meet the filter while the
+// loop runs, and a modal dialog inside it runs its own loop, unfiltered.
+TEST_F(Scripted, KeysGoThroughTheProgramsOwnLoop) {
+    ScriptedUser user(FailTheTest());
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ORDER), nullptr,
+                                     LoggingDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    HWND modal = nullptr;
+    TheDialogHook() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<INT_PTR> {
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK && hwnd != dialog) {
+            modal = hwnd;
+            EndDialog(hwnd, 5);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    int swallowed = 0;
+    INT_PTR modalResult = 0;
+    {
+        w32::ThreadMessageLoop loop([&](MSG& msg) {
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+                ++swallowed;
+                return;
+            }
+            if (!IsDialogMessageW(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        });
+        EXPECT_TRUE(user.Type(user.Control(dialog, IDC_ORDER_NAME), u"Ann"));
+        EXPECT_TRUE(user.Press(VK_RETURN));
+        user.AnswerDialogTemplate(IDD_ORDER, [](ScriptedUser& u, HWND) { EXPECT_TRUE(u.Press(VK_RETURN)); });
+        modalResult = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ORDER), nullptr,
+                                      LoggingDialogProc, 0);
+    }
+    auto oks = [](HWND hwnd) {
+        auto ids = Commands(hwnd);
+        return std::count(ids.begin(), ids.end(), IDOK);
+    };
+    EXPECT_EQ(swallowed, 1);
+    WCHAR name[16] = {};
+    GetDlgItemTextW(dialog, IDC_ORDER_NAME, name, 16);
+    EXPECT_EQ(std::u16string(name), u"Ann");  // typed through the loop's IsDialogMessageW
+    EXPECT_EQ(oks(dialog), 0);
+    EXPECT_EQ(modalResult, 5);
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(oks(modal), 1);
+    // Without the program's loop, Enter presses the default button.
+    EXPECT_TRUE(user.Press(VK_RETURN));
+    EXPECT_EQ(oks(dialog), 1);
+    DestroyWindow(dialog);
+}
+
 TEST_F(Scripted, AnswersAModalDialogByCaption) {
     ScriptedUser user(FailTheTest());
     user.AnswerDialog(u"Order", IDCANCEL);
