@@ -29,6 +29,9 @@ const SystemModuleEntry kSystemModules[] = {
     {u"hhctrl.ocx", "libw32hhctrl.so"},
     {u"comctl32.dll", "libw32comctl32.so"},
     {u"compstui.dll", "libw32compstui.so"},
+    {u"ole32.dll", "libw32ole32.so"},
+    {u"oleaut32.dll", "libw32oleaut32.so"},
+    {u"gdiplus.dll", "libw32gdiplus.so"},
 };
 
 }  // namespace

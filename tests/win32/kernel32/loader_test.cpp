@@ -345,7 +345,8 @@ TEST_F(Loader, EveryLayerModuleLoadsByItsSystemName) {
         {u"advapi32.dll", "RegOpenKeyExW"},    {u"user32.dll", "wsprintfW"},
         {u"gdi32.dll", "CreateDCW"},           {u"shell32.dll", "SHGetFolderPathW"},
         {u"shlwapi.dll", "PathFileExistsW"},   {u"winspool.drv", "OpenPrinterW"},
-        {u"hhctrl.ocx", "HtmlHelpW"},
+        {u"hhctrl.ocx", "HtmlHelpW"},           {u"ole32.dll", "CreateStreamOnHGlobal"},
+        {u"oleaut32.dll", "OleLoadPicture"},   {u"gdiplus.dll", "GdiplusStartup"},
     };
     for (const auto& c : cases) {
         HMODULE module = LoadLibraryW(c.name);
@@ -365,7 +366,7 @@ TEST_F(Loader, AnUnbuiltSystemNameIsNotFoundAndHasNoStandIn) {
     ASSERT_NE(LoadLibraryW(u"advapi32.dll"), nullptr);
     ASSERT_NE(LoadLibraryW(u"winspool.drv"), nullptr);
     for (const char16_t* name : {u"ntdll.dll", u"kernelbase.dll", u"version.dll", u"userenv.dll", u"spoolss.dll",
-                                 u"comdlg32.dll", u"oleaut32", u"C:\\Windows\\System32\\version.dll"}) {
+                                 u"comdlg32.dll", u"winmm", u"C:\\Windows\\System32\\version.dll"}) {
         SetLastError(0xdeadbeef);
         EXPECT_EQ(LoadLibraryW(name), nullptr) << w32::ToUtf8(name);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND)) << w32::ToUtf8(name);

@@ -1,0 +1,158 @@
+// The frames of an animated GIF as the animated-picture control reads them:
+// the time dimension, the frame count, PropertyTagFrameDelay, and each
+// selected frame composed on the logical screen after the disposal of the
+// one before.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/gif_builder.h"
+#include "win32/gdiplus/gdiplus_fixture.h"
+
+using namespace Gdiplus;
+
+namespace tam::test {
+namespace {
+
+class GifFrames : public GdiplusTest {};
+
+TEST_F(GifFrames, TwoFramesInTimeWithTheirDelays) {
+    auto gif = ResourceBitmap(IDR_ANIM_GIF, u"GIF");
+    ASSERT_EQ(gif->GetLastStatus(), Ok);
+    ASSERT_EQ(gif->GetFrameDimensionsCount(), 1u);
+    GUID dimension{};
+    ASSERT_EQ(gif->GetFrameDimensionsList(&dimension, 1), Ok);
+    EXPECT_EQ(dimension, FrameDimensionTime);
+    EXPECT_EQ(gif->GetFrameCount(&dimension), 2u);
+
+    const UINT size = gif->GetPropertyItemSize(PropertyTagFrameDelay);
+    ASSERT_EQ(size, sizeof(PropertyItem) + 2 * sizeof(LONG));
+    std::vector<BYTE> buffer(size);
+    auto* item = reinterpret_cast<PropertyItem*>(buffer.data());
+    ASSERT_EQ(gif->GetPropertyItem(PropertyTagFrameDelay, size, item), Ok);
+    EXPECT_EQ(item->id, PROPID(PropertyTagFrameDelay));
+    EXPECT_EQ(item->type, PropertyTagTypeLong);
+    EXPECT_EQ(item->length, 2 * sizeof(LONG));
+    ASSERT_EQ(item->value, buffer.data() + sizeof(PropertyItem));
+    LONG delays[2];
+    std::memcpy(delays, item->value, sizeof(delays));
+    EXPECT_EQ(delays[0], 10);
+    EXPECT_EQ(delays[1], 25);
+
+    // The repeat count of the application extension: for ever.
+    const UINT loopSize = gif->GetPropertyItemSize(PropertyTagLoopCount);
+    ASSERT_EQ(loopSize, sizeof(PropertyItem) + sizeof(SHORT));
+    std::vector<BYTE> loop(loopSize);
+    auto* loopItem = reinterpret_cast<PropertyItem*>(loop.data());
+    ASSERT_EQ(gif->GetPropertyItem(PropertyTagLoopCount, loopSize, loopItem), Ok);
+    EXPECT_EQ(loopItem->type, PropertyTagTypeShort);
+    EXPECT_EQ(*static_cast<SHORT*>(loopItem->value), 0);
+    EXPECT_EQ(gif->GetLastStatus(), Ok);
+}
+
+// A buffer smaller than the item is refused and left alone.
+TEST_F(GifFrames, PropertyBufferMustHoldTheItem) {
+    auto gif = ResourceBitmap(IDR_ANIM_GIF, u"GIF");
+    const UINT size = gif->GetPropertyItemSize(PropertyTagFrameDelay);
+    std::vector<BYTE> buffer(size, 0xCD);
+    EXPECT_EQ(gif->GetPropertyItem(PropertyTagFrameDelay, size - 1, reinterpret_cast<PropertyItem*>(buffer.data())),
+              InvalidParameter);
+    EXPECT_EQ(buffer, std::vector<BYTE>(size, 0xCD));
+    EXPECT_EQ(gif->GetPropertyItem(0x0110, size, reinterpret_cast<PropertyItem*>(buffer.data())), PropertyNotFound);
+}
+
+// Selecting shows the frame: the second image over the first, which was
+// left in place; a frame beyond the last changes nothing.
+TEST_F(GifFrames, SelectingAFrameShowsItComposed) {
+    auto gif = ResourceBitmap(IDR_ANIM_GIF, u"GIF");
+    ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 1), Ok);
+    EXPECT_EQ(PixelsOf(*gif), kGifSecondFrame);
+    EXPECT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 2), InvalidParameter);
+    EXPECT_EQ(gif->SelectActiveFrame(&FrameDimensionPage, 0), InvalidParameter);
+    EXPECT_EQ(PixelsOf(*gif), kGifSecondFrame);
+    ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 0), Ok);
+    EXPECT_EQ(PixelsOf(*gif), kGifFirstFrame);
+    EXPECT_EQ(gif->GetWidth(), 4u);
+    EXPECT_EQ(gif->GetHeight(), 3u);
+}
+
+constexpr DWORD kRed = Rgb(255, 0, 0), kGreen = Rgb(0, 255, 0), kBlue = Rgb(0, 0, 255);
+
+struct DisposalCase {
+    const char* name;
+    int disposal;  // of the middle frame
+    std::vector<DWORD> third;
+};
+
+// A 3x1 screen: red everywhere, then green over the middle pixel (disposed
+// of as the case says), then a blue image over the right pixel.
+const DisposalCase kDisposals[] = {
+    {"None", 0, {kRed, kGreen, kBlue}},
+    {"Leave", 1, {kRed, kGreen, kBlue}},
+    {"Background", 2, {kRed, 0, kBlue}},
+    {"Previous", 3, {kRed, kRed, kBlue}},
+};
+
+class GifDisposal : public GifFrames, public testing::WithParamInterface<DisposalCase> {};
+
+TEST_P(GifDisposal, NextFrameStartsFromWhatTheDisposalLeaves) {
+    const DisposalCase& c = GetParam();
+    const std::vector<uint32_t> colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    auto gif = BitmapOf(GifBuilder(3, 1, colours)
+                            .Control(1, 5)
+                            .Image(0, 0, 3, 1, {1, 1, 1})
+                            .Control(c.disposal, 5)
+                            .Image(1, 0, 1, 1, {2})
+                            .Control(0, 5)
+                            .Image(2, 0, 1, 1, {3})
+                            .Trailer()
+                            .Bytes());
+    ASSERT_EQ(gif->GetLastStatus(), Ok);
+    ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 1), Ok);
+    EXPECT_EQ(PixelsOf(*gif), (std::vector<DWORD>{kRed, kGreen, kRed}));
+    ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 2), Ok);
+    EXPECT_EQ(PixelsOf(*gif), c.third);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, GifDisposal, testing::ValuesIn(kDisposals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Interlaced rows are put back in order; an image partly off the screen is
+// cut; a frame without a graphic control extension has delay 0; data that
+// ends where the trailer should be still decodes.
+TEST_F(GifFrames, InterlacedOffScreenAndUntimedImages) {
+    const std::vector<uint32_t> colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 9; ++y) rows.push_back(uint8_t(y % 4));
+    std::vector<uint8_t> bytes =
+        GifBuilder(2, 9, colours).Image(0, 0, 1, 9, rows, true).Control(1, 7).Image(1, 8, 2, 2, {1, 1, 1, 1}).Bytes();
+    auto gif = BitmapOf(bytes);
+    ASSERT_EQ(gif->GetLastStatus(), Ok);
+    ASSERT_EQ(gif->GetFrameCount(&FrameDimensionTime), 2u);
+    for (int y = 0; y < 9; ++y) {
+        Color colour;
+        ASSERT_EQ(gif->GetPixel(0, y, &colour), Ok);
+        EXPECT_EQ(colour.GetValue(), Rgb((y % 4 == 1) * 255, (y % 4 == 2) * 255, (y % 4 == 3) * 255)) << y;
+    }
+    ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 1), Ok);
+    Color colour;
+    ASSERT_EQ(gif->GetPixel(1, 8, &colour), Ok);
+    EXPECT_EQ(colour.GetValue(), kRed);
+    ASSERT_EQ(gif->GetPixel(1, 7, &colour), Ok);
+    EXPECT_EQ(colour.GetValue(), 0u);  // never drawn: transparent
+
+    std::vector<BYTE> buffer(gif->GetPropertyItemSize(PropertyTagFrameDelay));
+    ASSERT_EQ(buffer.size(), sizeof(PropertyItem) + 8);
+    auto* item = reinterpret_cast<PropertyItem*>(buffer.data());
+    ASSERT_EQ(gif->GetPropertyItem(PropertyTagFrameDelay, UINT(buffer.size()), item), Ok);
+    LONG delays[2];
+    std::memcpy(delays, item->value, sizeof(delays));
+    EXPECT_EQ(delays[0], 0);
+    EXPECT_EQ(delays[1], 7);
+    // No application extension: no repeat count.
+    EXPECT_EQ(gif->GetPropertyItemSize(PropertyTagLoopCount), 0u);
+    EXPECT_EQ(gif->GetLastStatus(), PropertyNotFound);
+}
+
+}  // namespace
+}  // namespace tam::test
