@@ -1,0 +1,4 @@
+// The framework's OLE start-up calls.
+#include <afxdisp.h>
+
+void AfxEnableControlContainer() {}
