@@ -59,6 +59,9 @@ CWnd* TakePendingWindow();
 // Offers a control's notification to the control's object.
 BOOL ReflectToChild(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
+// Gives back the thread's OLE initialisation made by AfxOleInit.
+void OleTerm();
+
 // The program's file name without its folder and extension.
 CString ProgramTitle();
 

@@ -3,7 +3,8 @@
 // InitInstance answers TRUE, else ExitInstance. The exit code is
 // ExitInstance's: the wParam of the last message the framework's loops took
 // on the thread, which after the run loop is WM_QUIT's code. Destroying the
-// main window posts WM_QUIT with 0 (see wndproc.cpp).
+// main window posts WM_QUIT with 0 (see wndproc.cpp). At its end AfxWinMain
+// gives back the OLE initialisation AfxOleInit made.
 #include "mfc/afxstate.h"
 #include "user32/scripteduser.h"
 
@@ -100,5 +101,6 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, i
     if (!app || !AfxWinInit(hInstance, hPrevInstance, lpCmdLine, nCmdShow) || !app->InitApplication()) return -1;
     const int code = app->InitInstance() ? app->Run() : app->ExitInstance();
     afx::IdleCleanup();
+    afx::OleTerm();
     return code;
 }

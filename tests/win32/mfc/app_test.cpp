@@ -1,6 +1,8 @@
 // The application object: AfxWinMain runs InitInstance, then the run loop
 // when it answers TRUE; the exit code is ExitInstance's, WM_QUIT's code
 // after the run loop; destroying the main window ends the loop.
+#include <afxdisp.h>
+
 #include "win32/mfc/framework_fixture.h"
 
 namespace tam::test {
@@ -100,6 +102,36 @@ TEST_F(Application, InitInstanceAnsweringFalseSkipsTheRunLoop) {
     EXPECT_EQ(app.exitCalls, 1);
     EXPECT_EQ(code, app.exitValue);
     EXPECT_TRUE(user.UnansweredDialogs().empty());
+}
+
+class COleApp : public CWinApp {
+public:
+    BOOL first = FALSE, second = FALSE;
+    HRESULT otherModel = S_OK;
+    BOOL InitInstance() override {
+        first = AfxOleInit();
+        second = AfxOleInit();
+        otherModel = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        return FALSE;
+    }
+};
+
+TEST_F(Application, OleStaysInitialisedUntilAfxWinMainEnds) {
+    COleApp app;
+    WCHAR commandLine[] = u"";
+    AfxWinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    EXPECT_TRUE(app.first);
+    EXPECT_TRUE(app.second);
+    EXPECT_EQ(app.otherModel, RPC_E_CHANGED_MODE);  // the thread is in the apartment model
+    // Given back: the thread may take the other model now.
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    CoUninitialize();
+}
+
+TEST_F(Application, AfxOleInitFailsOnAMultithreadedThread) {
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    EXPECT_FALSE(AfxOleInit());
+    CoUninitialize();
 }
 
 TEST_F(Application, WithoutAnApplicationObjectAfxWinMainFails) {
