@@ -15,6 +15,7 @@
 #define IDD_SETTINGS 300
 #define IDD_PAGE 301
 #define IDD_HOST 302
+#define IDD_WAIT 303
 
 #define IDC_NAME 1001
 #define IDC_COPIES 1002
@@ -28,3 +29,4 @@
 #define IDC_APPLY 1010
 #define IDC_FRAME 1100
 #define IDC_PAGE_EDIT 1011
+#define IDC_PROGRESS 1012
