@@ -16,6 +16,7 @@
 #define IDD_PAGE 301
 #define IDD_HOST 302
 #define IDD_WAIT 303
+#define IDD_CLASSED 304
 
 #define IDC_NAME 1001
 #define IDC_COPIES 1002
