@@ -36,6 +36,17 @@ function(tam_test_suite name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
     # GoogleTest's headers are most of what a test file compiles: build them once a program.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # The code under test is optimised in its own libraries; a test program is
+    # mostly assertions and set-up, which compile in half the time unoptimised
+    # and run as fast for what they do.
+    target_compile_options(${name} PRIVATE -O0)
+    # Under the sanitizers the layer and the modules carry both sets of checks.
+    # A test program keeps the address checks, so that a library writing past
+    # a test's buffer is caught, but not the undefined-behaviour checks of its
+    # own assertions, which cost a third of its compile time.
+    if(TAM_SANITIZE)
+        target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 include(TamModules)
