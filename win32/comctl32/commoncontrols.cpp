@@ -1,8 +1,9 @@
 // InitCommonControlsEx: a program names the groups of common controls it
 // will make (ICC_* bits), and their classes are registered. The layer has
 // the tab control of ICC_TAB_CLASSES, the up-down control of
-// ICC_UPDOWN_CLASS, the progress bar of ICC_PROGRESS_CLASS and, of
-// ICC_BAR_CLASSES, the trackbar. Every group is noted as asked, but classes
+// ICC_UPDOWN_CLASS, the progress bar of ICC_PROGRESS_CLASS, the trackbar
+// and the tooltips of ICC_BAR_CLASSES, and the link control of
+// ICC_LINK_CLASS. Every group is noted as asked, but classes
 // the layer does not have stay unregistered, so that making one of their
 // windows fails as for an unknown class (ERROR_CANNOT_FIND_WND_CLASS)
 // rather than pretending.
@@ -33,6 +34,8 @@ const GroupClass kGroupClasses[] = {
     {ICC_UPDOWN_CLASS, UPDOWN_CLASSW, UpDownWindowProc, 0},
     {ICC_PROGRESS_CLASS, PROGRESS_CLASSW, ProgressWindowProc, 0},
     {ICC_BAR_CLASSES, TRACKBAR_CLASSW, TrackbarWindowProc, 0},
+    {ICC_BAR_CLASSES, TOOLTIPS_CLASSW, TooltipWindowProc, CS_DBLCLKS | CS_SAVEBITS},
+    {ICC_LINK_CLASS, WC_LINK, LinkWindowProc, 0},
 };
 
 bool RegisterCommonClass(LPCWSTR name, WNDPROC proc, UINT style) {

@@ -31,8 +31,9 @@ typedef struct tagINITCOMMONCONTROLSEX {
 
 // Registers the classes of the groups asked for that the layer has (the tab
 // control of ICC_TAB_CLASSES, the up-down control of ICC_UPDOWN_CLASS, the
-// progress bar of ICC_PROGRESS_CLASS, the trackbar of ICC_BAR_CLASSES);
-// FALSE with ERROR_INVALID_PARAMETER for a record of the wrong size.
+// progress bar of ICC_PROGRESS_CLASS, the trackbar and tooltips of
+// ICC_BAR_CLASSES, the link control of ICC_LINK_CLASS); FALSE with
+// ERROR_INVALID_PARAMETER for a record of the wrong size.
 WINBASEAPI BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 WINBASEAPI void WINAPI InitCommonControls(void);
 
@@ -254,8 +255,189 @@ typedef struct {
 #define TB_ENDTRACK 8
 
 // --- Tooltips ----------------------------------------------------------------
+// A tooltip control is a top-most popup that shows a tool's text near the
+// pointer once the pointer has rested over the tool for the initial delay,
+// and hides it after the automatic-pop delay, when the pointer leaves the
+// tool or a button is pressed. It sees the pointer through the mouse
+// messages of the tools' windows: those it subclasses (TTF_SUBCLASS) and
+// those relayed to it (TTM_RELAYEVENT). Registered by InitCommonControlsEx
+// for ICC_BAR_CLASSES (and ICC_WIN95_CLASSES).
+#define TOOLTIPS_CLASSW u"tooltips_class32"
+#define TOOLTIPS_CLASS TOOLTIPS_CLASSW
+
+#define TTS_ALWAYSTIP 0x01  // shows while the owner window is inactive too
+#define TTS_NOPREFIX 0x02   // keeps '&' in the text (else "&&" is '&', a lone '&' goes)
+#define TTS_NOANIMATE 0x10
+#define TTS_NOFADE 0x20
+#define TTS_BALLOON 0x40
+#define TTS_CLOSE 0x80
+#define TTS_USEVISUALSTYLE 0x100
+
+#define TTF_IDISHWND 0x0001    // uId is the tool's window; the tool is all of it
+#define TTF_CENTERTIP 0x0002   // the tip is centred below the tool
+#define TTF_RTLREADING 0x0004  // the text reads right to left
+#define TTF_SUBCLASS 0x0010    // the control subclasses the tool's window
+#define TTF_TRACK 0x0020
+#define TTF_ABSOLUTE 0x0080
+#define TTF_TRANSPARENT 0x0100
+#define TTF_PARSELINKS 0x1000
+#define TTF_DI_SETITEM 0x8000  // TTN_GETDISPINFOW: keep the answer as the tool's text
+
+// A text asked of the tool's window with TTN_GETDISPINFOW when needed.
+#define LPSTR_TEXTCALLBACKW ((LPWSTR)(LONG_PTR)-1)
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKW
+
+// A tool: the window that holds it (and gets its notifications), its id
+// (the tool's own window with TTF_IDISHWND), its rectangle in hwnd's client
+// coordinates (without TTF_IDISHWND), and its text: a string, a string
+// resource id of hinst, or LPSTR_TEXTCALLBACKW. cbSize is one of the three
+// sizes below.
+typedef struct tagTOOLINFOW {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    UINT_PTR uId;
+    RECT rect;
+    HINSTANCE hinst;
+    LPWSTR lpszText;
+    LPARAM lParam;
+    void* lpReserved;
+} TTTOOLINFOW, *PTOOLINFOW, *LPTTTOOLINFOW;
+typedef TTTOOLINFOW TTTOOLINFO;
+typedef LPTTTOOLINFOW LPTTTOOLINFO;
+typedef TTTOOLINFOW TOOLINFOW;
+typedef TTTOOLINFOW TOOLINFO;
+#define TTTOOLINFOW_V1_SIZE offsetof(TTTOOLINFOW, lParam)
+#define TTTOOLINFOW_V2_SIZE offsetof(TTTOOLINFOW, lpReserved)
+#define TTTOOLINFOW_V3_SIZE sizeof(TTTOOLINFOW)
+
+// TTM_SETDELAYTIME's wParam (lParam's low word: milliseconds, -1 for the default).
+#define TTDT_AUTOMATIC 0  // the initial delay; the others follow from it
+#define TTDT_RESHOW 1     // from one tool to the next while a tip shows
+#define TTDT_AUTOPOP 2    // how long a tip shows
+#define TTDT_INITIAL 3    // how long the pointer rests before a tip shows
+
+#define TTM_ACTIVATE (WM_USER + 1)
+#define TTM_SETDELAYTIME (WM_USER + 3)
+#define TTM_RELAYEVENT (WM_USER + 7)
+#define TTM_GETTOOLCOUNT (WM_USER + 13)
+#define TTM_WINDOWFROMPOINT (WM_USER + 16)
+#define TTM_TRACKACTIVATE (WM_USER + 17)
+#define TTM_TRACKPOSITION (WM_USER + 18)
+#define TTM_SETTIPBKCOLOR (WM_USER + 19)
+#define TTM_SETTIPTEXTCOLOR (WM_USER + 20)
+#define TTM_GETDELAYTIME (WM_USER + 21)
+#define TTM_GETTIPBKCOLOR (WM_USER + 22)
+#define TTM_GETTIPTEXTCOLOR (WM_USER + 23)
+#define TTM_SETMAXTIPWIDTH (WM_USER + 24)
+#define TTM_GETMAXTIPWIDTH (WM_USER + 25)
+#define TTM_SETMARGIN (WM_USER + 26)
+#define TTM_GETMARGIN (WM_USER + 27)
+#define TTM_POP (WM_USER + 28)
+#define TTM_UPDATE (WM_USER + 29)
+#define TTM_GETBUBBLESIZE (WM_USER + 30)
+#define TTM_ADJUSTRECT (WM_USER + 31)
+#define TTM_SETTITLEW (WM_USER + 33)
+#define TTM_POPUP (WM_USER + 34)
+#define TTM_GETTITLE (WM_USER + 35)
+#define TTM_ADDTOOLW (WM_USER + 50)
+#define TTM_DELTOOLW (WM_USER + 51)
+#define TTM_NEWTOOLRECTW (WM_USER + 52)
+#define TTM_GETTOOLINFOW (WM_USER + 53)
+#define TTM_SETTOOLINFOW (WM_USER + 54)
+#define TTM_HITTESTW (WM_USER + 55)
+#define TTM_GETTEXTW (WM_USER + 56)
+#define TTM_UPDATETIPTEXTW (WM_USER + 57)
+#define TTM_ENUMTOOLSW (WM_USER + 58)
+#define TTM_GETCURRENTTOOLW (WM_USER + 59)
+#define TTM_ADDTOOL TTM_ADDTOOLW
+#define TTM_DELTOOL TTM_DELTOOLW
+#define TTM_NEWTOOLRECT TTM_NEWTOOLRECTW
+#define TTM_GETTOOLINFO TTM_GETTOOLINFOW
+#define TTM_SETTOOLINFO TTM_SETTOOLINFOW
+#define TTM_GETTEXT TTM_GETTEXTW
+#define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTW
+
+// Sent to the tool's window (TOOLINFO's hwnd), idFrom the tool's id.
+#define TTN_FIRST (0U - 520U)
+#define TTN_SHOW (TTN_FIRST - 1)  // the tip is about to show (TRUE: the window placed it)
+#define TTN_POP (TTN_FIRST - 2)   // the tip is about to hide
+#define TTN_GETDISPINFOW (TTN_FIRST - 10)
+#define TTN_GETDISPINFO TTN_GETDISPINFOW
+#define TTN_NEEDTEXTW TTN_GETDISPINFOW
+#define TTN_NEEDTEXT TTN_NEEDTEXTW
+
+// TTN_GETDISPINFOW: the window answers in szText, by pointing lpszText at
+// its own text, or with a string resource id in lpszText and its module in
+// hinst; TTF_DI_SETITEM in uFlags keeps the answer.
+typedef struct tagNMTTDISPINFOW {
+    NMHDR hdr;
+    LPWSTR lpszText;
+    WCHAR szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+} NMTTDISPINFOW, *LPNMTTDISPINFOW;
+typedef NMTTDISPINFOW NMTTDISPINFO;
+typedef LPNMTTDISPINFOW LPNMTTDISPINFO;
+typedef NMTTDISPINFOW TOOLTIPTEXTW;
+typedef NMTTDISPINFOW TOOLTIPTEXT;
 
 // --- The link control --------------------------------------------------------
+// A text whose <a href="..." id="...">...</a> parts are links. A person
+// clicks one, or reaches it with Tab and presses Enter: the parent gets
+// WM_NOTIFY NM_CLICK or NM_RETURN with an NMLINK. Registered by
+// InitCommonControlsEx for ICC_LINK_CLASS.
+#define WC_LINK u"SysLink"
+
+#define LWS_TRANSPARENT 0x0001   // the parent's background shows through
+#define LWS_IGNORERETURN 0x0002  // Enter goes to the dialog
+#define LWS_NOPREFIX 0x0004
+#define LWS_USEVISUALSTYLE 0x0008
+#define LWS_USECUSTOMTEXT 0x0010
+#define LWS_RIGHT 0x0020
+
+#define MAX_LINKID_TEXT 48
+#define L_MAX_URL_LENGTH (2048 + 32 + sizeof("://"))
+
+// LITEM's mask: iLink names the link (always needed), and the fields asked.
+#define LIF_ITEMINDEX 0x00000001
+#define LIF_STATE 0x00000002
+#define LIF_ITEMID 0x00000004
+#define LIF_URL 0x00000008
+
+#define LIS_FOCUSED 0x00000001
+#define LIS_ENABLED 0x00000002
+#define LIS_VISITED 0x00000004
+#define LIS_HOTTRACK 0x00000008
+#define LIS_DEFAULTCOLORS 0x00000010
+
+typedef struct tagLITEM {
+    UINT mask;
+    int iLink;
+    UINT state;
+    UINT stateMask;
+    WCHAR szID[MAX_LINKID_TEXT];
+    WCHAR szUrl[L_MAX_URL_LENGTH];
+} LITEM, *PLITEM;
+
+// LM_HITTEST: the point in client coordinates; the link under it.
+typedef struct tagLHITTESTINFO {
+    POINT pt;
+    LITEM item;
+} LHITTESTINFO, *PLHITTESTINFO;
+
+// NM_CLICK and NM_RETURN of a link control: the link's index, state, id and URL.
+typedef struct tagNMLINK {
+    NMHDR hdr;
+    LITEM item;
+} NMLINK, *PNMLINK;
+
+#define LM_HITTEST (WM_USER + 0x300)        // TRUE and the link when the point is on one
+#define LM_GETIDEALHEIGHT (WM_USER + 0x301) // the text's height at wParam pixels wide
+#define LM_SETITEM (WM_USER + 0x302)
+#define LM_GETITEM (WM_USER + 0x303)
+#define LM_GETIDEALSIZE LM_GETIDEALHEIGHT
 
 // --- Image lists -------------------------------------------------------------
 

@@ -213,16 +213,18 @@ HWND ScriptedUser::TopLevel(std::u16string_view caption) {
 
 // --- Acting -----------------------------------------------------------------
 
-bool ScriptedUser::CanClickAt(HWND hwnd, POINT screen) {
+bool ScriptedUser::CanPointAt(HWND hwnd, POINT screen, bool click) {
+    const std::string act = click ? "click" : "point at";
     if (!IsWindow(hwnd)) {
-        Fail("cannot click: the window is gone", false);
+        Fail("cannot " + act + ": the window is gone", false);
         return false;
     }
     if (!IsWindowVisible(hwnd)) {
-        Fail("cannot click " + Describe(hwnd) + ": it is hidden", false);
+        Fail("cannot " + act + " " + Describe(hwnd) + ": it is hidden", false);
         return false;
     }
-    for (HWND w = hwnd; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetAncestor(w, GA_PARENT) : nullptr) {
+    for (HWND w = click ? hwnd : nullptr; w;
+         w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetAncestor(w, GA_PARENT) : nullptr) {
         if (!IsWindowEnabled(w)) {
             Fail("cannot click " + Describe(hwnd) + ": " + (w == hwnd ? "it is disabled" : Describe(w) + " is disabled"),
                  false);
@@ -231,12 +233,12 @@ bool ScriptedUser::CanClickAt(HWND hwnd, POINT screen) {
     }
     if (screen.x < 0 || screen.y < 0 || screen.x >= GetSystemMetrics(SM_CXSCREEN) ||
         screen.y >= GetSystemMetrics(SM_CYSCREEN)) {
-        Fail("cannot click " + Describe(hwnd) + ": the point is off the screen", false);
+        Fail("cannot " + act + " " + Describe(hwnd) + ": the point is off the screen", false);
         return false;
     }
     PointHit under = WindowUnderPoint(screen, true);
     if (under.hwnd != hwnd && !IsChild(hwnd, under.hwnd)) {
-        Fail("cannot click " + Describe(hwnd) + ": the point is covered by " + Describe(under.hwnd), false);
+        Fail("cannot " + act + " " + Describe(hwnd) + ": the point is covered by " + Describe(under.hwnd), false);
         return false;
     }
     return true;
@@ -464,6 +466,38 @@ bool ScriptedUser::Tick(HWND button, bool checked) {
     if (SendMessageW(button, BM_GETCHECK, 0, 0) == want) return true;
     Fail("clicks did not make " + Describe(button) + (checked ? " checked" : " unchecked"), false);
     return false;
+}
+
+bool ScriptedUser::HoverScreen(HWND hwnd, POINT screen, DWORD milliseconds) {
+    if (!CanPointAt(hwnd, screen, false)) return false;
+    Play({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen)});
+    PumpUntil([] { return false; }, milliseconds);
+    return true;
+}
+
+bool ScriptedUser::Hover(HWND hwnd, DWORD milliseconds) {
+    return HoverScreen(hwnd, CentreOnScreen(hwnd), milliseconds);
+}
+
+bool ScriptedUser::HoverAt(HWND hwnd, POINT client, DWORD milliseconds) {
+    POINT screen = client;
+    if (!ClientToScreen(hwnd, &screen)) {
+        Fail("cannot point at: the window is gone", false);
+        return false;
+    }
+    return HoverScreen(hwnd, screen, milliseconds);
+}
+
+std::u16string ScriptedUser::ShownTooltip() {
+    std::vector<HWND> all;
+    Descendants(nullptr, all);
+    for (HWND hwnd : all) {
+        if (GetWindowThreadProcessId(hwnd, nullptr) != 0 && IsWindowVisible(hwnd) &&
+            SameIgnoringCase(ClassOf(hwnd), u"tooltips_class32")) {
+            return TextOf(hwnd);
+        }
+    }
+    return {};
 }
 
 bool ScriptedUser::SavePng(HWND hwnd, const std::u16string& path) {

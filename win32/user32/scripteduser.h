@@ -126,6 +126,15 @@ public:
     bool Choose(HWND listOrCombo, std::u16string_view item);
     // Clicks a check box (or radio button) until its check is `checked`.
     bool Tick(HWND button, bool checked);
+    // Rests the pointer at the centre of the window (or at a point of its
+    // client area) for `milliseconds` of the machine clock, pumping the
+    // messages meanwhile, as a person waiting for a tooltip; false when the
+    // point is not on the window (hidden, off the screen, covered).
+    bool Hover(HWND hwnd, DWORD milliseconds);
+    bool HoverAt(HWND hwnd, POINT client, DWORD milliseconds);
+    // The text of the tooltip the process shows now (a visible window of
+    // the class "tooltips_class32"), empty when none shows.
+    std::u16string ShownTooltip();
     // Saves what the window shows as a PNG file of the host.
     bool SavePng(HWND hwnd, const std::u16string& path);
 
@@ -167,7 +176,9 @@ private:
     friend bool ModalLoopIdle(HWND dialog);
 
     void Fail(std::string message, bool report);
-    bool CanClickAt(HWND hwnd, POINT screen);
+    bool CanClickAt(HWND hwnd, POINT screen) { return CanPointAt(hwnd, screen, true); }
+    bool CanPointAt(HWND hwnd, POINT screen, bool click);
+    bool HoverScreen(HWND hwnd, POINT screen, DWORD milliseconds);
     bool ClickScreen(HWND hwnd, POINT screen, int clicks);
     bool OnScreen(HWND hwnd, POINT screen);
     bool ClickListItem(HWND list, int index);
