@@ -2,6 +2,7 @@
 #include "comctl32/linkmarkup.h"
 
 #include <optional>
+#include <vector>
 
 namespace w32 {
 
@@ -22,12 +23,23 @@ bool HasAt(std::u16string_view markup, size_t at, std::u16string_view word) {
     return true;
 }
 
-size_t FindClosing(std::u16string_view markup, size_t from) {
-    for (size_t i = from; i + 4 <= markup.size(); ++i) {
-        if (HasAt(markup, i, u"</a>")) return i;
+// Where the next "</a>" and the next quote of each kind lie from each
+// position (npos for none), found in one pass so that reading stays in
+// proportion to the markup's length whatever it holds.
+struct Landmarks {
+    std::vector<size_t> closing, doubleQuote, singleQuote;
+
+    explicit Landmarks(std::u16string_view markup)
+        : closing(markup.size() + 1, std::u16string_view::npos),
+          doubleQuote(markup.size() + 1, std::u16string_view::npos),
+          singleQuote(markup.size() + 1, std::u16string_view::npos) {
+        for (size_t i = markup.size(); i-- > 0;) {
+            closing[i] = HasAt(markup, i, u"</a>") ? i : closing[i + 1];
+            doubleQuote[i] = markup[i] == u'"' ? i : doubleQuote[i + 1];
+            singleQuote[i] = markup[i] == u'\'' ? i : singleQuote[i + 1];
+        }
     }
-    return std::u16string_view::npos;
-}
+};
 
 struct OpeningTag {
     size_t end = 0;  // just after its '>'
@@ -36,7 +48,7 @@ struct OpeningTag {
 };
 
 // The opening tag at `at` ("<a" followed by a space or '>'), if well formed.
-std::optional<OpeningTag> ReadOpeningTag(std::u16string_view markup, size_t at) {
+std::optional<OpeningTag> ReadOpeningTag(std::u16string_view markup, const Landmarks& marks, size_t at) {
     if (!HasAt(markup, at, u"<a")) return std::nullopt;
     size_t i = at + 2;
     if (i >= markup.size() || !(markup[i] == u'>' || IsSpace(markup[i]))) return std::nullopt;
@@ -58,8 +70,8 @@ std::optional<OpeningTag> ReadOpeningTag(std::u16string_view markup, size_t at) 
         ++i;
         while (i < markup.size() && IsSpace(markup[i])) ++i;
         if (i >= markup.size() || (markup[i] != u'"' && markup[i] != u'\'')) return std::nullopt;
-        const char16_t quote = markup[i++];
-        const size_t close = markup.find(quote, i);
+        const bool single = markup[i++] == u'\'';
+        const size_t close = single ? marks.singleQuote[i] : marks.doubleQuote[i];
         if (close == std::u16string_view::npos) return std::nullopt;
         std::u16string value(markup.substr(i, close - i));
         if (name == u"href") tag.url = std::move(value);
@@ -84,12 +96,13 @@ void AppendText(std::u16string& out, std::u16string_view text, bool prefixes) {
 
 LinkMarkup ParseLinkMarkup(std::u16string_view markup, bool prefixes) {
     LinkMarkup out;
+    const Landmarks marks(markup);
     size_t plainStart = 0;
     size_t i = 0;
     while (i < markup.size()) {
         if (markup[i] == u'<') {
-            std::optional<OpeningTag> tag = ReadOpeningTag(markup, i);
-            const size_t close = tag ? FindClosing(markup, tag->end) : std::u16string_view::npos;
+            std::optional<OpeningTag> tag = ReadOpeningTag(markup, marks, i);
+            const size_t close = tag ? marks.closing[tag->end] : std::u16string_view::npos;
             if (close != std::u16string_view::npos) {
                 AppendText(out.text, markup.substr(plainStart, i - plainStart), prefixes);
                 MarkedLink link;

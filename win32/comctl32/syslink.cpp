@@ -114,14 +114,46 @@ void Parse(HWND hwnd, LinkControl& lc) {
     lc.focused = lc.pressed = -1;
 }
 
-int LinkOf(const LinkControl& lc, size_t at) {
-    for (size_t i = 0; i < lc.links.size(); ++i) {
-        if (at >= lc.links[i].begin && at < lc.links[i].end) return int(i);
-    }
-    return -1;
-}
-
 bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// The extents of a line's text from its start, fetched a growing piece at
+// a time so that a line costs in proportion to its length.
+class LineMeasure {
+public:
+    LineMeasure(HDC dc, const std::u16string& text) : dc_(dc), text_(text) {}
+    void StartAt(size_t start) {
+        start_ = start;
+        extents_.clear();
+    }
+    size_t Start() const { return start_; }
+    // The width of [Start(), at).
+    int To(size_t at) {
+        if (at <= start_) return 0;
+        const size_t need = at - start_;
+        if (need > extents_.size()) {
+            const size_t count = std::min(text_.size() - start_, std::max({need, 2 * extents_.size(), size_t(256)}));
+            extents_.assign(count, 0);
+            SIZE size{};
+            GetTextExtentExPointW(dc_, text_.c_str() + start_, int(count), -1, nullptr, extents_.data(), &size);
+        }
+        return extents_[need - 1];
+    }
+
+private:
+    HDC dc_;
+    const std::u16string& text_;
+    size_t start_ = 0;
+    std::vector<int> extents_;
+};
+
+// The link each character of the text belongs to (-1 for none).
+std::vector<int> LinkOfEachCharacter(const LinkControl& lc) {
+    std::vector<int> of(lc.text.size(), -1);
+    for (size_t i = 0; i < lc.links.size(); ++i) {
+        for (size_t at = lc.links[i].begin; at < lc.links[i].end && at < of.size(); ++at) of[at] = int(i);
+    }
+    return of;
+}
 
 // Lays the text out `width` pixels wide.
 Layout LayOut(HWND hwnd, const LinkControl& lc, int width) {
@@ -132,43 +164,40 @@ Layout LayOut(HWND hwnd, const LinkControl& lc, int width) {
     GetTextMetricsW(dc, &tm);
     const int lineHeight = tm.tmHeight;
     const std::u16string& text = lc.text;
-    auto measure = [&](size_t a, size_t b) {
-        SIZE size{};
-        if (b > a) GetTextExtentPoint32W(dc, text.c_str() + a, int(b - a), &size);
-        return int(size.cx);
+    const std::vector<int> linkOf = LinkOfEachCharacter(lc);
+    // Positions along a line are measured from the line's start, so that
+    // the pieces lie where the whole line would be drawn.
+    LineMeasure measure(dc, text);
+    int line = 0;
+    auto x = [&](size_t at) { return measure.To(at); };
+    auto newLine = [&](size_t at) {
+        measure.StartAt(at);
+        ++line;
     };
-    int x = 0, line = 0;
-    // Places [a, b) at x on the line, split where links begin and end.
+    // Places [a, b) on the line, split where links begin and end.
     auto place = [&](size_t a, size_t b) {
         while (a < b) {
-            const int link = LinkOf(lc, a);
+            const int link = linkOf[a];
             size_t stop = a + 1;
-            while (stop < b && LinkOf(lc, stop) == link) ++stop;
-            const int w = measure(a, stop);
-            out.runs.push_back(Run{a, stop, link, line, RECT{x, line * lineHeight, x + w, (line + 1) * lineHeight}});
-            x += w;
+            while (stop < b && linkOf[stop] == link) ++stop;
+            out.runs.push_back(Run{a, stop, link, line, RECT{x(a), line * lineHeight, x(stop), (line + 1) * lineHeight}});
             a = stop;
         }
-        out.width = std::max(out.width, x);
     };
     size_t i = 0;
     while (i < text.size()) {
         if (IsLineBreak(text[i])) {
             i += (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
-            x = 0;
-            ++line;
+            newLine(i);
             continue;
         }
         size_t wordEnd = i;
         while (wordEnd < text.size() && text[wordEnd] != u' ' && !IsLineBreak(text[wordEnd])) ++wordEnd;
         size_t spacesEnd = wordEnd;
         while (spacesEnd < text.size() && text[spacesEnd] == u' ') ++spacesEnd;
-        if (wordEnd > i && x > 0 && x + measure(i, wordEnd) > width) {
-            x = 0;
-            ++line;
-        }
+        if (wordEnd > i && i > measure.Start() && x(wordEnd) > width) newLine(i);
         place(i, wordEnd);
-        // Spaces after a word that ends a wrapped line are not carried over.
+        out.width = std::max(out.width, x(wordEnd));  // the spaces that end a line do not count
         place(wordEnd, spacesEnd);
         i = spacesEnd;
     }

@@ -27,7 +27,9 @@
 // timer, so that leaving for a window the tooltip does not watch counts);
 // after a pop for the first three it shows again only once the pointer has
 // left the tool and come back. The delays run on the machine clock's
-// timers. The default delays follow the double-click time: initial as long,
+// timers, and every timer ends while the pointer rests: a popped tip's
+// tool is watched for the leave for 10 seconds, then forgotten (a move over
+// it starts again). The default delays follow the double-click time: initial as long,
 // automatic pop ten times, reshow a fifth.
 //
 // An inactive tooltip (TTM_ACTIVATE FALSE) shows nothing and hides what it
@@ -69,8 +71,13 @@ static_assert(TTTOOLINFOW_V1_SIZE == 56 && TTTOOLINFOW_V2_SIZE == 64 && TTTOOLIN
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;
 constexpr UINT_PTR kLeaveTimer = 3;
+constexpr UINT_PTR kForgetTimer = 4;
 // How often the pointer is checked while a tool waits or shows its tip.
 constexpr UINT kLeaveCheckInterval = 100;
+// How long a popped tip's tool is watched for the pointer leaving it; then
+// the tool is forgotten, so that the timers of a tooltip end while the
+// pointer rests (a modal loop with a timer pending waits for it).
+constexpr UINT kPoppedWatch = 10000;
 // The tip's top below the pointer's hot spot: the arrow cursor's height.
 constexpr int kBelowPointer = 20;
 // The text's distance from the frame.
@@ -388,7 +395,16 @@ void Leave(HWND self) {
     if (!HideTip(self)) return;
     KillTimer(self, kShowTimer);
     KillTimer(self, kLeaveTimer);
+    KillTimer(self, kForgetTimer);
     if (Tooltip* tt = Record(self)) tt->phase = Phase::Idle;
+}
+
+// The current tool shows nothing more until the pointer leaves it.
+void EnterPopped(HWND self, Tooltip& tt) {
+    tt.phase = Phase::Popped;
+    KillTimer(self, kShowTimer);
+    SetTimer(self, kLeaveTimer, kLeaveCheckInterval, nullptr);
+    SetTimer(self, kForgetTimer, kPoppedWatch, nullptr);
 }
 
 // The tip ends for this visit of the tool.
@@ -396,7 +412,7 @@ void Pop(HWND self) {
     if (!HideTip(self)) return;
     KillTimer(self, kShowTimer);
     Tooltip* tt = Record(self);
-    if (tt && tt->phase != Phase::Idle) tt->phase = Phase::Popped;
+    if (tt && tt->phase != Phase::Idle) EnterPopped(self, *tt);
 }
 
 // Fetches the current tool's text and sizes the tip for it; an empty text
@@ -423,7 +439,8 @@ bool LayOut(HWND self, bool move) {
 
 void ShowTip(HWND self) {
     if (!LayOut(self, true)) {
-        if (Tooltip* tt = IsWindow(self) ? Record(self) : nullptr) tt->phase = Phase::Popped;
+        Tooltip* tt = IsWindow(self) ? Record(self) : nullptr;
+        if (tt && FindCurrent(*tt) >= 0) EnterPopped(self, *tt);
         return;
     }
     Tooltip* tt = Record(self);
@@ -480,11 +497,9 @@ void Relay(HWND self, const MSG& msg) {
     if (!move) {
         // A press ends the tip for this visit of the tool.
         if (!HideTip(self) || !(tt = Record(self))) return;
-        KillTimer(self, kShowTimer);
         tt->currentHwnd = toolHwnd;
         tt->currentId = toolId;
-        tt->phase = Phase::Popped;
-        SetTimer(self, kLeaveTimer, kLeaveCheckInterval, nullptr);
+        EnterPopped(self, *tt);
         return;
     }
     if (same) {
@@ -497,6 +512,7 @@ void Relay(HWND self, const MSG& msg) {
     tt->currentId = toolId;
     tt->phase = Phase::Waiting;
     tt->waitDelay = Delay(*tt, wasShown ? TTDT_RESHOW : TTDT_INITIAL);
+    KillTimer(self, kForgetTimer);
     SetTimer(self, kShowTimer, tt->waitDelay, nullptr);
     SetTimer(self, kLeaveTimer, kLeaveCheckInterval, nullptr);
 }
@@ -525,6 +541,9 @@ void OnTimer(HWND self, UINT_PTR id) {
             return;
         case kLeaveTimer:
             if (!PointerOver(tool)) Leave(self);
+            return;
+        case kForgetTimer:
+            Leave(self);
             return;
         default:
             return;
@@ -618,6 +637,7 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
             KillTimer(hwnd, kShowTimer);
             KillTimer(hwnd, kPopTimer);
             KillTimer(hwnd, kLeaveTimer);
+            KillTimer(hwnd, kForgetTimer);
             for (const Tool& tool : tt->tools) {
                 if (tool.flags & TTF_SUBCLASS) UnwatchToolWindow(tool.Window(), hwnd);
             }

@@ -13,6 +13,7 @@
 
 #include "support/machine_fixture.h"
 #include "user32/capture.h"
+#include "user32/msgqueue.h"
 #include "user32/scripteduser.h"
 #include "win32/comctl32/pages_res.h"
 
@@ -325,6 +326,16 @@ TEST_F(TooltipTest, TipPopsWhenThePointerLeavesOrAButtonIsPressed) {
                                         {TTN_SHOW, noteId, tip_}, {TTN_POP, noteId, tip_}}));
 }
 
+TEST_F(TooltipTest, TimersEndWhileThePointerRestsOnAPoppedTool) {
+    ASSERT_TRUE(Add(note_, u"Note text"));
+    Hover(note_, kInitial + kAutoPop);
+    ASSERT_FALSE(IsWindowVisible(tip_));
+    EXPECT_TRUE(w32::ThreadHasTimers()) << "the leave is watched for";
+    Rest(10000);
+    EXPECT_FALSE(w32::ThreadHasTimers()) << "a modal loop would wait for ever";
+    EXPECT_EQ(Codes(), (std::vector<UINT>{TTN_SHOW, TTN_POP}));
+}
+
 TEST_F(TooltipTest, InactiveTooltipShowsNothing) {
     ASSERT_TRUE(Add(note_, LPSTR_TEXTCALLBACKW));
     SendMessageW(tip_, TTM_ACTIVATE, FALSE, 0);
@@ -340,6 +351,59 @@ TEST_F(TooltipTest, InactiveTooltipShowsNothing) {
     SendMessageW(tip_, TTM_ACTIVATE, FALSE, 0);
     EXPECT_FALSE(IsWindowVisible(tip_));
     EXPECT_EQ(Codes(), (std::vector<UINT>{TTN_GETDISPINFOW, TTN_SHOW, TTN_POP}));
+}
+
+// --- Styles ------------------------------------------------------------------
+
+struct StyleCase {
+    const char* name;
+    DWORD style;
+    bool ownerActive;
+    const char16_t* text;
+    const char16_t* shown;
+};
+
+const StyleCase kStyles[] = {
+    {"NoPrefixKeepsAmpersands", TTS_NOPREFIX | TTS_ALWAYSTIP, true, u"Save && &close", u"Save && &close"},
+    {"PrefixesAreTakenOut", TTS_ALWAYSTIP, true, u"Save && &close", u"Save & close"},
+    {"AlwaysTipShowsForAnInactiveOwner", TTS_ALWAYSTIP, false, u"Tip", u"Tip"},
+    {"InactiveOwnerShowsNoTip", 0, false, u"Tip", u""},
+    {"ActiveOwnerShowsItsTip", 0, true, u"Tip", u"Tip"},
+};
+
+class TooltipStyle : public TooltipTest, public testing::WithParamInterface<StyleCase> {};
+
+TEST_P(TooltipStyle, StyleDecidesTheTextAndWhenItShows) {
+    const StyleCase& c = GetParam();
+    DestroyWindow(tip_);
+    tip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | c.style, 0, 0, 0, 0, parent_, nullptr, nullptr,
+                           nullptr);
+    ASSERT_NE(tip_, nullptr);
+    HWND elsewhere = nullptr;
+    if (!c.ownerActive) {
+        elsewhere = CreateWindowExW(0, u"TipParent", u"Elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 420, 200,
+                                    150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(elsewhere, nullptr);
+        SetForegroundWindow(elsewhere);
+        ASSERT_EQ(GetActiveWindow(), elsewhere);
+    }
+    ASSERT_TRUE(Add(note_, c.text));
+    Hover(note_, kInitial);
+    EXPECT_EQ(user_.ShownTooltip(), c.shown);
+    if (elsewhere) DestroyWindow(elsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TooltipStyle, testing::ValuesIn(kStyles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TooltipTest, CentredTipLiesBelowTheTool) {
+    ASSERT_TRUE(Add(note_, u"Centred", TTF_IDISHWND | TTF_SUBCLASS | TTF_CENTERTIP));
+    ASSERT_TRUE(user_.HoverAt(note_, POINT{5, 5}, kInitial)) << user_.LastFailure();
+    RECT tool{};
+    GetWindowRect(note_, &tool);
+    const RECT r = TipRect();
+    EXPECT_EQ(r.top, tool.bottom);
+    EXPECT_LE(std::abs((r.left + r.right) - (tool.left + tool.right)), 1);
 }
 
 // --- Text --------------------------------------------------------------------

@@ -333,5 +333,35 @@ TEST_F(Scripted, HoldsTheButtonOnTheMachineClockAndDragsThroughThePointsBetween)
     EXPECT_NE(user.LastFailure().find("not an up-down control"), std::string::npos) << user.LastFailure();
 }
 
+TEST_F(Scripted, HoversForATimeOfTheMachineClockWhereAPersonCouldPoint) {
+    ScriptedUser user(FailTheTest());
+    HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, u"Host", 0, RECT{100, 100, 400, 300});
+    HWND button = CreateWindowExW(0, u"Button", u"Go", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, 10, 10,
+                                  80, 24, top, reinterpret_cast<HMENU>(INT_PTR(5)), nullptr, nullptr);
+    HWND hidden = CreateWindowExW(0, u"Button", u"Later", WS_CHILD | BS_PUSHBUTTON, 10, 50, 80, 24, top,
+                                  reinterpret_cast<HMENU>(INT_PTR(6)), nullptr, nullptr);
+    // A disabled window can be pointed at; the pointer rests there as long as asked.
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(user.Hover(button, 700)) << user.LastFailure();
+    EXPECT_EQ(GetTickCount64() - start, 700u);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    EXPECT_EQ(WindowFromPoint(pointer), top);  // the disabled button gives way to its parent
+    EXPECT_TRUE(user.HoverAt(top, POINT{250, 150}, 0)) << user.LastFailure();
+    GetCursorPos(&pointer);
+    POINT client = pointer;
+    ScreenToClient(top, &client);
+    EXPECT_EQ(client.x, 250);
+    EXPECT_EQ(client.y, 150);
+
+    EXPECT_FALSE(user.Hover(hidden, 100));
+    EXPECT_NE(user.LastFailure().find("cannot point at"), std::string::npos) << user.LastFailure();
+    EXPECT_NE(user.LastFailure().find("hidden"), std::string::npos) << user.LastFailure();
+    EXPECT_FALSE(user.HoverAt(top, POINT{5000, 10}, 100));
+    EXPECT_NE(user.LastFailure().find("off the screen"), std::string::npos) << user.LastFailure();
+    // No tooltip shows.
+    EXPECT_EQ(user.ShownTooltip(), u"");
+}
+
 }  // namespace
 }  // namespace tam::test
