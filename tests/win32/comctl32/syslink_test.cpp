@@ -38,7 +38,11 @@ std::vector<Event> events;
 INT_PTR CALLBACK DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return TRUE;
     if (message == WM_COMMAND) {
-        if (HIWORD(wParam) == BN_CLICKED) events.push_back(Event{WM_COMMAND, LOWORD(wParam)});
+        if (HIWORD(wParam) != BN_CLICKED) return TRUE;
+        Event command;
+        command.code = WM_COMMAND;
+        command.idFrom = LOWORD(wParam);
+        events.push_back(command);
         return TRUE;
     }
     if (message == WM_NOTIFY) {
@@ -49,6 +53,16 @@ INT_PTR CALLBACK DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return FALSE;
+}
+
+// An LITEM naming a link, the rest zero.
+LITEM MakeItem(UINT mask, int index, UINT state = 0, UINT stateMask = 0) {
+    LITEM item{};
+    item.mask = mask;
+    item.iLink = index;
+    item.state = state;
+    item.stateMask = stateMask;
+    return item;
 }
 
 // A dialog with no controls of its own: the test makes them.
@@ -119,7 +133,7 @@ protected:
     }
     int Count() const {
         int n = 0;
-        for (LITEM item{LIF_ITEMINDEX, 0}; SendMessageW(link_, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+        for (LITEM item = MakeItem(LIF_ITEMINDEX, 0); SendMessageW(link_, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
              item.iLink = ++n) {
         }
         return n;
@@ -237,7 +251,7 @@ TEST_P(LinkClick, ClickOnALinkSendsNmClickWithTheLink) {
     const ClickCase& c = GetParam();
     MakeLink(kTwoLinks);
     if (c.disableSecond) {
-        LITEM item{LIF_ITEMINDEX | LIF_STATE, 1, 0, LIS_ENABLED};
+        LITEM item = MakeItem(LIF_ITEMINDEX | LIF_STATE, 1, 0, LIS_ENABLED);
         ASSERT_TRUE(SendMessageW(link_, LM_SETITEM, 0, reinterpret_cast<LPARAM>(&item)));
     }
     ASSERT_TRUE(user_.ClickAt(link_, PointOf(c.before, c.at))) << user_.LastFailure();
@@ -318,7 +332,7 @@ TEST_F(LinkTest, EnterGoesToTheDialogWithIgnoreReturn) {
 
 TEST_F(LinkTest, ItemsAreReadAndChangedByIndex) {
     MakeLink(kTwoLinks);
-    LITEM set{LIF_ITEMINDEX | LIF_STATE | LIF_URL | LIF_ITEMID, 1, LIS_VISITED, LIS_VISITED};
+    LITEM set = MakeItem(LIF_ITEMINDEX | LIF_STATE | LIF_URL | LIF_ITEMID, 1, LIS_VISITED, LIS_VISITED);
     lstrcpynW(set.szID, u"eula", MAX_LINKID_TEXT);
     lstrcpynW(set.szUrl, u"https://korvan.example/eula", L_MAX_URL_LENGTH);
     EXPECT_TRUE(SendMessageW(link_, LM_SETITEM, 0, reinterpret_cast<LPARAM>(&set)));
@@ -336,7 +350,7 @@ TEST_F(LinkTest, ItemsAreReadAndChangedByIndex) {
     EXPECT_EQ(some.szID[0], u'x');
 
     // The item is named by index, which must be there.
-    for (LITEM bad : {LITEM{LIF_URL, 0}, LITEM{LIF_ITEMINDEX | LIF_URL, 2}, LITEM{LIF_ITEMINDEX | LIF_URL, -1}}) {
+    for (LITEM bad : {MakeItem(LIF_URL, 0), MakeItem(LIF_ITEMINDEX | LIF_URL, 2), MakeItem(LIF_ITEMINDEX | LIF_URL, -1)}) {
         EXPECT_FALSE(SendMessageW(link_, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&bad)));
         EXPECT_FALSE(SendMessageW(link_, LM_SETITEM, 0, reinterpret_cast<LPARAM>(&bad)));
     }
