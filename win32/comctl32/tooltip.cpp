@@ -7,7 +7,9 @@
 // tool's hwnd, idFrom the tool's id, the answer in szText, in lpszText, or
 // as a resource id in lpszText with its module in hinst; TTF_DI_SETITEM
 // keeps the answer as the tool's text). A TOOLINFO whose cbSize is not one
-// of the three sizes the structure has had is refused.
+// of the three sizes the structure has had is refused, and so is a tool
+// whose window, or the window that holds it, is none. Adding a tool that is
+// there already describes it anew.
 //
 // The tooltip sees the pointer through the mouse messages of its tools'
 // windows: those of TTF_SUBCLASS tools reach it by themselves

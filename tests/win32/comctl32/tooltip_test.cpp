@@ -471,7 +471,9 @@ TEST_P(TooltipWidth, TextWrapsToTheMaximumWidth) {
     ReleaseDC(tip_, dc);
     const RECT r = TipRect();
     EXPECT_EQ((r.bottom - r.top) / tm.tmHeight, c.lines);
-    if (c.maxWidth > 0) EXPECT_LE(r.right - r.left, c.maxWidth + tm.tmHeight);
+    if (c.maxWidth > 0) {
+        EXPECT_LE(r.right - r.left, c.maxWidth + tm.tmHeight);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TooltipWidth, testing::ValuesIn(kWidths),
