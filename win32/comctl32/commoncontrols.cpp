@@ -1,11 +1,11 @@
 // InitCommonControlsEx: a program names the groups of common controls it
 // will make (ICC_* bits), and their classes are registered. The layer has
-// the tab control of ICC_TAB_CLASSES, the up-down control of
-// ICC_UPDOWN_CLASS, the progress bar of ICC_PROGRESS_CLASS, the trackbar
-// and the tooltips of ICC_BAR_CLASSES, and the link control of
-// ICC_LINK_CLASS. Every group is noted as asked, but classes
-// the layer does not have stay unregistered, so that making one of their
-// windows fails as for an unknown class (ERROR_CANNOT_FIND_WND_CLASS)
+// the tab control of ICC_TAB_CLASSES, the list view of ICC_LISTVIEW_CLASSES,
+// the up-down control of ICC_UPDOWN_CLASS, the progress bar of
+// ICC_PROGRESS_CLASS, the trackbar and the tooltips of ICC_BAR_CLASSES, and
+// the link control of ICC_LINK_CLASS. Every group is noted as asked, but
+// classes the layer does not have stay unregistered, so that making one of
+// their windows fails as for an unknown class (ERROR_CANNOT_FIND_WND_CLASS)
 // rather than pretending.
 //
 // The classes are global (CS_GLOBALCLASS), so dialogs of any module find
@@ -31,6 +31,7 @@ struct GroupClass {
 };
 const GroupClass kGroupClasses[] = {
     {ICC_TAB_CLASSES, WC_TABCONTROLW, TabControlWindowProc, CS_DBLCLKS},
+    {ICC_LISTVIEW_CLASSES, WC_LISTVIEWW, ListViewWindowProc, CS_DBLCLKS},
     {ICC_UPDOWN_CLASS, UPDOWN_CLASSW, UpDownWindowProc, 0},
     {ICC_PROGRESS_CLASS, PROGRESS_CLASSW, ProgressWindowProc, 0},
     {ICC_BAR_CLASSES, TRACKBAR_CLASSW, TrackbarWindowProc, 0},

@@ -26,6 +26,9 @@ LRESULT CALLBACK TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The window procedure of the list view (listview.cpp).
+LRESULT CALLBACK ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The module handle the common controls' classes are registered under.
 HINSTANCE CommonControlsInstance();
 

@@ -1560,6 +1560,9 @@ WINUSERAPI int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
 WINUSERAPI int WINAPI GetScrollPos(HWND hWnd, int nBar);
 WINUSERAPI BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
 WINUSERAPI BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+// Shows or hides a window's own bars (SB_HORZ, SB_VERT, SB_BOTH), giving
+// the window a bar it was made without, or the scroll-bar control (SB_CTL).
+WINUSERAPI BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
 
 // --- Edit controls -----------------------------------------------------------
 // The "Edit" class of the system.

@@ -2,6 +2,8 @@
 // keyboard and the mouse, pumping, and answering modal dialogs.
 #include "user32/scripteduser.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -498,6 +500,106 @@ std::u16string ScriptedUser::ShownTooltip() {
         }
     }
     return {};
+}
+
+bool ScriptedUser::ClickWithKeys(HWND hwnd, POINT screen, int clicks, UINT modifiers) {
+    if (!CanClickAt(hwnd, screen)) return false;
+    const WORD held[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+    for (int i = 0; i < 3; ++i) {
+        if (modifiers & (1u << i)) Play({KeyInput(held[i], false)});
+    }
+    const bool clicked = ClickScreen(hwnd, screen, clicks);
+    for (int i = 2; i >= 0; --i) {
+        if (modifiers & (1u << i)) Play({KeyInput(held[i], true)});
+    }
+    PumpUntilIdle();
+    return clicked;
+}
+
+bool ScriptedUser::ListViewItemPoint(HWND list, int item, int subItem, bool checkBox, POINT& point) {
+    if (!IsWindow(list) || !SameIgnoringCase(ClassOf(list), WC_LISTVIEWW)) {
+        Fail("cannot click an item of " + Describe(list) + ": not a list view", false);
+        return false;
+    }
+    if (!SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(item), FALSE)) {
+        Fail("no item " + std::to_string(item) + " in " + Describe(list), false);
+        return false;
+    }
+    PumpUntilIdle();
+    RECT client{}, part{};
+    GetClientRect(list, &client);
+    if (checkBox) {
+        // The check box lies left of the icon: the first point of the item
+        // that hits its state image.
+        part.left = LVIR_BOUNDS;
+        SendMessageW(list, LVM_GETITEMRECT, WPARAM(item), reinterpret_cast<LPARAM>(&part));
+        auto onBox = [&](int x, int y) {
+            LVHITTESTINFO hit{};
+            hit.pt = POINT{x, y};
+            return SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == item &&
+                   hit.flags == LVHT_ONITEMSTATEICON;
+        };
+        for (int y = part.top; y < part.bottom; ++y) {
+            for (int x = std::max<int>(part.left, 0); x < part.right && x < client.right; ++x) {
+                if (!onBox(x, y)) continue;
+                // The middle of the state image, found from its corner.
+                int right = x, bottom = y;
+                while (onBox(right + 1, y)) ++right;
+                while (onBox(x, bottom + 1)) ++bottom;
+                point = POINT{(x + right) / 2, (y + bottom) / 2};
+                return true;
+            }
+        }
+        Fail("item " + std::to_string(item) + " of " + Describe(list) + " has no check box", false);
+        return false;
+    }
+    part.top = subItem;
+    part.left = LVIR_LABEL;
+    if (!SendMessageW(list, LVM_GETSUBITEMRECT, WPARAM(item), reinterpret_cast<LPARAM>(&part))) {
+        Fail("no sub-item " + std::to_string(subItem) + " of item " + std::to_string(item) + " in " + Describe(list),
+             false);
+        return false;
+    }
+    IntersectRect(&part, &part, &client);
+    if (IsRectEmpty(&part)) {
+        Fail("item " + std::to_string(item) + " of " + Describe(list) + " is out of sight", false);
+        return false;
+    }
+    point = POINT{(part.left + part.right) / 2, (part.top + part.bottom) / 2};
+    return true;
+}
+
+bool ScriptedUser::ClickItem(HWND list, int item, int subItem, UINT modifiers) {
+    POINT point{};
+    if (!ListViewItemPoint(list, item, subItem, false, point)) return false;
+    ClientToScreen(list, &point);
+    return ClickWithKeys(list, point, 1, modifiers);
+}
+
+bool ScriptedUser::DoubleClickItem(HWND list, int item, int subItem) {
+    POINT point{};
+    if (!ListViewItemPoint(list, item, subItem, false, point)) return false;
+    ClientToScreen(list, &point);
+    return ClickScreen(list, point, 2);
+}
+
+bool ScriptedUser::TickItem(HWND list, int item, bool checked) {
+    for (int i = 0; i < 3; ++i) {
+        if (!IsWindow(list)) {
+            Fail("cannot tick: the window is gone", false);
+            return false;
+        }
+        const UINT image = UINT(SendMessageW(list, LVM_GETITEMSTATE, WPARAM(item), LVIS_STATEIMAGEMASK)) >> 12;
+        if ((image == 2) == checked && image != 0) return true;
+        POINT point{};
+        if (!ListViewItemPoint(list, item, 0, true, point)) return false;
+        ClientToScreen(list, &point);
+        if (!ClickScreen(list, point, 1)) return false;
+    }
+    Fail("clicks did not make item " + std::to_string(item) + " of " + Describe(list) +
+             (checked ? " checked" : " unchecked"),
+         false);
+    return false;
 }
 
 bool ScriptedUser::SavePng(HWND hwnd, const std::u16string& path) {

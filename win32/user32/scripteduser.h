@@ -135,6 +135,13 @@ public:
     // The text of the tooltip the process shows now (a visible window of
     // the class "tooltips_class32"), empty when none shows.
     std::u16string ShownTooltip();
+    // A list view's item as a person reaches it: scrolled into sight, then
+    // clicked (or double-clicked) on the sub-item's text (sub-item 0: the
+    // item's label) with the modifiers held; TickItem clicks the item's
+    // check box until its check is `checked`.
+    bool ClickItem(HWND listView, int item, int subItem = 0, UINT modifiers = kNoModifier);
+    bool DoubleClickItem(HWND listView, int item, int subItem = 0);
+    bool TickItem(HWND listView, int item, bool checked);
     // Saves what the window shows as a PNG file of the host.
     bool SavePng(HWND hwnd, const std::u16string& path);
 
@@ -182,6 +189,9 @@ private:
     bool ClickScreen(HWND hwnd, POINT screen, int clicks);
     bool OnScreen(HWND hwnd, POINT screen);
     bool ClickListItem(HWND list, int index);
+    bool ClickWithKeys(HWND hwnd, POINT screen, int clicks, UINT modifiers);
+    // A point of the list view's item to click, in client coordinates.
+    bool ListViewItemPoint(HWND listView, int item, int subItem, bool checkBox, POINT& point);
     void Started(HWND dialog);
     bool Idle(HWND dialog);
     void Register(Answer answer);

@@ -12,6 +12,11 @@
 // keeps its values, and a later call can show it again. The bars are drawn
 // with the frame as scroll-bar controls are (DrawScrollBar), the track in
 // COLOR_SCROLLBAR.
+//
+// ShowScrollBar shows or hides a window's bars whatever their values, and
+// gives a window made without one the bar (range 0..100), as a control
+// that adds its bars as it needs them does; on SB_CTL it shows or hides
+// the scroll-bar control.
 #include "user32/windowscroll.h"
 
 #include "user32/window.h"
@@ -121,3 +126,37 @@ void DrawWindowScrollBars(HWND hwnd, HDC dc) {
 }
 
 }  // namespace w32
+
+BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow) {
+    if (wBar == SB_CTL) {
+        if (!IsWindow(hWnd)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
+        return TRUE;
+    }
+    if (wBar != SB_HORZ && wBar != SB_VERT && wBar != SB_BOTH) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    bool changed = false;
+    {
+        std::lock_guard lock(w32::ManagerLock());
+        w32::Window* window = w32::FindWindowOrFailLocked(hWnd);
+        if (!window) return FALSE;
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            if (wBar != SB_BOTH && wBar != bar) continue;
+            window->scrollBars.kept[bar] = true;
+            const DWORD before = window->style;
+            if (bShow) window->style |= w32::StyleBit(bar);
+            else window->style &= ~w32::StyleBit(bar);
+            changed = changed || window->style != before;
+        }
+    }
+    if (changed) {
+        SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return TRUE;
+}
