@@ -273,6 +273,23 @@ TEST_P(ListViewActivation, TellsTheItemSubItemAndPoint) {
 INSTANTIATE_TEST_SUITE_P(All, ListViewActivation, testing::ValuesIn(kActivations),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ListViewTest, TheScriptedUserRefusesWhatAPersonCouldNotClick) {
+    HWND list = MakeReport(0, Printers(2));
+    ScriptedUser user(FailTheTest());
+    EXPECT_FALSE(user.ClickItem(list, 5));
+    EXPECT_NE(user.LastFailure().find("no item 5"), std::string::npos) << user.LastFailure();
+    EXPECT_FALSE(user.ClickItem(list, 0, 4));
+    EXPECT_NE(user.LastFailure().find("no sub-item 4"), std::string::npos) << user.LastFailure();
+    EXPECT_FALSE(user.TickItem(list, 0, true));  // no check boxes
+    EXPECT_NE(user.LastFailure().find("no check box"), std::string::npos) << user.LastFailure();
+    EXPECT_FALSE(user.ClickItem(parent, 0));
+    EXPECT_NE(user.LastFailure().find("not a list view"), std::string::npos) << user.LastFailure();
+    EnableWindow(list, FALSE);
+    EXPECT_FALSE(user.ClickItem(list, 0));
+    EXPECT_NE(user.LastFailure().find("disabled"), std::string::npos) << user.LastFailure();
+    EXPECT_TRUE(Of({NM_CLICK, LVN_ITEMCHANGED}).empty());
+}
+
 TEST_F(ListViewTest, AParentThatDestroysTheListOnAClickEndsQuietly) {
     HWND list = MakeReport(0, Printers(3), LVS_EX_ONECLICKACTIVATE);
     then = [&](const Heard& h) {

@@ -78,6 +78,30 @@ TEST_F(WindowScroll, BarShowsWhileTheRangeIsMoreThanAPage) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_SCROLLBARS));
 }
 
+TEST_F(WindowScroll, ShowScrollBarGivesAWindowItsBars) {
+    HWND plain = Make(WS_CHILD | WS_VISIBLE, parent, 1, u"", 0, RECT{0, 0, 120, 90});
+    const RECT before = Client(plain);
+    EXPECT_TRUE(ShowScrollBar(plain, SB_VERT, TRUE));
+    EXPECT_TRUE(Shows(plain, WS_VSCROLL));
+    EXPECT_FALSE(Shows(plain, WS_HSCROLL));
+    EXPECT_EQ(Client(plain).right, before.right - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(Info(plain, SB_VERT).nMax, 100);  // a new bar's range
+    // Hidden again, the bar keeps its values and SetScrollInfo may show it.
+    EXPECT_TRUE(ShowScrollBar(plain, SB_BOTH, FALSE));
+    EXPECT_FALSE(Shows(plain, WS_VSCROLL));
+    EXPECT_EQ(Client(plain).right, before.right);
+    SCROLLINFO range{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 49, 10, 0, 0};
+    SetScrollInfo(plain, SB_HORZ, &range, TRUE);
+    EXPECT_TRUE(Shows(plain, WS_HSCROLL));
+    EXPECT_EQ(Info(plain, SB_HORZ).nMax, 49);
+    SetLastError(0);
+    EXPECT_FALSE(ShowScrollBar(plain, 7, TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    DestroyWindow(plain);
+    EXPECT_FALSE(ShowScrollBar(plain, SB_VERT, TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+}
+
 TEST_F(WindowScroll, ListBoxBarFollowsItsItemsAndTopIndex) {
     HWND list = Control(u"ListBox", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 7, u"", RECT{10, 10, 130, 110});
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
