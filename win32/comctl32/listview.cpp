@@ -41,7 +41,9 @@
 //
 // The control draws its heading row itself, inside its client area, rather
 // than in a header child window: LVM_GETHEADER has no window to answer.
-// LVM_* messages the layer does not do fail with ERROR_CALL_NOT_IMPLEMENTED.
+// LVM_* messages the layer does not do fail with ERROR_CALL_NOT_IMPLEMENTED;
+// so does making a virtual list (LVS_OWNERDATA) or one whose owner draws
+// the items (LVS_OWNERDRAWFIXED).
 #include "comctl32/listview.h"
 
 #include <algorithm>
@@ -53,8 +55,9 @@ namespace w32 {
 
 namespace {
 
-// Items a list takes at most.
+// Items a list takes at most, and makes room for ahead (LVM_SETITEMCOUNT).
 constexpr int kMaxItems = 0x7FFFFFF;
+constexpr size_t kItemsReservedAtMost = 4096;
 // The buffer the parent fills in LVN_GETDISPINFOW, and the longest text
 // read from a string of its own that it points to instead.
 constexpr int kDispInfoChars = 260;
@@ -408,8 +411,8 @@ LRESULT SetColumnWidth(ListViewState& lv, int index, int width) {
     return TRUE;
 }
 
-LRESULT GetColumnWidth(const ListViewState& lv, int index) {
-    if (ViewOf(lv) == LVS_LIST) return lv.columns.empty() ? 0 : lv.columns[0].width;
+LRESULT GetColumnWidth(ListViewState& lv, int index) {
+    if (ViewOf(lv) == LVS_LIST) return MetricsOf(lv).cell.cx;
     if (ViewOf(lv) != LVS_REPORT || index < 0 || index >= int(lv.columns.size())) return 0;
     return lv.columns[size_t(index)].width;
 }
@@ -699,9 +702,10 @@ LRESULT Dispatch(ListViewState& lv, HWND hwnd, UINT message, WPARAM wParam, LPAR
         case LVM_DELETEALLITEMS: DeleteAllItems(lv); return TRUE;
         case LVM_GETITEMCOUNT: return ItemCount(lv);
         case LVM_SETITEMCOUNT:
+            // Only a hint of the items to come: room is made for a few.
             if (index < 0 || index > kMaxItems) return FALSE;
             try {
-                lv.items.reserve(size_t(index));
+                lv.items.reserve(std::min<size_t>(size_t(index), kItemsReservedAtMost));
             } catch (const std::bad_alloc&) {
                 return FALSE;
             }
@@ -987,6 +991,11 @@ void Redraw(ListViewState& lv) {
 
 LRESULT CALLBACK ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
+        // Virtual lists and lists whose owner draws the items are not made.
+        if (reinterpret_cast<const CREATESTRUCTW*>(lParam)->style & (LVS_OWNERDATA | LVS_OWNERDRAWFIXED)) {
+            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+            return FALSE;
+        }
         auto* holder = new (std::nothrow) ListViewHolder(std::make_shared<ListViewState>());
         if (!holder) return FALSE;
         ListViewState& lv = **holder;

@@ -1,6 +1,8 @@
 // A person at a list view: the mouse and the keyboard.
 //
-// Left button. The control takes the focus. A press on an item's check box
+// Left button. The control takes the focus. A press on a heading sends
+// LVN_COLUMNCLICK with the column (iSubItem) unless LVS_NOSORTHEADER, and
+// nothing more. A press on an item's check box
 // (the state image, with LVS_EX_CHECKBOXES) swaps its check and leaves the
 // selection; a press on an item selects it alone and gives it the focus,
 // with Ctrl it swaps the item's selection, with Shift it selects the items
@@ -137,6 +139,22 @@ bool OnCheckBox(const ListViewState& lv, const LVHITTESTINFO& hit) {
            hit.flags == LVHT_ONITEMSTATEICON;
 }
 
+// A press on the heading row: LVN_COLUMNCLICK for the column under it
+// (none with LVS_NOSORTHEADER); the items and their states are left.
+void ClickHeading(ListViewState& lv, POINT point) {
+    if (lv.style & LVS_NOSORTHEADER) return;
+    for (int c = 0; c < int(lv.columns.size()); ++c) {
+        const int left = ColumnLeft(lv, c);
+        if (point.x < left || point.x >= left + lv.columns[size_t(c)].width) continue;
+        NMLISTVIEW told{};
+        told.iItem = -1;
+        told.iSubItem = c;
+        told.ptAction = point;
+        SendListNotify(lv, LVN_COLUMNCLICK, told.hdr);
+        return;
+    }
+}
+
 }  // namespace
 
 void OnButtonDown(ListViewState& lv, WPARAM keys, POINT point, bool doubleClick) {
@@ -145,6 +163,10 @@ void OnButtonDown(ListViewState& lv, WPARAM keys, POINT point, bool doubleClick)
         if (!ListViewAlive(lv)) return;
     }
     const UINT keyFlags = KeyFlags();
+    if (ViewOf(lv) == LVS_REPORT && point.y >= 0 && point.y < MetricsOf(lv).headerHeight) {
+        ClickHeading(lv, point);
+        return;
+    }
     LVHITTESTINFO hit{};
     hit.pt = point;
     HitTest(lv, hit, true);

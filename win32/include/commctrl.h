@@ -30,9 +30,10 @@ typedef struct tagINITCOMMONCONTROLSEX {
 #define ICC_LINK_CLASS 0x00008000
 
 // Registers the classes of the groups asked for that the layer has (the tab
-// control of ICC_TAB_CLASSES, the up-down control of ICC_UPDOWN_CLASS, the
-// progress bar of ICC_PROGRESS_CLASS, the trackbar and tooltips of
-// ICC_BAR_CLASSES, the link control of ICC_LINK_CLASS); FALSE with
+// control of ICC_TAB_CLASSES, the list view of ICC_LISTVIEW_CLASSES, the
+// up-down control of ICC_UPDOWN_CLASS, the progress bar of
+// ICC_PROGRESS_CLASS, the trackbar and tooltips of ICC_BAR_CLASSES, the link
+// control of ICC_LINK_CLASS); FALSE with
 // ERROR_INVALID_PARAMETER for a record of the wrong size.
 WINBASEAPI BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 WINBASEAPI void WINAPI InitCommonControls(void);

@@ -204,7 +204,8 @@ private:
             case LVN_ITEMCHANGED:
             case LVN_INSERTITEM:
             case LVN_DELETEITEM:
-            case LVN_DELETEALLITEMS: {
+            case LVN_DELETEALLITEMS:
+            case LVN_COLUMNCLICK: {
                 auto nm = reinterpret_cast<NMLISTVIEW*>(lParam);
                 h.item = nm->iItem;
                 h.subItem = nm->iSubItem;

@@ -334,6 +334,14 @@ TEST_F(ListViewTest, MessagesTheLayerDoesNotDoFailAsNotImplemented) {
     SetLastError(0);
     EXPECT_EQ(SendMessageW(list, LVM_EDITLABELW, 0, 0), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_CALL_NOT_IMPLEMENTED));
+    // Virtual and owner-drawn lists are not made.
+    for (DWORD style : {DWORD(LVS_OWNERDATA), DWORD(LVS_OWNERDRAWFIXED)}) {
+        SetLastError(0);
+        EXPECT_EQ(CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT | style, 0, 0, 100, 100, parent,
+                                  nullptr, nullptr, nullptr),
+                  nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_CALL_NOT_IMPLEMENTED));
+    }
 }
 
 }  // namespace

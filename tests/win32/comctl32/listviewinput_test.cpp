@@ -56,6 +56,16 @@ TEST_F(ListViewTest, ClicksSelectAsAPersonMeans) {
     EXPECT_EQ(Focused(list), 4);
     EXPECT_EQ(Of({NM_CLICK}).back().item, -1);
 
+    // A click on a heading names its column and leaves the items.
+    heard.clear();
+    RECT cell = SubItemRect(list, 0, 1);
+    ASSERT_TRUE(user.ClickAt(list, POINT{(cell.left + cell.right) / 2, cell.top / 2}));
+    const auto columns = Of({LVN_COLUMNCLICK});
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_EQ(columns[0].item, -1);
+    EXPECT_EQ(columns[0].subItem, 1);
+    EXPECT_TRUE(Of({LVN_ITEMCHANGED, NM_CLICK}).empty());
+
     // Losing the focus is heard too.
     SetFocus(parent);
     EXPECT_EQ(heard.back().code, NM_KILLFOCUS);

@@ -209,6 +209,48 @@ TEST_F(ListViewTest, ColumnWidthsAddUpToTheCellsEdges) {
     EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 3, 0), 0);
 }
 
+struct ViewCase {
+    const char* name;
+    DWORD view;
+    UINT towardsSecond;  // where item 1 lies from item 0
+};
+const ViewCase kViews[] = {
+    {"report", LVS_REPORT, LVNI_BELOW},
+    {"icon", LVS_ICON, LVNI_TORIGHT},
+    {"smallIcon", LVS_SMALLICON, LVNI_TORIGHT},
+    {"list", LVS_LIST, LVNI_BELOW},
+};
+
+class ListViewViews : public ListViewTest, public testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ListViewViews, ItemsFollowEachOtherAndAnswerHitTests) {
+    const ViewCase& c = GetParam();
+    HWND list = MakeList(c.view);
+    AddColumn(list, 0, u"Name", 120);
+    for (const char16_t* name : {u"Office laser", u"Colour inkjet", u"Label"}) AddItem(list, name);
+    const RECT first = ItemRect(list, 0), second = ItemRect(list, 1);
+    if (c.towardsSecond == LVNI_BELOW) {
+        EXPECT_EQ(second.left, first.left);
+        EXPECT_GE(second.top, first.bottom);
+    } else {
+        EXPECT_EQ(second.top, first.top);
+        EXPECT_GE(second.left, first.right);
+    }
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, 0, c.towardsSecond), 1);
+    for (int i = 0; i < 3; ++i) {
+        const RECT label = ItemRect(list, i, LVIR_LABEL);
+        EXPECT_GT(label.right - label.left, 20) << i;
+        EXPECT_TRUE(Inside(ItemRect(list, i), label)) << i;
+        LVHITTESTINFO hit{};
+        hit.pt = POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+        EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), i);
+        EXPECT_EQ(hit.flags, UINT(LVHT_ONITEMLABEL));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ListViewViews, testing::ValuesIn(kViews),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ListViewTest, IconViewLaysItemsOutInAGrid) {
     HWND list = MakeList(LVS_ICON, RECT{10, 10, 250, 200});
     for (int i = 0; i < 7; ++i) AddItem(list, u"Printer " + std::u16string(1, char16_t(u'1' + i)), i);
