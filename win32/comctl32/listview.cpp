@@ -50,6 +50,7 @@
 #include <new>
 
 #include "comctl32/commoncontrols.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -865,15 +866,10 @@ LRESULT Dispatch(ListViewState& lv, HWND hwnd, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-ListViewHolder ListViewOf(HWND hwnd) {
-    auto* holder = reinterpret_cast<ListViewHolder*>(GetWindowLongPtrW(hwnd, 0));
-    return holder ? *holder : nullptr;
-}
+ListViewHolder ListViewOf(HWND hwnd) { return ControlState<ListViewState>(hwnd); }
 
 bool ListViewAlive(const ListViewState& lv) {
-    if (!IsWindow(lv.self)) return false;
-    auto* holder = reinterpret_cast<ListViewHolder*>(GetWindowLongPtrW(lv.self, 0));
-    return holder && holder->get() == &lv;
+    return IsWindow(lv.self) && ControlRecord<ListViewState>(lv.self) == &lv;
 }
 
 int ItemCount(const ListViewState& lv) { return int(lv.items.size()); }
@@ -996,20 +992,16 @@ LRESULT CALLBACK ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
             SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
             return FALSE;
         }
-        auto* holder = new (std::nothrow) ListViewHolder(std::make_shared<ListViewState>());
-        if (!holder) return FALSE;
-        ListViewState& lv = **holder;
+        ListViewState& lv = *MakeControlState<ListViewState>(hwnd);
         lv.self = hwnd;
         lv.style = reinterpret_cast<const CREATESTRUCTW*>(lParam)->style;
         lv.background = GetSysColor(COLOR_WINDOW);
         lv.text = GetSysColor(COLOR_WINDOWTEXT);
         lv.textBackground = GetSysColor(COLOR_WINDOW);
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(holder));
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
-        delete reinterpret_cast<ListViewHolder*>(GetWindowLongPtrW(hwnd, 0));
-        SetWindowLongPtrW(hwnd, 0, 0);
+        FreeControlState<ListViewState>(hwnd);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     ListViewHolder holder = ListViewOf(hwnd);

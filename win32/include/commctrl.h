@@ -33,8 +33,8 @@ typedef struct tagINITCOMMONCONTROLSEX {
 // control of ICC_TAB_CLASSES, the list view of ICC_LISTVIEW_CLASSES, the
 // up-down control of ICC_UPDOWN_CLASS, the progress bar of
 // ICC_PROGRESS_CLASS, the trackbar and tooltips of ICC_BAR_CLASSES, the link
-// control of ICC_LINK_CLASS); FALSE with
-// ERROR_INVALID_PARAMETER for a record of the wrong size.
+// control of ICC_LINK_CLASS); FALSE with ERROR_INVALID_PARAMETER for a
+// record of the wrong size.
 WINBASEAPI BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 WINBASEAPI void WINAPI InitCommonControls(void);
 
@@ -495,8 +495,6 @@ typedef struct tagNMLINK {
 struct _IMAGELIST;
 typedef struct _IMAGELIST* HIMAGELIST;
 
-#define CLR_NONE 0xFFFFFFFFL
-#define CLR_DEFAULT 0xFF000000L
 #define CLR_HILIGHT CLR_DEFAULT
 
 #define ILC_MASK 0x00000001
@@ -644,8 +642,6 @@ typedef LPLVITEMW LPLVITEM;
 #define LVIS_STATEIMAGEMASK 0xF000
 #define INDEXTOSTATEIMAGEMASK(i) ((i) << 12)
 
-#define LPSTR_TEXTCALLBACKW ((LPWSTR)-1LL)
-#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKW
 #define I_IMAGECALLBACK (-1)
 #define I_IMAGENONE (-2)
 
