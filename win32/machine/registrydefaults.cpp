@@ -119,6 +119,19 @@ void Registry::LayOutMachineHive(const Machine& machine) {
         SetString(cv, u"DevicePath", u"%SystemRoot%\\inf", REG_EXPAND_SZ);
     };
     setFolders(Ensure(hklm, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion"), programFiles);
+    // Programs started at every log-on, and the shell's folders of all users.
+    Ensure(hklm, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+    Ensure(hklm, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
+    {
+        RegistryKeyPtr shellFolders =
+            Ensure(hklm, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+        const std::u16string startMenu = u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu";
+        SetString(shellFolders, u"Common AppData", u"C:\\ProgramData");
+        SetString(shellFolders, u"Common Desktop", u"C:\\Users\\Public\\Desktop");
+        SetString(shellFolders, u"Common Start Menu", startMenu);
+        SetString(shellFolders, u"Common Programs", startMenu + u"\\Programs");
+        SetString(shellFolders, u"Common Startup", startMenu + u"\\Programs\\Startup");
+    }
     setVersion(Ensure(hklm, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"));
     SetString(Ensure(hklm, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\" + userSid_),
               u"ProfileImagePath", machine.UserProfile(), REG_EXPAND_SZ);

@@ -153,6 +153,8 @@ TEST_F(RegViews, FreshMachineHasTheStandardKeys) {
         {HKEY_CURRENT_USER, u"Control Panel\\International", u"LocaleName", u"en-US"},
         {HKEY_CURRENT_USER, u"Control Panel\\International", u"iCountry", u"1"},
         {HKEY_USERS, u".DEFAULT\\Control Panel\\International", u"Locale", u"00000409"},
+        {HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+         u"Common Programs", u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
     };
     for (const auto& c : cases) {
         HKEY key = Open(c.root, c.path, KEY_READ);
@@ -161,7 +163,8 @@ TEST_F(RegViews, FreshMachineHasTheStandardKeys) {
     }
     for (const char16_t* path : {u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors",
                                  u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers",
-                                 u"SYSTEM\\CurrentControlSet\\Services", u"SOFTWARE\\Classes"})
+                                 u"SYSTEM\\CurrentControlSet\\Services", u"SOFTWARE\\Classes",
+                                 u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"})
         EXPECT_NE(Open(HKEY_LOCAL_MACHINE, path, KEY_READ), nullptr) << w32::ToUtf8(path);
     HKEY nt = Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", KEY_READ);
     DWORD type = 0;
