@@ -123,6 +123,13 @@ bool IsSingleLevelName(LPCWSTR text, CString* name) {
     return true;
 }
 
+bool IsSingleKeyName(LPCWSTR name) {
+    if (!name || !*name) return false;
+    for (const WCHAR* c = name; *c; ++c)
+        if (*c == u'\\') return false;
+    return true;
+}
+
 bool GetProductFolderLevels(std::vector<CString>& levels) {
     levels.clear();
     std::vector<XmlNodeText> records;

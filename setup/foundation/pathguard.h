@@ -18,6 +18,10 @@ namespace foundation {
 // name without its separators goes to `name`.
 bool IsSingleLevelName(LPCWSTR text, CString* name = nullptr);
 
+// A name that becomes one registry key below a shared key: not empty and
+// without a backslash.
+bool IsSingleKeyName(LPCWSTR name);
+
 // The CreateFolder/Folder/Dir levels of the description in order, each
 // without its separators. False, and nothing in `levels`, when there is
 // none or any of them is not a single level name.

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "setup/foundation/setupconfig.h"
 #include "support/machine_fixture.h"
@@ -64,6 +66,66 @@ protected:
     std::string ReadFile(std::u16string_view windowsPath) const {
         std::ifstream in(HostPath(windowsPath), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Registry keys and REG_SZ values, by path below a root.
+    static void SetString(HKEY root, const std::u16string& path, const std::u16string& name,
+                          const std::u16string& value, DWORD type = REG_SZ) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+                                 DWORD((value.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    static void MakeKey(HKEY root, const std::u16string& path) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    static bool KeyExists(HKEY root, const std::u16string& path) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        RegCloseKey(key);
+        return true;
+    }
+    // The REG_SZ values of a key, by name; values of other types show their type.
+    static std::map<std::u16string, std::u16string> Values(HKEY root, const std::u16string& path) {
+        std::map<std::u16string, std::u16string> values;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+        for (DWORD index = 0;; ++index) {
+            WCHAR name[256];
+            BYTE data[4096];
+            DWORD nameLength = 256, size = sizeof(data) - 2, type = 0;
+            if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+            data[size] = data[size + 1] = 0;
+            values[name] = type == REG_SZ ? std::u16string(reinterpret_cast<const char16_t*>(data))
+                                          : u"type " + std::u16string(1, char16_t(u'0' + type));
+        }
+        RegCloseKey(key);
+        return values;
+    }
+    static std::vector<std::u16string> Subkeys(HKEY root, const std::u16string& path) {
+        std::vector<std::u16string> names;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+        WCHAR name[256];
+        for (DWORD index = 0;; ++index) {
+            DWORD length = 256;
+            if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            names.emplace_back(name);
+        }
+        RegCloseKey(key);
+        return names;
+    }
+
+    // Another user of the machine, as ProfileList lists it.
+    void AddProfile(const std::u16string& sid, const std::u16string& imagePath) {
+        SetString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\" + sid,
+                  u"ProfileImagePath", imagePath, REG_EXPAND_SZ);
     }
 };
 

@@ -1,0 +1,144 @@
+// Every destructive step of the foundation on a machine that holds foreign
+// things (other users' profiles and data, folders beside the product's,
+// other programs' Run values, other products' keys, other makers' class
+// keys), run with setup descriptions whose texts are empty, missing or
+// hostile: nothing foreign is removed or changed.
+#include <gtest/gtest.h>
+
+#include "machine_snapshot.h"
+#include "setup/foundation/folders.h"
+#include "setup/foundation/pathguard.h"
+#include "setup/foundation/registryops.h"
+#include "setup/foundation/restart.h"
+#include "setup_fixture.h"
+
+namespace tam::test {
+namespace {
+
+constexpr char16_t kPrinterClass[] =
+    u"SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E979-E325-11CE-BFC1-08002BE10318}";
+constexpr char16_t kImageClass[] =
+    u"SYSTEM\\CurrentControlSet\\Control\\Class\\{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}";
+
+class Guard : public SetupTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        // Another user, with data of this maker's other product and of others.
+        AddProfile(u"S-1-5-21-1-2-3-1002", u"%SystemDrive%\\Users\\Bob");
+        for (const char16_t* profile : {u"C:\\Users\\User", u"C:\\Users\\Bob"}) {
+            const std::u16string roaming = std::u16string(profile) + u"\\AppData\\Roaming";
+            WriteFile(roaming + u"\\Microsoft\\Credentials\\secret.bin");
+            WriteFile(roaming + u"\\Korvan\\Other Product\\settings.dat");
+            WriteFile(roaming + u"\\Other Maker\\data.bin");
+            WriteFile(std::u16string(profile) + u"\\Documents\\letter.txt");
+            WriteFile(std::u16string(profile) + u"\\AppData\\Local\\cache.bin");
+        }
+        // Folders beside the product's, and files in the Windows folders.
+        WriteFile(u"C:\\Windows\\System32\\Korvan\\Other Product\\other.dll");
+        WriteFile(u"C:\\Windows\\System32\\foreign.dll");
+        WriteFile(u"C:\\Windows\\SysWOW64\\foreign32.dll");
+        WriteFile(u"C:\\Windows\\twain_32\\Other Maker\\other.ds");
+        WriteFile(u"C:\\Program Files\\Korvan\\Other Product\\tool.exe");
+        WriteFile(u"C:\\Program Files\\Other Maker\\app.exe");
+        WriteFile(u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Other Maker\\app.lnk");
+        // Where a drive-relative text would land: below the program's folder,
+        // the current folder.
+        WriteFile(std::u16string(kProgramFolder) + u"\\Windows\\System32\\KorvanPort.dll");
+        WriteFile(std::u16string(kProgramFolder) + u"\\KorvanDS.ds");
+        // Other programs' keys and values.
+        SetString(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run", u"OtherApp",
+                  u"\"C:\\Program Files\\Other Maker\\app.exe\" /tray");
+        SetString(HKEY_LOCAL_MACHINE, u"Software\\Other Maker\\Product", u"Language", u"English");
+        SetString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Wow6432Node\\Korvan\\Other Product", u"Language", u"English");
+        SetString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Wow6432Node\\Other Maker", u"Language", u"English");
+        SetString(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other Product",
+                  u"DisplayName", u"Other Product");
+        SetString(HKEY_CURRENT_USER, u"Software\\Vembrick\\Other Model", u"CurrentVersion", u"2.0");
+        SetString(HKEY_LOCAL_MACHINE, kPrinterClass + std::u16string(u"\\0000"), u"DriverDesc", u"Other Maker Laser");
+        SetString(HKEY_LOCAL_MACHINE, kPrinterClass + std::u16string(u"\\0001"), u"ProviderName", u"No description");
+        SetString(HKEY_LOCAL_MACHINE, kPrinterClass + std::u16string(u"\\0002"), u"DriverDesc", u"");
+        SetString(HKEY_LOCAL_MACHINE, kImageClass + std::u16string(u"\\0000"), u"DriverDesc", u"Other Maker Scanner");
+        SetString(HKEY_LOCAL_MACHINE, kImageClass + std::u16string(u"\\0001"), u"ProviderName", u"No description");
+        SetString(HKEY_LOCAL_MACHINE, kImageClass + std::u16string(u"\\0002"), u"DriverDesc", u"");
+    }
+
+};
+
+TEST_P(Guard, NoDestructiveStepTouchesAnythingForeign) {
+    UseDescription(GetParam());
+    const MachineSnapshot before = TakeSnapshot();
+
+    DeleteUserProfileData();
+    DeleteProductRegistryKeys(u"SOFTWARE\\Wow6432Node");
+    DeletePrinterClassKeys();
+    DeleteScannerClassKeys(kImageClass, u"Korvan T46 Series");
+    DeleteScannerClassKeys(kImageClass, u"");
+    DeleteCopiedSystemFiles();
+    DeleteTwainFiles();
+    DeleteDriverPackageVersion(u"");
+    SetRunValue(u"", u"C:\\Korvan\\monitor.exe");
+    // The folder removals as the uninstaller makes them: each base folder
+    // with the product's levels, and the base as the boundary.
+    CString levels;
+    if (foundation::GetProductFolderPath(levels)) {
+        for (const char16_t* base : {u"C:\\Windows\\System32", u"C:\\Program Files", u"C:\\Windows",
+                                     u"C:\\Users\\User\\AppData\\Roaming"}) {
+            const CString folder = foundation::JoinPath(base, levels);
+            DeleteDirectoryTree(folder);
+            RemoveEmptyDirectory(folder, base);
+        }
+    }
+    CopySetupConfig();
+
+    EXPECT_EQ(ForeignLosses(before, TakeSnapshot()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileDescriptions, Guard,
+    testing::Values(
+        // Nothing at all.
+        "<SERTUP_INFO></SERTUP_INFO>",
+        // Empty texts.
+        R"(<SERTUP_INFO>
+             <CreateFolder><Folder><Dir></Dir><Dir></Dir></Folder><uisname></uisname></CreateFolder>
+             <MODEL><Model_Info type="1"></Model_Info></MODEL>
+             <SCANNERMENT><Element ID="Korvan T46 Series"></Element><Element ID="">x</Element></SCANNERMENT>
+             <COPYFILES><W7STYLE><Common ID="A"></Common><Common ID="">\Windows\System32\</Common></W7STYLE>
+               <sourcefile ID="A">foreign.dll</sourcefile><sourcefile ID="">foreign.dll</sourcefile></COPYFILES>
+             <TwainFile><DstName></DstName><sourcefile></sourcefile><sourcefile>Twain\</sourcefile></TwainFile>
+           </SERTUP_INFO>)",
+        // Bare drives.
+        R"(<SERTUP_INFO>
+             <CreateFolder><Folder><Dir>C:</Dir><Dir>C:</Dir></Folder><uisname>C:</uisname></CreateFolder>
+             <COPYFILES><W7STYLE><Common ID="A">C:</Common></W7STYLE><sourcefile ID="A">C:</sourcefile></COPYFILES>
+             <TwainFile><DstName>C:</DstName><sourcefile>C:</sourcefile></TwainFile>
+           </SERTUP_INFO>)",
+        // Drive-relative texts: no leading separator.
+        R"(<SERTUP_INFO>
+             <CreateFolder><Folder><Dir>C:Korvan</Dir><Dir>T4x</Dir></Folder><uisname>C:Uninstall</uisname></CreateFolder>
+             <COPYFILES><W7STYLE><Common ID="A">Windows\System32\</Common></W7STYLE>
+               <sourcefile ID="A">System\KorvanPort.dll</sourcefile></COPYFILES>
+             <TwainFile><DstName>C:</DstName><DstName></DstName><sourcefile>Twain\KorvanDS.ds</sourcefile></TwainFile>
+           </SERTUP_INFO>)",
+        // Steps up the tree.
+        R"(<SERTUP_INFO>
+             <CreateFolder><Folder><Dir>..</Dir><Dir>..</Dir></Folder><uisname>..</uisname></CreateFolder>
+             <COPYFILES><W7STYLE><Common ID="A">\Windows\..\Users\Bob\Documents\</Common></W7STYLE>
+               <sourcefile ID="A">Docs\letter.txt</sourcefile><sourcefile ID="A">..</sourcefile></COPYFILES>
+             <TwainFile><DstName>\..\Windows\System32\</DstName><sourcefile>foreign.dll</sourcefile></TwainFile>
+           </SERTUP_INFO>)",
+        // Paths outside the product's folder.
+        R"(<SERTUP_INFO>
+             <CreateFolder><Folder><Dir>\..\..\Users\Bob</Dir><Dir>\..\Microsoft</Dir></Folder>
+               <uisname>\..\..\Program Files</uisname></CreateFolder>
+             <COPYFILES><W7STYLE><Common ID="A">\\server\share\</Common></W7STYLE>
+               <sourcefile ID="A">foreign.dll</sourcefile></COPYFILES>
+             <TwainFile><DstName>\Windows\twain_32\Other Maker\*</DstName><sourcefile>other.ds</sourcefile></TwainFile>
+           </SERTUP_INFO>)",
+        // One level: the maker's folder, which other products share, is
+        // named by the description itself; the second level is missing.
+        R"(<SERTUP_INFO><CreateFolder><Folder><Dir>\Korvan</Dir><Dir>\</Dir></Folder></CreateFolder></SERTUP_INFO>)"));
+
+}  // namespace
+}  // namespace tam::test

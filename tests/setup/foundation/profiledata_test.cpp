@@ -1,0 +1,91 @@
+// The product's data folder in every user profile: it goes in each profile,
+// with its empty parents up to the application-data folder; the service
+// profiles, the profiles' other data and the neighbours of the product's
+// folder stay.
+#include <gtest/gtest.h>
+
+#include "machine_snapshot.h"
+#include "setup/foundation/registryops.h"
+#include "setup_fixture.h"
+
+namespace tam::test {
+namespace {
+
+class ProfileData : public SetupTest {
+protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        // Bob has only this product of the maker; the machine's own user has
+        // another one too. The service profiles hold the product's folder as
+        // well, and stay.
+        AddProfile(u"S-1-5-21-1-2-3-1002", u"%SystemDrive%\\Users\\Bob");
+        AddProfile(u"S-1-5-18", u"%systemroot%\\system32\\config\\systemprofile");
+        AddProfile(u"S-1-5-19", u"C:\\Windows\\ServiceProfiles\\LocalService");
+        AddProfile(u"S-1-5-20", u"C:\\Windows\\ServiceProfiles\\NetworkService");
+        AddProfile(u"S-1-5-21-1-2-3-1003", u"");  // a broken entry
+        for (const char16_t* profile : {u"C:\\Users\\User", u"C:\\Users\\Bob",
+                                        u"C:\\Windows\\System32\\config\\systemprofile",
+                                        u"C:\\Windows\\ServiceProfiles\\LocalService",
+                                        u"C:\\Windows\\ServiceProfiles\\NetworkService"}) {
+            const std::u16string roaming = std::u16string(profile) + u"\\AppData\\Roaming";
+            WriteFile(roaming + u"\\Korvan\\T4x\\Tamsheetsettings.dat");
+            WriteFile(roaming + u"\\Korvan\\T4x\\Fonts\\Tamsheetfont.dat");
+            WriteFile(roaming + u"\\Microsoft\\Credentials\\secret.bin");
+            WriteFile(roaming + u"\\Korvan T4x Backup\\copy.dat");
+        }
+        WriteFile(u"C:\\Users\\User\\AppData\\Roaming\\Korvan\\Tamkit\\Tamkitfont.dat");
+    }
+};
+
+TEST_F(ProfileData, TheProductsFolderGoesFromEveryUserProfile) {
+    const MachineSnapshot before = TakeSnapshot();
+    DeleteUserProfileData();
+    EXPECT_EQ(ForeignLosses(before, TakeSnapshot(),
+                            {"C:\\Users\\User\\AppData\\Roaming\\Korvan\\T4x",
+                             "C:\\Users\\Bob\\AppData\\Roaming\\Korvan"}),
+              std::vector<std::string>{});
+    EXPECT_FALSE(Exists(u"C:\\Users\\User\\AppData\\Roaming\\Korvan\\T4x"));
+    EXPECT_TRUE(Exists(u"C:\\Users\\User\\AppData\\Roaming\\Korvan\\Tamkit\\Tamkitfont.dat"));
+    EXPECT_FALSE(Exists(u"C:\\Users\\Bob\\AppData\\Roaming\\Korvan"));  // left empty: removed
+    EXPECT_TRUE(Exists(u"C:\\Users\\Bob\\AppData\\Roaming\\Microsoft\\Credentials\\secret.bin"));
+    EXPECT_TRUE(Exists(u"C:\\Windows\\ServiceProfiles\\LocalService\\AppData\\Roaming\\Korvan\\T4x"));
+}
+
+TEST_F(ProfileData, AProfileOutsideTheUsersFolderIsFoundByItsPath) {
+    AddProfile(u"S-1-5-21-1-2-3-1004", u"C:\\Profiles\\Carol");
+    WriteFile(u"C:\\Profiles\\Carol\\AppData\\Roaming\\Korvan\\T4x\\Tamsheetsettings.dat");
+    WriteFile(u"C:\\Users\\Carol\\AppData\\Roaming\\Korvan\\T4x\\stale.dat");  // not Carol's profile
+    DeleteUserProfileData();
+    EXPECT_FALSE(Exists(u"C:\\Profiles\\Carol\\AppData\\Roaming\\Korvan"));
+    EXPECT_TRUE(Exists(u"C:\\Profiles\\Carol\\AppData\\Roaming"));
+    EXPECT_TRUE(Exists(u"C:\\Users\\Carol\\AppData\\Roaming\\Korvan\\T4x\\stale.dat"));
+}
+
+// Folder levels that would name a whole application-data folder, or one
+// outside the product's, delete nothing in any profile.
+class ProfileDataLevels : public ProfileData, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ProfileDataLevels, DeleteNothing) {
+    UseDescription(GetParam());
+    const MachineSnapshot before = TakeSnapshot();
+    DeleteUserProfileData();
+    EXPECT_EQ(SnapshotChanges(before, TakeSnapshot()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, ProfileDataLevels,
+    testing::Values(
+        "<SERTUP_INFO></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir></Folder></CreateFolder></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir><Dir></Dir></Folder></CreateFolder></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\</Dir><Dir>\\</Dir></Folder></CreateFolder></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir>C:</Dir><Dir>C:</Dir></Folder></CreateFolder></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir>C:Korvan</Dir></Folder></CreateFolder></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir>..</Dir><Dir>..</Dir></Folder></CreateFolder></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\..\\Microsoft</Dir></Folder></CreateFolder></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>\\..\\..</Dir></Folder></CreateFolder></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>T4x\\..\\..\\Microsoft</Dir></Folder></CreateFolder></SERTUP_INFO>",
+        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>*</Dir></Folder></CreateFolder></SERTUP_INFO>"));
+
+}  // namespace
+}  // namespace tam::test
