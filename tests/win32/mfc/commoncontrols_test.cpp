@@ -1,6 +1,11 @@
 // The common controls' classes drive their controls: a progress bar bound
-// by DDX_Control and moved by a timer, as a wait dialog does.
+// by DDX_Control and moved by a timer, as a wait dialog does; tooltips'
+// tools and texts; a link's address and its click reaching the parent's
+// message map.
 #include <afxcmn.h>
+
+#include <string>
+#include <vector>
 
 #include "win32/mfc/framework_fixture.h"
 
@@ -11,10 +16,18 @@ class CWaitDlg : public CDialog {
 public:
     CWaitDlg() : CDialog(IDD_WAIT) {}
     CProgressCtrl m_progress;
+    CLinkCtrl m_link;
     int m_counter = 0;
+    std::vector<int> m_linksClicked;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_PROGRESS, m_progress); }
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, IDC_PROGRESS, m_progress);
+        DDX_Control(pDX, IDC_LINK, m_link);
+    }
+    afx_msg void OnLinkClick(NMHDR* header, LRESULT*) {
+        m_linksClicked.push_back(reinterpret_cast<NMLINK*>(header)->item.iLink);
+    }
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         m_progress.SetRange(0, 100);
@@ -31,13 +44,14 @@ protected:
 
 BEGIN_MESSAGE_MAP(CWaitDlg, CDialog)
     ON_WM_TIMER()
+    ON_NOTIFY(NM_CLICK, IDC_LINK, &CWaitDlg::OnLinkClick)
 END_MESSAGE_MAP()
 
 class CommonControls : public FrameworkTest {
 protected:
     void SetUp() override {
         FrameworkTest::SetUp();
-        INITCOMMONCONTROLSEX init{sizeof(init), ICC_WIN95_CLASSES};
+        INITCOMMONCONTROLSEX init{sizeof(init), ICC_WIN95_CLASSES | ICC_LINK_CLASS};
         ASSERT_TRUE(InitCommonControlsEx(&init));
     }
 };
@@ -57,6 +71,61 @@ TEST_F(CommonControls, AProgressBarFollowsItsDialog) {
     EXPECT_EQ(dialog.m_progress.OffsetPos(5), 11);
     EXPECT_EQ(dialog.m_progress.SetPos(150), 16);
     EXPECT_EQ(dialog.m_progress.GetPos(), 100);  // kept inside the range
+}
+
+TEST_F(CommonControls, ALinkGivesItsAddressAndItsClickReachesTheParent) {
+    CWaitDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_WAIT));
+    CString url;
+    EXPECT_TRUE(dialog.m_link.GetItemUrl(0, url));
+    EXPECT_EQ(url, u"https://example.com/guide");
+    EXPECT_TRUE(dialog.m_link.SetItemUrl(0, u"https://example.com/other"));
+    EXPECT_TRUE(dialog.m_link.GetItemUrl(0, url));
+    EXPECT_EQ(url, u"https://example.com/other");
+    EXPECT_FALSE(dialog.m_link.GetItemUrl(3, url));  // no such link
+    EXPECT_EQ(url, u"https://example.com/other");
+    dialog.ShowWindow(SW_SHOW);
+    w32::ScriptedUser user(FailTheTest());
+    LHITTESTINFO hit{};
+    // The link's words are at the end of the text: click there.
+    CRect client;
+    dialog.m_link.GetClientRect(&client);
+    for (hit.pt = {client.Width() - 1, client.Height() / 2}; hit.pt.x > 0; --hit.pt.x) {
+        if (dialog.m_link.SendMessage(LM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))) break;
+    }
+    ASSERT_GT(hit.pt.x, 0) << "the link is nowhere on the control";
+    EXPECT_TRUE(user.ClickAt(dialog.m_link, hit.pt));
+    EXPECT_EQ(dialog.m_linksClicked, (std::vector<int>{0}));
+}
+
+TEST_F(CommonControls, TooltipsKeepTheirToolsAndTexts) {
+    CWaitDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_WAIT));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&dialog));
+    EXPECT_EQ(tip.GetOwner(), &dialog);
+    CWnd* label = dialog.GetDlgItem(IDC_LABEL);
+    EXPECT_TRUE(tip.AddTool(&dialog.m_progress, u"Progress"));
+    EXPECT_TRUE(tip.AddTool(label, IDS_PRODUCT));
+    EXPECT_EQ(tip.GetToolCount(), 2);
+    auto text = [&](CWnd* tool) {
+        WCHAR buffer[80] = {};
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof(ti);
+        ti.hwnd = dialog.m_hWnd;
+        ti.uId = reinterpret_cast<UINT_PTR>(tool->m_hWnd);
+        ti.lpszText = buffer;
+        tip.SendMessage(TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&ti));
+        return std::u16string(buffer);
+    };
+    EXPECT_EQ(text(&dialog.m_progress), u"Progress");
+    EXPECT_EQ(text(label), u"Korvan");  // the string from the resource module
+    tip.UpdateTipText(u"Still connecting", &dialog.m_progress);
+    EXPECT_EQ(text(&dialog.m_progress), u"Still connecting");
+    tip.SetMaxTipWidth(500);
+    EXPECT_EQ(tip.SendMessage(TTM_GETMAXTIPWIDTH), 500);
+    tip.DelTool(label);
+    EXPECT_EQ(tip.GetToolCount(), 1);
 }
 
 }  // namespace

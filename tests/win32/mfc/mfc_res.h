@@ -31,3 +31,4 @@
 #define IDC_FRAME 1100
 #define IDC_PAGE_EDIT 1011
 #define IDC_PROGRESS 1012
+#define IDC_LINK 1013
