@@ -1,4 +1,5 @@
-// The common controls' classes drive their controls: a progress bar bound
+// The common controls' classes drive their controls: a list of printers
+// filled and clicked as the uninstaller's selection page does; a progress bar bound
 // by DDX_Control and moved by a timer, as a wait dialog does; tooltips'
 // tools and texts; a link's address and its click reaching the parent's
 // message map.
@@ -47,6 +48,53 @@ BEGIN_MESSAGE_MAP(CWaitDlg, CDialog)
     ON_NOTIFY(NM_CLICK, IDC_LINK, &CWaitDlg::OnLinkClick)
 END_MESSAGE_MAP()
 
+// A list that opens the row a person activates, as a list of links does.
+class CActivatingList : public CListCtrl {
+public:
+    std::vector<int> activated;
+
+protected:
+    afx_msg void OnItemActivate(NMHDR* header, LRESULT* result) {
+        activated.push_back(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
+        *result = 1;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CActivatingList, CListCtrl)
+    ON_NOTIFY_REFLECT(LVN_ITEMACTIVATE, &CActivatingList::OnItemActivate)
+END_MESSAGE_MAP()
+
+class CPrintersDlg : public CDialog {
+public:
+    CPrintersDlg() : CDialog(IDD_PRINTERS) {}
+    CActivatingList m_list;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_LIST, m_list); }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES | LVS_EX_ONECLICKACTIVATE);
+        m_list.InsertColumn(0, u"Printer", LVCFMT_LEFT, 210);
+        m_list.InsertColumn(1, u"Port", LVCFMT_LEFT, 140);
+        const LPCWSTR records[][2] = {{u"Korvan T42", u"USB001"}, {u"Korvan T45", u"PNET001"}, {u"Office", u"LPT1:"}};
+        // Each record goes in at the top: the last found shows first.
+        for (const auto& record : records) {
+            m_list.InsertItem(0, record[0]);
+            m_list.SetItemText(0, 1, record[1]);
+        }
+        return TRUE;
+    }
+    afx_msg void OnListClick(NMHDR*, LRESULT*) {
+        GetDlgItem(IDC_REMOVE_ONE)->EnableWindow(m_list.GetItemCount() > 1 && m_list.GetSelectedCount() == 1);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPrintersDlg, CDialog)
+    ON_NOTIFY(NM_CLICK, IDC_LIST, &CPrintersDlg::OnListClick)
+END_MESSAGE_MAP()
+
 class CommonControls : public FrameworkTest {
 protected:
     void SetUp() override {
@@ -55,6 +103,39 @@ protected:
         ASSERT_TRUE(InitCommonControlsEx(&init));
     }
 };
+
+TEST_F(CommonControls, AListOfPrintersIsFilledAndClicked) {
+    CPrintersDlg dialog;
+    w32::ScriptedUser user(FailTheTest());
+    int selected = -1;
+    std::u16string port;
+    user.AnswerDialogTemplate(IDD_PRINTERS, [&](w32::ScriptedUser& u, HWND hwnd) {
+        CActivatingList& list = dialog.m_list;
+        EXPECT_EQ(list.GetItemCount(), 3);
+        EXPECT_EQ(list.GetItemText(0, 0), u"Office");
+        EXPECT_EQ(list.GetItemText(2, 1), u"USB001");
+        EXPECT_EQ(list.GetColumnWidth(0), 210);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hwnd, IDC_REMOVE_ONE)));
+        CRect row;
+        ASSERT_TRUE(list.GetItemRect(1, &row, LVIR_LABEL));
+        EXPECT_TRUE(u.ClickAt(list, row.CenterPoint()));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hwnd, IDC_REMOVE_ONE)));
+        POSITION pos = list.GetFirstSelectedItemPosition();
+        selected = list.GetNextSelectedItem(pos);
+        EXPECT_EQ(pos, nullptr);
+        port = list.GetItemText(selected, 1).GetString();
+        EXPECT_TRUE(list.SetCheck(2));
+        EXPECT_TRUE(list.GetCheck(2));
+        EXPECT_FALSE(list.GetCheck(0));
+        EXPECT_TRUE(list.SetItemData(2, 0x1234));
+        EXPECT_EQ(list.GetItemData(2), DWORD_PTR(0x1234));
+        EXPECT_TRUE(u.Click(u.Control(hwnd, IDCANCEL)));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(port, u"PNET001");
+    EXPECT_EQ(dialog.m_list.activated, (std::vector<int>{1}));
+}
 
 TEST_F(CommonControls, AProgressBarFollowsItsDialog) {
     CWaitDlg dialog;

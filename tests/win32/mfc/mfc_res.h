@@ -17,6 +17,7 @@
 #define IDD_HOST 302
 #define IDD_WAIT 303
 #define IDD_CLASSED 304
+#define IDD_PRINTERS 305
 
 #define IDC_NAME 1001
 #define IDC_COPIES 1002
@@ -32,3 +33,5 @@
 #define IDC_PAGE_EDIT 1011
 #define IDC_PROGRESS 1012
 #define IDC_LINK 1013
+#define IDC_LIST 1014
+#define IDC_REMOVE_ONE 1015
