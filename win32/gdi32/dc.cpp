@@ -5,12 +5,14 @@
 // The driver and port names are ignored for printers, as on Windows; the
 // device is the printer's name. Display DCs are not provided here.
 #include <windows.h>
+#include <winddiui.h>
 #include <winspool.h>
 
 #include <string_view>
 #include <vector>
 
 #include "gdi32/dc.h"
+#include "gdi32/documentevent.h"
 #include "gdi32/selection.h"
 #include "machine/paths.h"
 
@@ -65,16 +67,37 @@ HDC CreatePrinterDC(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devMode, boo
             return nullptr;
         }
     }
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_CREATEDCPRE goes to the driver's UI
-    // here, DOCUMENTEVENT_CREATEDCPOST once the DC exists.
+    // The driver's user interface may put settings of its own in place of
+    // the caller's before the driver is enabled.
+    auto events = DocumentEventSink::Load(printer);
+    DeviceContext eventsOnly;
+    eventsOnly.events = events;
+    std::u16string driverName = driver ? driver : u"", deviceName = device;
+    DOCEVENT_CREATEDCPRE pre{driverName.data(), deviceName.data(), const_cast<DEVMODEW*>(devMode),
+                             informationContext ? TRUE : FALSE};
+    PDEVMODEW driverSettings = nullptr;
+    if (EventRefused(SendDocumentEvent(eventsOnly, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof(pre), &pre,
+                                       sizeof(driverSettings), &driverSettings))) {
+        const DWORD error = RefusalError();
+        ClosePrinter(printer);
+        SetLastError(error);
+        return nullptr;
+    }
+    if (driverSettings) devMode = driverSettings;
     auto engineDevice = EnablePrinterDevice(printer, device, devMode, informationContext);
-    if (!engineDevice) return nullptr;
-    auto dc = std::make_shared<DeviceContext>();
-    dc->informationContext = informationContext;
-    dc->deviceName = device;
-    dc->device = std::move(engineDevice);
-    HDC made = static_cast<HDC>(InsertGdiObject(dc));
-    InitDcState(*dc);
+    HDC made = nullptr;
+    if (engineDevice) {
+        auto dc = std::make_shared<DeviceContext>();
+        dc->informationContext = informationContext;
+        dc->deviceName = device;
+        dc->device = std::move(engineDevice);
+        dc->events = events;
+        made = static_cast<HDC>(InsertGdiObject(dc));
+        InitDcState(*dc);
+    }
+    const DWORD error = GetLastError();
+    SendDocumentEvent(eventsOnly, made, DOCUMENTEVENT_CREATEDCPOST, sizeof(driverSettings), &driverSettings);
+    SetLastError(error);
     return made;
 }
 
@@ -132,10 +155,19 @@ HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
             return nullptr;
         }
     }
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_RESETDCPRE goes to the driver's UI here.
-    if (!w32::ResetPrinterDevice(*dc->device, lpdm)) return nullptr;
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_RESETDCPOST.
-    return hdc;
+    // The driver's user interface may put settings of its own in place of the new ones.
+    PDEVMODEW newSettings = const_cast<PDEVMODEW>(lpdm), driverSettings = nullptr;
+    if (w32::gdi::EventRefused(w32::gdi::SendDocumentEvent(*dc, hdc, DOCUMENTEVENT_RESETDCPRE, sizeof(newSettings),
+                                                           &newSettings, sizeof(driverSettings), &driverSettings))) {
+        SetLastError(w32::gdi::RefusalError());
+        return nullptr;
+    }
+    if (driverSettings) lpdm = driverSettings;
+    const bool reset = w32::ResetPrinterDevice(*dc->device, lpdm);
+    const DWORD error = GetLastError();
+    w32::gdi::SendDocumentEvent(*dc, hdc, DOCUMENTEVENT_RESETDCPOST, sizeof(driverSettings), &driverSettings);
+    SetLastError(error);
+    return reset ? hdc : nullptr;
 }
 
 BOOL WINAPI DeleteDC(HDC hdc) {
@@ -150,8 +182,9 @@ BOOL WINAPI DeleteDC(HDC hdc) {
     if (dc->memory) return TRUE;
     std::lock_guard lock(w32::EngineLock());
     // A document still open is aborted, as AbortDoc would.
-    if (dc->document != w32::gdi::DocumentState::None) w32::gdi::AbortOpenDocument(*dc);
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_DELETEDC goes to the driver's UI here.
+    if (dc->document != w32::gdi::DocumentState::None) w32::gdi::AbortOpenDocument(*dc, hdc);
+    w32::gdi::SendDocumentEvent(*dc, hdc, DOCUMENTEVENT_DELETEDC);
     w32::DisablePrinterDevice(*dc->device);
+    dc->events.reset();
     return TRUE;
 }

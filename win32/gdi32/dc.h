@@ -66,6 +66,8 @@ struct GdiBitmap;
 // A path being recorded (BeginPath .. EndPath) or closed, in device space.
 enum class PathState { None, Open, Closed };
 
+class DocumentEventSink;
+
 struct DeviceContext : GdiObject {
     DWORD ObjectType() const override { return memory ? OBJ_MEMDC : OBJ_DC; }
     bool memory = false;  // CreateCompatibleDC: draws into its selected bitmap
@@ -78,6 +80,9 @@ struct DeviceContext : GdiObject {
     std::shared_ptr<PrinterDevice> device;
     DocumentState document = DocumentState::None;
     DWORD jobId = 0;  // the spooler job of the open document
+    // The printer's user-interface DLL that hears of the DC's documents and
+    // pages (gdi32/documentevent.h); null when it has none.
+    std::shared_ptr<DocumentEventSink> events;
     // A memory DC made compatible with a printer DC answers GetDeviceCaps
     // with the printer's capabilities, copied so that they outlive it.
     bool printerCompatible = false;
@@ -143,7 +148,7 @@ std::shared_ptr<EngineBrush> SelectedBrush(const DeviceContext& dc);
 // Ends the DC's open document as AbortDoc does: DrvEndDoc(ED_ABORTDOC),
 // then AbortPrinter. False when the spooler refused (last error set). Call
 // with the engine lock held.
-bool AbortOpenDocument(DeviceContext& dc);
+bool AbortOpenDocument(DeviceContext& dc, HDC hdc);
 
 }  // namespace w32::gdi
 

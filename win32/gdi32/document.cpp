@@ -36,11 +36,14 @@
 // otherwise the spooler's error or the driver's.
 //
 // The driver's user interface hears of documents and pages through its
-// DrvDocumentEvent at the places marked DOCUMENT EVENT HOOK.
+// DrvDocumentEvent (gdi32/documentevent.h): a refusal at STARTDOC or
+// STARTPAGE fails the call before the spooler or the driver acts.
 #include <windows.h>
+#include <winddiui.h>
 #include <winspool.h>
 
 #include "gdi32/dc.h"
+#include "gdi32/documentevent.h"
 #include "win32k/document.h"
 
 using w32::gdi::DeviceContext;
@@ -64,9 +67,10 @@ std::shared_ptr<DeviceContext> DocumentDC(HDC hdc) {
 
 // The page's end on a DC with a page open; SP_ERROR when the driver or the
 // spooler failed, the page is over all the same.
-int SendPage(DeviceContext& dc) {
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_ENDPAGE goes to the driver's UI here,
-    // before the page is sent, so that what it draws lands on the page.
+int SendPage(DeviceContext& dc, HDC hdc) {
+    // The driver's user interface draws what it adds to the page (a
+    // watermark) while the page is still open.
+    w32::gdi::SendDocumentEvent(dc, hdc, DOCUMENTEVENT_ENDPAGE);
     dc.document = DocumentState::Open;
     const bool sent = w32::SendDocPage(*dc.device);
     const DWORD error = GetLastError();
@@ -79,8 +83,8 @@ int SendPage(DeviceContext& dc) {
 
 namespace w32::gdi {
 
-bool AbortOpenDocument(DeviceContext& dc) {
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_ABORTDOC goes to the driver's UI here.
+bool AbortOpenDocument(DeviceContext& dc, HDC hdc) {
+    SendDocumentEvent(dc, hdc, DOCUMENTEVENT_ABORTDOC);
     EndDocument(*dc.device, true);
     dc.document = DocumentState::None;
     dc.jobId = 0;
@@ -97,7 +101,10 @@ int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
     if (dc->document != DocumentState::None) return Failed(ERROR_INVALID_PRINTER_STATE);
     if (!dc->device->SurfaceObject()) return Failed(ERROR_INVALID_HANDLE);
 
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_STARTDOCPRE goes to the driver's UI here.
+    LPDOCINFOW document = const_cast<LPDOCINFOW>(lpdi);
+    if (w32::gdi::EventRefused(
+            w32::gdi::SendDocumentEvent(*dc, hdc, DOCUMENTEVENT_STARTDOC, sizeof(document), &document)))
+        return Failed(w32::gdi::RefusalError());
     DOC_INFO_1W info{const_cast<LPWSTR>(lpdi->lpszDocName), const_cast<LPWSTR>(lpdi->lpszOutput),
                      const_cast<LPWSTR>(kRawDatatype)};
     const HANDLE printer = dc->device->printer;
@@ -110,7 +117,8 @@ int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
     }
     dc->document = DocumentState::Open;
     dc->jobId = job;
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_STARTDOCPOST.
+    LONG jobId = LONG(job);
+    w32::gdi::SendDocumentEvent(*dc, hdc, DOCUMENTEVENT_STARTDOCPOST, sizeof(jobId), &jobId);
     return int(job);
 }
 
@@ -121,7 +129,8 @@ int WINAPI StartPage(HDC hdc) {
     if (dc->document == DocumentState::None) return Failed(ERROR_SPL_NO_STARTDOC);
     if (dc->document == DocumentState::PageOpen) return Failed(ERROR_INVALID_PRINTER_STATE);
     if (!dc->device->SurfaceObject()) return Failed(ERROR_INVALID_HANDLE);
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_STARTPAGE goes to the driver's UI here.
+    if (w32::gdi::EventRefused(w32::gdi::SendDocumentEvent(*dc, hdc, DOCUMENTEVENT_STARTPAGE)))
+        return Failed(w32::gdi::RefusalError());
     if (!StartPagePrinter(dc->device->printer)) return SP_ERROR;
     if (!w32::StartDocPage(*dc->device)) return SP_ERROR;
     dc->document = DocumentState::PageOpen;
@@ -134,7 +143,7 @@ int WINAPI EndPage(HDC hdc) {
     std::lock_guard lock(w32::EngineLock());
     if (dc->document == DocumentState::None) return Failed(ERROR_SPL_NO_STARTDOC);
     if (dc->document != DocumentState::PageOpen) return Failed(ERROR_INVALID_PRINTER_STATE);
-    return SendPage(*dc);
+    return SendPage(*dc, hdc);
 }
 
 int WINAPI EndDoc(HDC hdc) {
@@ -144,9 +153,9 @@ int WINAPI EndDoc(HDC hdc) {
     if (dc->document == DocumentState::None) return Failed(ERROR_SPL_NO_STARTDOC);
     DWORD error = ERROR_SUCCESS;
     // A page still open is ended as EndPage would, so that it prints.
-    if (dc->document == DocumentState::PageOpen && SendPage(*dc) == SP_ERROR) error = GetLastError();
+    if (dc->document == DocumentState::PageOpen && SendPage(*dc, hdc) == SP_ERROR) error = GetLastError();
 
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_ENDDOCPRE goes to the driver's UI here.
+    w32::gdi::SendDocumentEvent(*dc, hdc, DOCUMENTEVENT_ENDDOC);
     const HANDLE printer = dc->device->printer;
     const w32::DocumentEnd end = w32::EndDocument(*dc->device, false);
     dc->document = DocumentState::None;
@@ -158,7 +167,7 @@ int WINAPI EndDoc(HDC hdc) {
     }
     if (end == w32::DocumentEnd::Refused) error = GetLastError();
     if (!EndDocPrinter(printer)) return SP_ERROR;
-    // DOCUMENT EVENT HOOK: DOCUMENTEVENT_ENDDOCPOST.
+    w32::gdi::SendDocumentEvent(*dc, hdc, DOCUMENTEVENT_ENDDOCPOST);
     return error ? Failed(error) : 1;
 }
 
@@ -167,5 +176,5 @@ int WINAPI AbortDoc(HDC hdc) {
     if (!dc) return Failed(ERROR_INVALID_HANDLE);
     std::lock_guard lock(w32::EngineLock());
     if (dc->document == DocumentState::None) return Failed(ERROR_SPL_NO_STARTDOC);
-    return w32::gdi::AbortOpenDocument(*dc) ? 1 : SP_ERROR;
+    return w32::gdi::AbortOpenDocument(*dc, hdc) ? 1 : SP_ERROR;
 }

@@ -25,6 +25,9 @@
 //                      output, so escapes that answer in an output buffer
 //                      need ExtEscape
 //
+// ExtEscape tells the driver's user interface of the escape first
+// (DOCUMENTEVENT_ESCAPE); its refusal fails the escape with SP_ERROR.
+//
 // Results: above 0 done; 0 the escape is not implemented (the driver says
 // so, or has no escape callback); below 0 an error with the last error:
 // ERROR_INVALID_HANDLE for a handle that is no printer DC,
@@ -32,11 +35,13 @@
 // or QUERYESCSUPPORT without the 16-bit code it asks about. What the
 // document functions answer comes back as they answer it.
 #include <windows.h>
+#include <winddiui.h>
 
 #include <cstring>
 #include <vector>
 
 #include "gdi32/dc.h"
+#include "gdi32/documentevent.h"
 #include "win32k/document.h"
 
 namespace {
@@ -103,6 +108,11 @@ int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjO
         SetLastError(ERROR_NOT_SUPPORTED);
         return 0;
     }
+    // The driver's user interface hears of the escape first and may stop it.
+    DOCEVENT_ESCAPE escape{iEscape, cjInput, const_cast<LPSTR>(lpInData)};
+    if (w32::gdi::EventRefused(w32::gdi::SendDocumentEvent(*dc, hdc, DOCUMENTEVENT_ESCAPE, sizeof(escape), &escape,
+                                                           ULONG(cjOutput), lpOutData)))
+        return Failed(w32::gdi::RefusalError());
     ULONG result = 0;
     if (!w32::DeviceEscape(*dc->device, ULONG(iEscape), ULONG(cjInput), lpInData, ULONG(cjOutput), lpOutData, result))
         return SP_ERROR;

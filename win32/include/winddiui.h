@@ -75,6 +75,23 @@ extern "C" LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPAR
 #define DOCUMENTEVENT_UNSUPPORTED 0
 #define DOCUMENTEVENT_FAILURE (-1)
 
+// What GDI hands DrvDocumentEvent for DOCUMENTEVENT_CREATEDCPRE (pvIn; pvOut
+// points to a PDEVMODEW the driver may set to settings of its own for the
+// DC) and DOCUMENTEVENT_ESCAPE (pvIn; pvOut and cbOut are the escape's
+// output buffer).
+typedef struct _DOCEVENT_CREATEDCPRE {
+    PWSTR pszDriver;
+    PWSTR pszDevice;
+    PDEVMODEW pdm;
+    BOOL bIC;
+} DOCEVENT_CREATEDCPRE, *PDCEVENT_CREATEDCPRE;
+
+typedef struct _DOCEVENT_ESCAPE {
+    int iEscape;
+    int cjInput;
+    PVOID pvInData;
+} DOCEVENT_ESCAPE, *PDOCEVENT_ESCAPE;
+
 extern "C" int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
                                        PVOID pvOut);
 

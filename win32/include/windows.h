@@ -12,6 +12,7 @@
 #include "fileapi.h"
 #include "processthreadsapi.h"
 #include "synchapi.h"
+#include "namedpipeapi.h"
 #include "libloaderapi.h"
 #include "sysinfoapi.h"
 #include "winreg.h"

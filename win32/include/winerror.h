@@ -231,3 +231,9 @@ inline HRESULT HRESULT_FROM_WIN32(unsigned int x) {
 // --- COM and storage ---
 #define RPC_E_CHANGED_MODE _HRESULT_TYPEDEF_(0x80010106L)  // COM already initialised with another model
 #define STG_E_INVALIDFLAG _HRESULT_TYPEDEF_(0x800300FFL)
+
+// --- Named pipes ---
+#define ERROR_PIPE_LISTENING 536L  // the pipe's server end has no client yet
+
+// --- ShellExecuteW ---
+#define ERROR_NO_ASSOCIATION 1155L  // no program is associated with the file for the verb

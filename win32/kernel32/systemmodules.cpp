@@ -26,6 +26,7 @@ const SystemModuleEntry kSystemModules[] = {
     {u"shell32.dll", "libw32shell32.so"},
     {u"shlwapi.dll", "libw32shlwapi.so"},
     {u"winspool.drv", "libw32winspool.so"},
+    {u"spoolss.dll", "libw32spoolss.so"},
     {u"hhctrl.ocx", "libw32hhctrl.so"},
     {u"comctl32.dll", "libw32comctl32.so"},
     {u"compstui.dll", "libw32compstui.so"},

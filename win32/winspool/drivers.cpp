@@ -1,9 +1,11 @@
 // Printer drivers: installing them (with their files), reading, listing and
 // removing them, and the folders their files go to.
 #include <windows.h>
+#include <winddiui.h>
 
 #include "machine/machine.h"
 #include "machine/paths.h"
+#include "winspool/driverevents.h"
 #include "winspool/packer.h"
 #include "winspool/printhandle.h"
 #include "winspool/spooler.h"
@@ -312,8 +314,10 @@ DWORD DeleteDriverImpl(Call& call, LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR 
             }
         }
     }
-    if (DWORD status = call.registry().DeleteTree(key, true)) return status;
+    // The driver hears of its deletion while its files are still there.
     const std::u16string folder = DriverVersionDirectory(environment);
+    SendDriverEvent(ReadDriver(environment, key), folder, DRIVER_EVENT_DELETE);
+    if (DWORD status = call.registry().DeleteTree(key, true)) return status;
     for (const auto& file : files) DeleteFileW((folder + u"\\" + file).c_str());  // one already gone is no matter
     return ERROR_SUCCESS;
 }

@@ -1,7 +1,9 @@
 // Printers: adding, opening, reading, changing, listing and deleting them.
 #include <windows.h>
+#include <winddiui.h>
 
 #include "machine/paths.h"
+#include "winspool/driverevents.h"
 #include "winspool/jobstore.h"
 #include "winspool/packer.h"
 #include "winspool/printhandle.h"
@@ -393,6 +395,8 @@ DWORD DeletePrinterImpl(Call& call, HANDLE hPrinter) {
     if (DWORD status = ResolvePrinter(call, hPrinter, handle, key)) return status;
     if (!(handle->access & DELETE) || !IsAdministrator()) return ERROR_ACCESS_DENIED;
     std::u16string name = key->Name();
+    // The driver hears of the deletion while the printer is still there.
+    SendPrinterEvent(name, PRINTER_EVENT_DELETE, PRINTER_EVENT_FLAG_NO_UI);
     if (DWORD status = call.registry().DeleteTree(key, true)) return status;
     WriteUserDevMode(call, name, {});
     RepairDefaultPrinter(call);
@@ -469,6 +473,17 @@ HANDLE WINAPI AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter) {
         SetLastError(status);
         return nullptr;
     }
+    // The driver sets the new printer up; a driver that refuses it fails the
+    // addition, and the printer goes again.
+    const std::u16string name = Text(reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter)->pPrinterName);
+    if (!SendPrinterEvent(name, PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI)) {
+        DWORD error = GetLastError();
+        if (error == ERROR_SUCCESS) error = ERROR_GEN_FAILURE;
+        DeletePrinter(handle);
+        ClosePrinter(handle);
+        SetLastError(error);
+        return nullptr;
+    }
     return handle;
 }
 
@@ -487,7 +502,22 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
 }
 
 BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
-    return RunBool([&](Call& call) { return SetPrinterImpl(call, hPrinter, Level, pPrinter, Command); });
+    std::u16string changed;
+    BOOL done = RunBool([&](Call& call) {
+        DWORD status = SetPrinterImpl(call, hPrinter, Level, pPrinter, Command);
+        PrinterHandlePtr handle;
+        RegistryKeyPtr key;
+        if (!status && ResolvePrinter(call, hPrinter, handle, key) == ERROR_SUCCESS) changed = key->Name();
+        return status;
+    });
+    // A change of the printer's information or settings reaches the driver
+    // as a refresh of what it keeps of them; the last error stays the call's.
+    if (done && !changed.empty() && (Level == 2 || Level == 5 || Level == 8 || Level == 9)) {
+        const DWORD error = GetLastError();
+        SendPrinterEvent(changed, PRINTER_EVENT_CACHE_REFRESH, PRINTER_EVENT_FLAG_NO_UI);
+        SetLastError(error);
+    }
+    return done;
 }
 
 BOOL WINAPI EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,

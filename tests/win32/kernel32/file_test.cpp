@@ -316,24 +316,24 @@ TEST_F(FileTest, DeleteOnCloseRemovesTheFileWithItsLastHandle) {
     EXPECT_FALSE(HostExists(u"C:\\scratch.tmp"));
 }
 
-TEST_F(FileTest, PipeNamesGoToTheRegisteredOpener) {
+TEST_F(FileTest, DeviceNamesGoToTheRegisteredOpener) {
     SetLastError(0);
-    EXPECT_EQ(CreateFileW(u"\\\\.\\pipe\\spoolss", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+    EXPECT_EQ(CreateFileW(u"\\\\.\\KorvanPort", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 
     w32::SpecialOpenRequest seen;
-    w32::RegisterSpecialPathOpener(w32::PathKind::Pipe, [&](const w32::SpecialOpenRequest& request) {
+    w32::RegisterSpecialPathOpener(w32::PathKind::Device, [&](const w32::SpecialOpenRequest& request) {
         seen = request;
-        SetLastError(ERROR_PIPE_BUSY);
+        SetLastError(ERROR_BUSY);
         return INVALID_HANDLE_VALUE;
     });
-    EXPECT_EQ(CreateFileW(u"\\\\.\\pipe\\spoolss", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+    EXPECT_EQ(CreateFileW(u"\\\\.\\KorvanPort", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
-    w32::RegisterSpecialPathOpener(w32::PathKind::Pipe, nullptr);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_PIPE_BUSY));
-    EXPECT_EQ(seen.path, u"\\\\.\\pipe\\spoolss");
-    EXPECT_EQ(seen.kind, w32::PathKind::Pipe);
+    w32::RegisterSpecialPathOpener(w32::PathKind::Device, nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BUSY));
+    EXPECT_EQ(seen.path, u"\\\\.\\KorvanPort");
+    EXPECT_EQ(seen.kind, w32::PathKind::Device);
     EXPECT_EQ(seen.access & FILE_READ_DATA, DWORD(FILE_READ_DATA));
     EXPECT_EQ(seen.disposition, DWORD(OPEN_EXISTING));
 }

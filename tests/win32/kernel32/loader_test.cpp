@@ -347,6 +347,7 @@ TEST_F(Loader, EveryLayerModuleLoadsByItsSystemName) {
         {u"shlwapi.dll", "PathFileExistsW"},   {u"winspool.drv", "OpenPrinterW"},
         {u"hhctrl.ocx", "HtmlHelpW"},           {u"ole32.dll", "CreateStreamOnHGlobal"},
         {u"oleaut32.dll", "OleLoadPicture"},   {u"gdiplus.dll", "GdiplusStartup"},
+        {u"spoolss.dll", "RevertToPrinterSelf"},
     };
     for (const auto& c : cases) {
         HMODULE module = LoadLibraryW(c.name);
@@ -360,12 +361,12 @@ TEST_F(Loader, EveryLayerModuleLoadsByItsSystemName) {
 
 // A system name the layer does not build is no module: neither LoadLibrary
 // nor GetModuleHandle falls back to a module that is there (kernel32 for
-// ntdll, advapi32 for userenv, winspool for spoolss, ...).
+// ntdll, advapi32 for userenv, winspool for localspl, ...).
 TEST_F(Loader, AnUnbuiltSystemNameIsNotFoundAndHasNoStandIn) {
     ASSERT_NE(LoadLibraryW(u"kernel32.dll"), nullptr);
     ASSERT_NE(LoadLibraryW(u"advapi32.dll"), nullptr);
     ASSERT_NE(LoadLibraryW(u"winspool.drv"), nullptr);
-    for (const char16_t* name : {u"ntdll.dll", u"kernelbase.dll", u"version.dll", u"userenv.dll", u"spoolss.dll",
+    for (const char16_t* name : {u"ntdll.dll", u"kernelbase.dll", u"version.dll", u"userenv.dll", u"localspl.dll",
                                  u"comdlg32.dll", u"winmm", u"C:\\Windows\\System32\\version.dll"}) {
         SetLastError(0xdeadbeef);
         EXPECT_EQ(LoadLibraryW(name), nullptr) << w32::ToUtf8(name);

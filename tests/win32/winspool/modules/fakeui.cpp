@@ -7,14 +7,40 @@
 //   any other mode: FALSE with ERROR_INVALID_DATA, *pcbNeeded untouched.
 //   DrvDeviceCapabilities: answers 1000 plus the capability; with an output
 //     buffer writes the device name into it.
+//   DrvDocumentEvent: DOCUMENTEVENT_SUCCESS, or DOCUMENTEVENT_FAILURE with
+//     ERROR_ACCESS_DENIED for the event the environment variable TAM_FAKEUI
+//     names as "refuse=<event>"; at CREATEDCPRE with "settings=<copies>" it
+//     hands GDI settings of its own with that many copies.
+//   DrvPrinterEvent: TRUE, or FALSE with ERROR_ACCESS_DENIED for the event
+//     TAM_FAKEUI names as "refuse-printer=<event>"; logs whether the thread
+//     acts for the spooler's client (RevertToPrinterSelf gives a token).
+//   DrvDriverEvent: FALSE; logs the driver and whether its files are there.
 #include <windows.h>
 #include <winddiui.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 void Log(const char* text) { OutputDebugStringA(text); }
+
+// The number after `key` in TAM_FAKEUI, or -1.
+int Wish(const char* key) {
+    WCHAR wide[128] = {};
+    if (!GetEnvironmentVariableW(u"TAM_FAKEUI", wide, 128)) return -1;
+    char wishes[128] = {};
+    for (int i = 0; i < 127 && wide[i]; ++i) wishes[i] = char(wide[i]);
+    const char* at = std::strstr(wishes, key);
+    return at ? std::atoi(at + std::strlen(key)) : -1;
+}
+
+void Narrow(LPCWSTR text, char* out, int size) {
+    int i = 0;
+    for (; text && text[i] && i < size - 1; ++i) out[i] = char(text[i]);
+    out[i] = 0;
+}
 
 }  // namespace
 
@@ -79,4 +105,79 @@ extern "C" LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM 
     lstrcpynW(header->pdmOut->dmDeviceName, header->pszPrinterName, CCHDEVICENAME);
     if (header->pdmIn) header->pdmOut->dmCopies = header->pdmIn->dmCopies;
     return 1;
+}
+
+extern "C" int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
+                                       PVOID pvOut) {
+    char detail[96] = {};
+    if (iEsc == DOCUMENTEVENT_CREATEDCPRE && pvIn) {
+        const auto* pre = static_cast<const DOCEVENT_CREATEDCPRE*>(pvIn);
+        char device[64];
+        Narrow(pre->pszDevice, device, sizeof(device));
+        std::snprintf(detail, sizeof(detail), " device=%s ic=%d settings=%s", device, pre->bIC, pre->pdm ? "yes" : "no");
+        if (Wish("settings=") > 0 && pvOut && pre->pdm) {
+            static DEVMODEW own;
+            own = *pre->pdm;
+            own.dmCopies = short(Wish("settings="));
+            *static_cast<PDEVMODEW*>(pvOut) = &own;
+        }
+    } else if (iEsc == DOCUMENTEVENT_STARTDOC && pvIn) {
+        char name[64];
+        Narrow((*static_cast<LPDOCINFOW*>(pvIn))->lpszDocName, name, sizeof(name));
+        std::snprintf(detail, sizeof(detail), " document=%s", name);
+    } else if (iEsc == DOCUMENTEVENT_STARTDOCPOST && pvIn) {
+        std::snprintf(detail, sizeof(detail), " job=%ld", long(*static_cast<LONG*>(pvIn)));
+    } else if (iEsc == DOCUMENTEVENT_ESCAPE && pvIn) {
+        const auto* escape = static_cast<const DOCEVENT_ESCAPE*>(pvIn);
+        std::snprintf(detail, sizeof(detail), " escape=%d input=%d", escape->iEscape, escape->cjInput);
+    }
+    char line[200];
+    std::snprintf(line, sizeof(line), "fakeui DrvDocumentEvent %d printer=%s hdc=%s in=%lu out=%lu%s\n", iEsc,
+                  hPrinter ? "yes" : "no", hdc ? "yes" : "no", static_cast<unsigned long>(cbIn),
+                  static_cast<unsigned long>(cbOut), detail);
+    Log(line);
+    if (iEsc == Wish("refuse=")) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return DOCUMENTEVENT_FAILURE;
+    }
+    return DOCUMENTEVENT_SUCCESS;
+}
+
+extern "C" BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, int DriverEvent, DWORD Flags, LPARAM lParam) {
+    // Whether the thread acts for a client: it can step out of the client's context.
+    bool client = false;
+    if (HMODULE spoolss = LoadLibraryW(u"spoolss.dll")) {
+        auto revert = reinterpret_cast<HANDLE(WINAPI*)()>(GetProcAddress(spoolss, "RevertToPrinterSelf"));
+        auto impersonate = reinterpret_cast<BOOL(WINAPI*)(HANDLE)>(GetProcAddress(spoolss, "ImpersonatePrinterClient"));
+        if (HANDLE token = revert && impersonate ? revert() : nullptr) client = impersonate(token);
+        FreeLibrary(spoolss);
+    }
+    char name[64];
+    Narrow(pPrinterName, name, sizeof(name));
+    char line[160];
+    std::snprintf(line, sizeof(line), "fakeui DrvPrinterEvent %s event=%d flags=%lu lparam=%ld client=%s\n", name,
+                  DriverEvent, static_cast<unsigned long>(Flags), long(lParam), client ? "yes" : "no");
+    Log(line);
+    if (DriverEvent == Wish("refuse-printer=")) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE pDriverInfo, LPARAM lParam) {
+    char name[64] = {}, config[200] = {};
+    bool there = false;
+    if (dwLevel == 3 && pDriverInfo) {
+        const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(pDriverInfo);
+        Narrow(info->pName, name, sizeof(name));
+        Narrow(info->pConfigFile, config, sizeof(config));
+        there = GetFileAttributesW(info->pConfigFile) != INVALID_FILE_ATTRIBUTES;
+    }
+    char line[320];
+    std::snprintf(line, sizeof(line), "fakeui DrvDriverEvent event=%lu level=%lu lparam=%ld name=%s config=%s there=%s\n",
+                  static_cast<unsigned long>(dwDriverEvent), static_cast<unsigned long>(dwLevel), long(lParam), name,
+                  config, there ? "yes" : "no");
+    Log(line);
+    return FALSE;
 }

@@ -1,0 +1,145 @@
+// ShellExecuteW: opens a file with a verb, for a program its start with a
+// command line, a working folder and a show command.
+//
+// The file is looked for as the shell looks for it: a path as given (a
+// relative one from the working folder); a bare name in the working folder,
+// then the system folder, then the Windows folder. The working folder is
+// the one given, else the caller's current folder; the caller's own current
+// folder is never changed. Answers, as the shell's are: above 32 for a
+// request carried out; SE_ERR_FNF (ERROR_FILE_NOT_FOUND) for a file that is
+// not there, SE_ERR_PNF (ERROR_PATH_NOT_FOUND) for a working folder or a
+// path whose folder is not there, SE_ERR_NOASSOC (ERROR_NO_ASSOCIATION) for
+// a verb other than "open" and "runas".
+//
+// The layer starts no program: a request carried out is recorded
+// (shellexecute.h), which is what the machine's programs leave behind.
+#include "shell32/shellexecute.h"
+
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <mutex>
+
+namespace w32 {
+namespace {
+
+struct Requests {
+    std::mutex lock;
+    std::vector<ShellExecuteRequest> list;
+};
+
+Requests& TheRequests() {
+    static auto* requests = new Requests;
+    return *requests;
+}
+
+// The value a request carried out answers: any value above 32 will do.
+HINSTANCE const kStarted = reinterpret_cast<HINSTANCE>(ULONG_PTR(42));
+
+HINSTANCE Fail(int answer, DWORD error) {
+    SetLastError(error);
+    return reinterpret_cast<HINSTANCE>(LONG_PTR(answer));
+}
+
+bool IsFolder(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFile(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::u16string Join(const std::u16string& folder, LPCWSTR file) {
+    WCHAR joined[MAX_PATH];
+    return PathCombineW(joined, folder.c_str(), file) ? std::u16string(joined) : std::u16string();
+}
+
+std::u16string FullPath(const std::u16string& path) {
+    WCHAR full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return length && length < MAX_PATH ? std::u16string(full) : path;
+}
+
+// A name without any folder part.
+bool IsBareName(LPCWSTR file) {
+    for (LPCWSTR c = file; *c; ++c)
+        if (*c == u'\\' || *c == u'/' || *c == u':') return false;
+    return true;
+}
+
+std::u16string SystemFolder(UINT (WINAPI *query)(LPWSTR, UINT)) {
+    WCHAR folder[MAX_PATH];
+    const UINT length = query(folder, MAX_PATH);
+    return length && length < MAX_PATH ? std::u16string(folder) : std::u16string();
+}
+
+}  // namespace
+
+std::vector<ShellExecuteRequest> ShellExecuteRequests() {
+    std::lock_guard lock(TheRequests().lock);
+    return TheRequests().list;
+}
+
+void ClearShellExecuteRequests() {
+    std::lock_guard lock(TheRequests().lock);
+    TheRequests().list.clear();
+}
+
+}  // namespace w32
+
+HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
+                               LPCWSTR lpDirectory, INT nShowCmd) {
+    using namespace w32;
+    if (!lpFile || !*lpFile) return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
+    const std::u16string verb = lpOperation ? lpOperation : u"";
+    if (!verb.empty() && lstrcmpiW(verb.c_str(), u"open") != 0 && lstrcmpiW(verb.c_str(), u"runas") != 0)
+        return Fail(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+
+    std::u16string directory;
+    if (lpDirectory && *lpDirectory) {
+        directory = FullPath(lpDirectory);
+        if (!IsFolder(directory)) return Fail(SE_ERR_PNF, ERROR_PATH_NOT_FOUND);
+    } else {
+        WCHAR current[MAX_PATH];
+        const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+        if (length && length < MAX_PATH) directory = current;
+    }
+
+    std::u16string found;
+    if (IsBareName(lpFile)) {
+        for (const std::u16string& folder :
+             {directory, SystemFolder(GetSystemDirectoryW), SystemFolder(GetWindowsDirectoryW)}) {
+            if (folder.empty()) continue;
+            std::u16string candidate = Join(folder, lpFile);
+            if (!candidate.empty() && IsFile(candidate)) {
+                found = candidate;
+                break;
+            }
+        }
+        if (found.empty()) return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
+    } else {
+        std::u16string candidate = PathIsRelativeW(lpFile) ? Join(directory, lpFile) : FullPath(lpFile);
+        if (!IsFile(candidate)) {
+            const bool folderThere = PathRemoveFileSpecW(candidate.data()) && IsFolder(candidate.c_str());
+            return folderThere ? Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND) : Fail(SE_ERR_PNF, ERROR_PATH_NOT_FOUND);
+        }
+        found = FullPath(candidate);
+    }
+
+    ShellExecuteRequest request;
+    request.window = hwnd;
+    request.verb = verb;
+    request.file = lpFile;
+    request.path = found;
+    request.parameters = lpParameters ? lpParameters : u"";
+    request.directory = directory;
+    request.show = nShowCmd;
+    {
+        std::lock_guard lock(TheRequests().lock);
+        TheRequests().list.push_back(std::move(request));
+    }
+    SetLastError(ERROR_SUCCESS);
+    return kStarted;
+}
