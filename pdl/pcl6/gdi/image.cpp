@@ -265,7 +265,7 @@ BOOL Img_Output(PDEV* pdev, SURFOBJ* source, LONG width, LONG height, POINTL ori
 
     // Colour images too wide for the band go at a third of their size.
     LONG sourceWidth = width, sourceHeight = height;
-    const bool nupFlag = false;  // the watermark block carries no N-up flag the conversion fills
+    const bool nupFlag = job.priv.Watermark.NupOn != 0;
     if (currentColor && source->iBitmapFormat == BMF_24BPP &&
         (bandSize > 90000 || (nupFlag && (pdev->Job.JobFlags & JOBF_UI_DRAWING)) ||
          (layout.NupColumns > 1 && width > 1000 && height > 1000)) &&

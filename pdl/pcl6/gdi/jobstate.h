@@ -6,6 +6,7 @@
 #include "pcl6/gdi/forms.h"
 #include "pcl6/gdi/layout.h"
 #include "pcl6/gdi/outbuf.h"
+#include "pcl6/gdi/pagepart.h"
 #include "pcl6/gdi/spoolfile.h"
 
 // JobFlags: the PDEV's job state word.
@@ -53,6 +54,7 @@ struct JobState {
     OutputBufferState Output;
     SpoolState Spool;
     OverlayFormState Forms;
+    PagePartTable Parts;
     LayoutState Layout;
     UINT16 PageCounter;          // pages started in the job
     UINT16 SheetPageCount;       // pages placed on the current sheet

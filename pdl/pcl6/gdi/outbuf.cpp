@@ -107,6 +107,17 @@ BOOL Spool_Flush(PDEV* pdev) {
     return Spool_WriteBlock(pdev, sink.OutBuffer, pending);
 }
 
+DWORD Spool_OutputPosition(PDEV* pdev) {
+    if (!pdev) return 0;
+    const OutputBufferState& sink = Sink(pdev);
+    HANDLE form = pdev->Job.State.Forms.FormWriteHandle;
+    if ((pdev->Job.State.Spool.OutputFlags & OUTF_TO_FORM_FILE) && form && form != INVALID_HANDLE_VALUE) {
+        LARGE_INTEGER zero{}, at{};
+        if (SetFilePointerEx(form, zero, &at, FILE_CURRENT)) return DWORD(at.QuadPart) + sink.OutBufferFill;
+    }
+    return DWORD(sink.OutputPosition) + sink.OutBufferFill;
+}
+
 void Spool_DiscardBuffer(PDEV* pdev) {
     if (pdev) Sink(pdev).OutBufferFill = 0;
 }
@@ -138,6 +149,7 @@ BOOL Spool_WriteBlock(PDEV* pdev, const void* bytes, DWORD length) {
         return FALSE;
     }
     Sink(pdev).PageBytes += INT32(length);
+    Sink(pdev).OutputPosition += INT32(length);
     return TRUE;
 }
 

@@ -25,6 +25,7 @@ struct OutputBufferState {
     UINT16 OutBufferFill;             // pending bytes
     INT32 BytesToPrinter;             // bytes WritePrinter accepted during the job
     INT32 PageBytes;                  // bytes written since the last page entry
+    INT32 OutputPosition;             // bytes the sink has written in the job
 };
 
 struct PDEV;
@@ -39,6 +40,10 @@ BOOL Spool_Printf(PDEV* pdev, LPCSTR format, ...);
 // Writes the pending bytes as one block and empties the buffer, whatever the
 // block's result. FALSE when nothing was pending; else the block's result.
 BOOL Spool_Flush(PDEV* pdev);
+// The job's output position: the bytes written so far, the pending ones
+// included; while the job writes straight into an overlay form file, the
+// position in that file.
+DWORD Spool_OutputPosition(PDEV* pdev);
 // Empties the buffer without writing (a page is abandoned).
 void Spool_DiscardBuffer(PDEV* pdev);
 // One sint16_xy attribute as a single 7-byte write: 0xD3, x, y, 0xF8, the id.

@@ -115,7 +115,7 @@ bool WatermarkAreaValid(const RendWatermarkBlock& w) {
     // The face name must end inside its own field, so that nothing reading
     // it runs on into the size.
     return EndsWithin(w.TextCopy, 256) && EndsWithin(w.Text, 256) && EndsWithin(w.FaceName, 32) &&
-           InRange(w.Angle, -90, 90) && UINT16(w.WatermarkOn) < 33 && w.Value1137 <= 1 && w.Value1056 < 8 &&
+           InRange(w.Angle, -90, 90) && UINT16(w.WatermarkOn) < 33 && w.NupOn <= 1 && w.Value1056 < 8 &&
            w.FontSize >= 0 && w.Value1128 >= 0 && w.Value1130 >= 0 && w.Value1124 >= 0 && w.Tile >= 0 &&
            InRange(w.PositionMode, 0, 10) && w.Frame < 3;
 }

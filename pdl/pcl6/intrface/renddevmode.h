@@ -44,7 +44,8 @@ struct RendWatermarkBlock {
     INT16 PositionMode;         // 5 centred, 10 at X and Y; 0..10
     INT16 Angle;                // degrees, -90..90
     BYTE IsBitmap;              // 1 for a bitmap watermark
-    BYTE Value1137;             // 0 or 1
+    BYTE NupOn;                 // 1: the user interface places each copy in an N-up cell itself
+                                // (escape 0x5003 positions the cell); 0 or 1, the conversion leaves it 0
     BYTE reserved1138[2];
     BYTE Italic;
     BYTE Bold;
@@ -293,7 +294,7 @@ static_assert(offsetof(RendWatermarkBlock, Value1130) == 1130);
 static_assert(offsetof(RendWatermarkBlock, PositionMode) == 1132);
 static_assert(offsetof(RendWatermarkBlock, Angle) == 1134);
 static_assert(offsetof(RendWatermarkBlock, IsBitmap) == 1136);
-static_assert(offsetof(RendWatermarkBlock, Value1137) == 1137);
+static_assert(offsetof(RendWatermarkBlock, NupOn) == 1137);
 static_assert(offsetof(RendWatermarkBlock, Italic) == 1140);
 static_assert(offsetof(RendWatermarkBlock, Bold) == 1141);
 static_assert(offsetof(RendWatermarkBlock, Outline) == 1142);

@@ -123,8 +123,9 @@ BOOL Blt_Image(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* source, LONG width, LONG heigh
         origin.y = 0;
     }
 
-    if (!((pdev->Job.JobFlags & JOBF_UI_DRAWING) &&
-          pdev->Job.State.Layout.NupColumns * pdev->Job.State.Layout.NupRows > 1))
+    // While the user interface draws its watermark into N-up cells that it
+    // places itself, the cell's clip (escape 0x5003) stands.
+    if (!((pdev->Job.JobFlags & JOBF_UI_DRAWING) && Job_Settings(pdev).priv.Watermark.NupOn))
         Gx_SetClipObj(pdev, pco, &to);
 
     const LONG columns = source->sizlBitmap.cx - origin.x, rows = source->sizlBitmap.cy - origin.y;

@@ -82,7 +82,7 @@ std::vector<std::string> Violations(const RendDevmode& s) {
          "scale area");
     const RendWatermarkBlock& w = p.Watermark;
     need(endsWithin(w.TextCopy, 256) && endsWithin(w.Text, 256) && endsWithin(w.FaceName, 32) && w.Angle >= -90 &&
-             w.Angle <= 90 && UINT16(w.WatermarkOn) < 33 && w.Value1137 <= 1 && w.Value1056 < 8 && w.FontSize >= 0 &&
+             w.Angle <= 90 && UINT16(w.WatermarkOn) < 33 && w.NupOn <= 1 && w.Value1056 < 8 && w.FontSize >= 0 &&
              w.Value1128 >= 0 && w.Value1130 >= 0 && w.Value1124 >= 0 && w.Tile >= 0 && w.PositionMode >= 0 &&
              w.PositionMode <= 10 && w.Frame < 3,
          "watermark block");
