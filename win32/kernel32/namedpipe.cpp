@@ -17,7 +17,8 @@
 // left and then ERROR_BROKEN_PIPE, and a writer gets ERROR_NO_DATA. A server
 // end without a client fails with ERROR_PIPE_LISTENING (ERROR_PIPE_NOT_CONNECTED
 // after a disconnect); a client end cut off by a disconnect with
-// ERROR_PIPE_NOT_CONNECTED.
+// ERROR_PIPE_NOT_CONNECTED. A server end's wait (a read, ConnectNamedPipe)
+// ends with ERROR_OPERATION_ABORTED when another thread closes its handle.
 #include "kernel32/namedpipe.h"
 
 #include <algorithm>
@@ -183,8 +184,12 @@ DWORD PipeEnd::Read(void* buffer, DWORD size, DWORD& done) {
         const PipeInstance::Queue& queue = server_ ? instance_->toServer : instance_->toClient;
         return messageRead_ ? !queue.messages.empty() : queue.Available() > 0;
     };
-    clock.WaitUntilTick(lock, Clock::kNoDeadline,
-                        [&] { return ConnectionError() != ERROR_SUCCESS || readable() || peerGone(); });
+    auto closedHere = [this] { return server_ && !instance_->serverOpen; };
+    clock.WaitUntilTick(lock, Clock::kNoDeadline, [&] {
+        return ConnectionError() != ERROR_SUCCESS || readable() || peerGone() || closedHere();
+    });
+    // The handle was closed by another thread while this one waited.
+    if (closedHere()) return ERROR_OPERATION_ABORTED;
     if (DWORD error = ConnectionError()) return error;
     PipeInstance::Queue& queue = Incoming();
     if (!readable()) return ERROR_BROKEN_PIPE;  // the other end went, with nothing left to read

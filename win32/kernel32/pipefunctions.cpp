@@ -85,7 +85,10 @@ BOOL WINAPI ConnectNamedPipe(HANDLE hNamedPipe, LPOVERLAPPED lpOverlapped) {
             break;
         case State::Listening: break;
     }
-    clock.WaitUntilTick(lock, Clock::kNoDeadline, [&] { return instance.state != State::Listening; });
+    clock.WaitUntilTick(lock, Clock::kNoDeadline,
+                        [&] { return instance.state != State::Listening || !instance.serverOpen; });
+    // The handle was closed by another thread while this one waited.
+    if (!instance.serverOpen) return Fail(ERROR_OPERATION_ABORTED);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

@@ -265,6 +265,25 @@ TEST_F(NamedPipes, ADisconnectCutsTheClientOffUntilTheNextConnect) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PIPE_NOT_CONNECTED));
 }
 
+TEST_F(NamedPipes, ClosingTheServerEndStopsItsWait) {
+    HANDLE server = CreateNamedPipeW(kPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    HANDLE started = Keep(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE waiter = tam::test::StartThread([&] {
+        SetEvent(started);
+        return ConnectNamedPipe(server, nullptr) ? DWORD(0) : GetLastError();
+    });
+    WaitForSingleObject(started, INFINITE);
+    // On the virtual clock the sleep ends only once the waiter is blocked.
+    Sleep(1);
+    CloseHandle(server);
+    ASSERT_EQ(WaitForSingleObject(waiter, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeThread(waiter, &code);
+    CloseHandle(waiter);
+    EXPECT_EQ(code, DWORD(ERROR_OPERATION_ABORTED));
+}
+
 TEST_F(NamedPipes, WaitNamedPipeTimesOutOnTheMachineClock) {
     SetLastError(0);
     EXPECT_FALSE(WaitNamedPipeW(kPipe, 1000));

@@ -116,21 +116,11 @@ INSTANTIATE_TEST_SUITE_P(All, QueryDriverInfo, testing::ValuesIn(kQueries), [](c
            std::to_string(info.param.size);
 });
 
-// The escape callbacks not built yet refuse cleanly; the others refuse a
-// call they cannot draw (the job, blit, path, brush and text callbacks have
-// their own tests).
-TEST(EnableDriver, UnbuiltCallbacksRefuseAsNotSupported) {
+// The drawing callbacks refuse a call they cannot draw (the job, blit,
+// path, brush, text and escape callbacks have their own tests).
+TEST(EnableDriver, CallbacksRefuseWhatTheyCannotDraw) {
     SURFOBJ s{};
     ULONG_PTR id = 77;
-    const std::vector<std::pair<const char*, std::function<ULONG()>>> calls = {
-        {"DrvEscape", [&] { return DrvEscape(&s, 6002, 0, nullptr, 0, nullptr); }},
-        {"DrvDrawEscape", [&] { return DrvDrawEscape(&s, 1, nullptr, nullptr, 0, nullptr); }},
-    };
-    for (const auto& [name, call] : calls) {
-        SetLastError(0);
-        EXPECT_EQ(call(), 0u) << name;
-        EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED)) << name;
-    }
     // The blit, path, brush and text callbacks refuse a surface without a PDEV
     // of theirs, or a call without its rectangles.
     const std::vector<std::tuple<const char*, std::function<ULONG()>, DWORD>> checked = {
