@@ -22,6 +22,10 @@ protected:
         UiPrinterTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_NE(Printer(), nullptr);
+        // The driver's initialisation of the new printer stored the user's
+        // settings; each test starts from an empty store.
+        for (const std::u16string& name : ValueNames())
+            ASSERT_EQ(DeletePrinterDataW(Printer(), name.c_str()), DWORD(ERROR_SUCCESS));
     }
     void SetUser(const std::u16string& name) { machine().MutableSettings().userName = name; }
 
