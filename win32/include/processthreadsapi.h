@@ -27,6 +27,10 @@ WINBASEAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
 WINBASEAPI DWORD WINAPI ResumeThread(HANDLE hThread);
 WINBASEAPI DWORD WINAPI SuspendThread(HANDLE hThread);
 WINBASEAPI __attribute__((noreturn)) void WINAPI ExitThread(DWORD dwExitCode);
+// Ends the process with the exit code, through the layer's exit hook (a
+// test may catch it). Nothing more of the process runs: static destructors
+// and atexit handlers do not; the C library's buffered output is written.
+WINBASEAPI __attribute__((noreturn)) void WINAPI ExitProcess(UINT uExitCode);
 // Ends a thread that has not started, or the calling thread (as ExitThread,
 // so its destructors run). Another running thread cannot be stopped safely
 // here: that fails with ERROR_NOT_SUPPORTED.

@@ -40,3 +40,15 @@ _CRTIMP int vsprintf_s(char* buffer, size_t sizeOfBuffer, const char* format, va
 // The C library's wcschr, wcstol and friends take a 32-bit wchar_t here and
 // cannot be overloaded safely; search and parse WCHAR text with the lstr
 // functions, the shell's StrChrW family or std::u16string_view.
+
+// --- Ending the program ------------------------------------------------------
+// A program's exit(code) is the C runtime's: it ends the process as
+// ExitProcess does, through the layer's exit hook, so that a test can catch
+// it. The C library's header comes first, so that its own declaration of
+// exit never meets the new meaning of the name.
+#include <stdlib.h>
+_CRTIMP __attribute__((noreturn)) void tam_exit(int status);
+#define exit tam_exit
+namespace std {
+using ::tam_exit;
+}

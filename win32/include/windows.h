@@ -16,6 +16,7 @@
 #include "libloaderapi.h"
 #include "sysinfoapi.h"
 #include "winreg.h"
+#include "securitybaseapi.h"
 #include "winspool.h"
 #include "winuser.h"
 #include "wincrt.h"

@@ -1816,3 +1816,22 @@ WINUSERAPI BOOL WINAPI GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi);
 
 // --- Input: mouse, keyboard, cursor position ---------------------------------
 // Input reaches a thread's queue as a person's would (see msgqueue.h).
+
+// --- Ending the session ------------------------------------------------------
+#define EWX_LOGOFF 0x00000000
+#define EWX_SHUTDOWN 0x00000001
+#define EWX_REBOOT 0x00000002
+#define EWX_FORCE 0x00000004
+#define EWX_POWEROFF 0x00000008
+#define EWX_FORCEIFHUNG 0x00000010
+#define EWX_RESTARTAPPS 0x00000040
+// Reason codes (only the ones programs commonly pass).
+#define SHTDN_REASON_MAJOR_OTHER 0x00000000
+#define SHTDN_REASON_MINOR_OTHER 0x00000000
+#define SHTDN_REASON_MAJOR_APPLICATION 0x00040000
+#define SHTDN_REASON_MINOR_INSTALLATION 0x00000002
+#define SHTDN_REASON_FLAG_PLANNED 0x80000000
+// The machine writes the request down and stays up (see the layer's
+// shutdown log); shutting down, restarting or powering off needs
+// SeShutdownPrivilege enabled in the process (ERROR_PRIVILEGE_NOT_HELD).
+WINUSERAPI BOOL WINAPI ExitWindowsEx(UINT uFlags, DWORD dwReason);

@@ -95,6 +95,7 @@ const std::vector<Field>& Fields() {
         NumberField("platformId", &MachineSettings::platformId),
         NumberField("productType", &MachineSettings::productType),
         NumberField("servicePackMajor", &MachineSettings::servicePackMajor),
+        BoolField("serverR2", &MachineSettings::serverR2),
         BoolField("is64Bit", &MachineSettings::is64Bit),
         TextField("computerName", &MachineSettings::computerName),
         TextField("userName", &MachineSettings::userName),

@@ -133,8 +133,19 @@ void Registry::LayOutMachineHive(const Machine& machine) {
         SetString(shellFolders, u"Common Startup", startMenu + u"\\Programs\\Startup");
     }
     setVersion(Ensure(hklm, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"));
-    SetString(Ensure(hklm, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\" + userSid_),
-              u"ProfileImagePath", machine.UserProfile(), REG_EXPAND_SZ);
+    // The profiles: the service accounts' and the machine user's.
+    RegistryKeyPtr profiles = Ensure(hklm, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList");
+    SetString(profiles, u"Default", u"C:\\Users\\Default", REG_EXPAND_SZ);
+    SetString(profiles, u"ProfilesDirectory", u"%SystemDrive%\\Users", REG_EXPAND_SZ);
+    SetString(profiles, u"Public", u"C:\\Users\\Public", REG_EXPAND_SZ);
+    const std::pair<const char16_t*, const char16_t*> serviceProfiles[] = {
+        {u"S-1-5-18", u"%systemroot%\\system32\\config\\systemprofile"},
+        {u"S-1-5-19", u"%systemroot%\\ServiceProfiles\\LocalService"},
+        {u"S-1-5-20", u"%systemroot%\\ServiceProfiles\\NetworkService"},
+    };
+    for (const auto& [sid, path] : serviceProfiles)
+        SetString(Ensure(profiles, sid), u"ProfileImagePath", path, REG_EXPAND_SZ);
+    SetString(Ensure(profiles, userSid_), u"ProfileImagePath", machine.UserProfile(), REG_EXPAND_SZ);
     // The installed fonts, each by its file name in the font folder, and the
     // face names that stand for installed families.
     RegistryKeyPtr fonts = Ensure(hklm, kFontsKey);
@@ -193,6 +204,16 @@ void Registry::LayOutUserKeys(const Machine& machine) {
     Ensure(user, u"Software\\Classes");
     Ensure(user, u"Software\\Microsoft\\Windows\\CurrentVersion");
     international(user, s.userLanguage);
+    // The user's shell folders, as Explorer writes them down.
+    const std::u16string profile = machine.UserProfile();
+    const std::u16string roaming = profile + u"\\AppData\\Roaming";
+    RegistryKeyPtr shellFolders = Ensure(user, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+    SetString(shellFolders, u"AppData", roaming);
+    SetString(shellFolders, u"Desktop", profile + u"\\Desktop");
+    SetString(shellFolders, u"Local AppData", profile + u"\\AppData\\Local");
+    SetString(shellFolders, u"Personal", profile + u"\\Documents");
+    SetString(shellFolders, u"Programs", roaming + u"\\Microsoft\\Windows\\Start Menu\\Programs");
+    SetString(shellFolders, u"Start Menu", roaming + u"\\Microsoft\\Windows\\Start Menu");
     RegistryKeyPtr environment = Ensure(user, u"Environment");
     SetString(environment, u"TEMP", u"%USERPROFILE%\\AppData\\Local\\Temp", REG_EXPAND_SZ);
     SetString(environment, u"TMP", u"%USERPROFILE%\\AppData\\Local\\Temp", REG_EXPAND_SZ);

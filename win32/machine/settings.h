@@ -14,6 +14,9 @@ struct MachineSettings {
     DWORD platformId = 2;  // VER_PLATFORM_WIN32_NT
     BYTE productType = 1;  // VER_NT_WORKSTATION
     WORD servicePackMajor = 0;
+    // Windows Server 2003 R2: the second release of 5.2 that only
+    // GetSystemMetrics(SM_SERVERR2) tells apart.
+    bool serverR2 = false;
     bool is64Bit = true;
 
     std::u16string computerName = u"KORVAN-PC";

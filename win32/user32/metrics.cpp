@@ -1,6 +1,8 @@
 // System metrics of a 96-dpi Windows 10 desktop of 1920 x 1080 pixels.
 #include <windows.h>
 
+#include "machine/machine.h"
+
 int WINAPI GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN:
@@ -73,6 +75,7 @@ int WINAPI GetSystemMetrics(int index) {
         case SM_CMONITORS:
             return 1;
         case SM_SERVERR2:
+            return w32::Machine::Current().Settings().serverR2 ? 1 : 0;
         case SM_REMOTESESSION:
             return 0;
         default:
