@@ -15,6 +15,7 @@
 #include <atomic>
 
 #include "comctl32/commoncontrols.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -44,7 +45,7 @@ bool RegisterCommonClass(LPCWSTR name, WNDPROC proc, UINT style) {
     wc.cbSize = sizeof(wc);
     wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW | style;
     wc.lpfnWndProc = proc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.cbWndExtra = kControlExtraBytes;  // the control's state (control.h)
     wc.hInstance = CommonControlsInstance();
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = name;

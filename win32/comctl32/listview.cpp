@@ -652,11 +652,6 @@ LRESULT SetView(ListViewState& lv, DWORD view) {
     return 1;
 }
 
-LRESULT NotImplemented() {
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return 0;
-}
-
 void OnStyleChanged(ListViewState& lv, DWORD style) {
     const bool viewChanged = (style & LVS_TYPEMASK) != (lv.style & LVS_TYPEMASK);
     lv.style = style;
@@ -682,9 +677,20 @@ void Destroying(ListViewState& lv) {
     lv.ownStateImages = false;
 }
 
-LRESULT Dispatch(ListViewState& lv, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Dispatch(HWND hwnd, ListViewState& lv, UINT message, WPARAM wParam, LPARAM lParam) {
     const int index = int(INT_PTR(wParam));
     switch (message) {
+        case WM_NCCREATE: {
+            const DWORD style = DWORD(reinterpret_cast<const CREATESTRUCTW*>(lParam)->style);
+            // Virtual lists and lists whose owner draws the items are not made.
+            if (style & (LVS_OWNERDATA | LVS_OWNERDRAWFIXED)) return NotImplemented();
+            lv.self = hwnd;
+            lv.style = style;
+            lv.background = GetSysColor(COLOR_WINDOW);
+            lv.text = GetSysColor(COLOR_WINDOWTEXT);
+            lv.textBackground = GetSysColor(COLOR_WINDOW);
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
         case LVM_INSERTITEMW: return InsertItem(lv, reinterpret_cast<const LVITEMW*>(lParam));
         case LVM_SETITEMW: return SetItem(lv, reinterpret_cast<const LVITEMW*>(lParam));
         case LVM_GETITEMW: return GetItem(lv, reinterpret_cast<LVITEMW*>(lParam));
@@ -805,14 +811,12 @@ LRESULT Dispatch(ListViewState& lv, HWND hwnd, UINT message, WPARAM wParam, LPAR
             Redraw(lv);
             return 0;
         case WM_ERASEBKGND: return TRUE;  // WM_PAINT fills the whole client area
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &paint);
-            if (dc) PaintListView(lv, dc);
-            if (!wParam) EndPaint(hwnd, &paint);
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            PaintControl(hwnd, wParam, [](HWND self, HDC dc) {
+                if (ListViewHolder held = ListViewOf(self)) PaintListView(*held, dc);
+            });
             return 0;
-        }
-        case WM_PRINTCLIENT: PaintListView(lv, reinterpret_cast<HDC>(wParam)); return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
             lv.hasFocus = message == WM_SETFOCUS;
@@ -868,9 +872,7 @@ LRESULT Dispatch(ListViewState& lv, HWND hwnd, UINT message, WPARAM wParam, LPAR
 
 ListViewHolder ListViewOf(HWND hwnd) { return ControlState<ListViewState>(hwnd); }
 
-bool ListViewAlive(const ListViewState& lv) {
-    return IsWindow(lv.self) && ControlRecord<ListViewState>(lv.self) == &lv;
-}
+bool ListViewAlive(const ListViewState& lv) { return ControlAlive(lv.self, lv); }
 
 int ItemCount(const ListViewState& lv) { return int(lv.items.size()); }
 
@@ -879,12 +881,7 @@ bool ValidItem(const ListViewState& lv, int item) { return item >= 0 && item < I
 int ViewOf(const ListViewState& lv) { return int(lv.style & LVS_TYPEMASK); }
 
 LRESULT SendListNotify(const ListViewState& lv, UINT code, NMHDR& header) {
-    header.hwndFrom = lv.self;
-    header.idFrom = UINT_PTR(GetDlgCtrlID(lv.self));
-    header.code = code;
-    HWND parent = GetParent(lv.self);
-    if (!parent) return 0;
-    return SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    return SendParentNotify(lv.self, code, header);
 }
 
 std::u16string ShownText(ListViewState& lv, int item, int subItem) {
@@ -986,27 +983,7 @@ void Redraw(ListViewState& lv) {
 }
 
 LRESULT CALLBACK ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        // Virtual lists and lists whose owner draws the items are not made.
-        if (reinterpret_cast<const CREATESTRUCTW*>(lParam)->style & (LVS_OWNERDATA | LVS_OWNERDRAWFIXED)) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
-        ListViewState& lv = *MakeControlState<ListViewState>(hwnd);
-        lv.self = hwnd;
-        lv.style = reinterpret_cast<const CREATESTRUCTW*>(lParam)->style;
-        lv.background = GetSysColor(COLOR_WINDOW);
-        lv.text = GetSysColor(COLOR_WINDOWTEXT);
-        lv.textBackground = GetSysColor(COLOR_WINDOW);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        FreeControlState<ListViewState>(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    ListViewHolder holder = ListViewOf(hwnd);
-    if (!holder) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return Dispatch(*holder, hwnd, message, wParam, lParam);
+    return DispatchToControl(hwnd, message, wParam, lParam, Dispatch);
 }
 
 }  // namespace w32

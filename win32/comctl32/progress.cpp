@@ -29,6 +29,7 @@
 #include <algorithm>
 
 #include "comctl32/commoncontrols.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -44,8 +45,6 @@ struct Progress {
     COLORREF bar = CLR_DEFAULT;
     COLORREF background = CLR_DEFAULT;
 };
-
-Progress* Record(HWND hwnd) { return reinterpret_cast<Progress*>(GetWindowLongPtrW(hwnd, 0)); }
 
 int Clamped(const Progress& p, long long value) { return int(std::clamp<long long>(value, p.min, p.max)); }
 
@@ -81,7 +80,7 @@ COLORREF ColorOr(COLORREF color, int systemColor) {
 }
 
 void Paint(HWND hwnd, HDC dc) {
-    Progress* p = Record(hwnd);
+    Progress* p = ControlRecord<Progress>(hwnd);
     if (!p) return;
     RECT inside{};
     GetClientRect(hwnd, &inside);
@@ -91,7 +90,7 @@ void Paint(HWND hwnd, HDC dc) {
     DeleteObject(background);
     InflateRect(&inside, -1, -1);
 
-    const bool vertical = (GetWindowLongW(hwnd, GWL_STYLE) & PBS_VERTICAL) != 0;
+    const bool vertical = (ControlStyle(hwnd) & PBS_VERTICAL) != 0;
     const int length = vertical ? inside.bottom - inside.top : inside.right - inside.left;
     const int thickness = vertical ? inside.right - inside.left : inside.bottom - inside.top;
     const long long span = (long long)p->max - p->min;
@@ -112,7 +111,7 @@ void Paint(HWND hwnd, HDC dc) {
         }
         FillRect(dc, &r, bar);
     };
-    if (GetWindowLongW(hwnd, GWL_STYLE) & PBS_SMOOTH) {
+    if (ControlStyle(hwnd) & PBS_SMOOTH) {
         fill(0, filled);
     } else {
         const int chunk = std::max(1, thickness * 2 / 3);
@@ -121,64 +120,41 @@ void Paint(HWND hwnd, HDC dc) {
     DeleteObject(bar);
 }
 
-LRESULT NotImplemented() {
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return 0;
-}
-
-}  // namespace
-
-LRESULT CALLBACK ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new Progress()));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    Progress* p = Record(hwnd);
-    if (!p) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT OnMessage(HWND hwnd, Progress& p, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCDESTROY:
-            delete p;
-            SetWindowLongPtrW(hwnd, 0, 0);
-            return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            Paint(hwnd, reinterpret_cast<HDC>(wParam));
+            PaintControl(hwnd, wParam, Paint);
             return 0;
 
         case PBM_SETRANGE:
-            return SetRange(hwnd, *p, LOWORD(lParam), HIWORD(lParam));
+            return SetRange(hwnd, p, LOWORD(lParam), HIWORD(lParam));
         case PBM_SETRANGE32:
-            return SetRange(hwnd, *p, int(wParam), int(lParam));
+            return SetRange(hwnd, p, int(wParam), int(lParam));
         case PBM_GETRANGE:
             if (auto range = reinterpret_cast<PBRANGE*>(lParam)) {
-                range->iLow = p->min;
-                range->iHigh = p->max;
+                range->iLow = p.min;
+                range->iHigh = p.max;
             }
-            return wParam ? p->min : p->max;
+            return wParam ? p.min : p.max;
         case PBM_SETPOS:
-            return MoveTo(hwnd, *p, int(wParam));
+            return MoveTo(hwnd, p, int(wParam));
         case PBM_DELTAPOS:
-            return MoveTo(hwnd, *p, (long long)p->pos + int(wParam));
+            return MoveTo(hwnd, p, (long long)p.pos + int(wParam));
         case PBM_GETPOS:
-            return p->pos;
+            return p.pos;
         case PBM_SETSTEP: {
-            const int previous = p->step;
-            p->step = int(wParam);
+            const int previous = p.step;
+            p.step = int(wParam);
             return previous;
         }
         case PBM_STEPIT:
-            return StepIt(hwnd, *p);
+            return StepIt(hwnd, p);
         case PBM_SETBARCOLOR:
         case PBM_SETBKCOLOR: {
-            COLORREF& color = message == PBM_SETBARCOLOR ? p->bar : p->background;
+            COLORREF& color = message == PBM_SETBARCOLOR ? p.bar : p.background;
             const COLORREF previous = color;
             color = COLORREF(lParam);
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -190,6 +166,12 @@ LRESULT CALLBACK ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
                 return NotImplemented();
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DispatchToControl(hwnd, message, wParam, lParam, OnMessage);
 }
 
 }  // namespace w32

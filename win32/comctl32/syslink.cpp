@@ -85,8 +85,6 @@ struct Layout {
     int height = 0;  // all the lines
 };
 
-LinkControl* Record(HWND hwnd) { return reinterpret_cast<LinkControl*>(GetWindowLongPtrW(hwnd, 0)); }
-
 HFONT FontOf(const LinkControl& lc) { return static_cast<HFONT>(ControlFont(lc.font)); }
 
 HFONT UnderlinedFont(LinkControl& lc) {
@@ -278,17 +276,15 @@ void TakeItem(LinkControl& lc, const LITEM& item) {
 // NM_CLICK or NM_RETURN for the link. The control may be gone after it.
 void NotifyLink(HWND hwnd, const LinkControl& lc, UINT code, int index) {
     auto nm = std::make_unique<NMLINK>();
-    const UINT_PTR id = UINT_PTR(GetDlgCtrlID(hwnd));
-    nm->hdr = NMHDR{hwnd, id, code};
     nm->item.mask = LIF_ITEMINDEX | LIF_STATE | LIF_ITEMID | LIF_URL;
     nm->item.iLink = index;
     nm->item.stateMask = kAllStates;
     GiveItem(lc, nm->item);
-    SendMessageW(GetParent(hwnd), WM_NOTIFY, WPARAM(id), reinterpret_cast<LPARAM>(nm.get()));
+    SendParentNotify(hwnd, code, nm->hdr);
 }
 
 void Paint(HWND hwnd, HDC dc) {
-    LinkControl* lc = Record(hwnd);
+    LinkControl* lc = ControlRecord<LinkControl>(hwnd);
     if (!lc) return;
     RECT client{};
     GetClientRect(hwnd, &client);
@@ -323,39 +319,29 @@ void Paint(HWND hwnd, HDC dc) {
     SelectObject(dc, old);
 }
 
-}  // namespace
-
-LRESULT CALLBACK LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new LinkControl()));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    LinkControl* lc = Record(hwnd);
-    if (!lc) return DefWindowProcW(hwnd, message, wParam, lParam);
-    const int count = int(lc->links.size());
+LRESULT OnMessage(HWND hwnd, LinkControl& lc, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int count = int(lc.links.size());
     switch (message) {
         case WM_CREATE:
-            Parse(hwnd, *lc);
+            Parse(hwnd, lc);
             return 0;
         case WM_NCDESTROY:
-            ForgetUnderlinedFont(*lc);
-            delete lc;
-            SetWindowLongPtrW(hwnd, 0, 0);
+            ForgetUnderlinedFont(lc);
             return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_SETTEXT: {
             LRESULT done = DefWindowProcW(hwnd, message, wParam, lParam);
-            if (!(lc = Record(hwnd))) return done;
-            Parse(hwnd, *lc);
+            if (!ControlAlive(hwnd, lc)) return done;
+            Parse(hwnd, lc);
             InvalidateRect(hwnd, nullptr, TRUE);
             return done;
         }
         case WM_SETFONT:
-            lc->font = reinterpret_cast<HFONT>(wParam);
-            ForgetUnderlinedFont(*lc);
+            lc.font = reinterpret_cast<HFONT>(wParam);
+            ForgetUnderlinedFont(lc);
             if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(lc->font);
+            return reinterpret_cast<LRESULT>(lc.font);
         case WM_ENABLE:
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
@@ -369,7 +355,7 @@ LRESULT CALLBACK LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             POINT point{};
             GetCursorPos(&point);
             ScreenToClient(hwnd, &point);
-            if (LOWORD(lParam) == HTCLIENT && LinkAt(hwnd, *lc, point) >= 0) {
+            if (LOWORD(lParam) == HTCLIENT && LinkAt(hwnd, lc, point) >= 0) {
                 SetCursor(LoadCursorW(nullptr, IDC_HAND));
                 return TRUE;
             }
@@ -379,8 +365,8 @@ LRESULT CALLBACK LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             auto msg = reinterpret_cast<const MSG*>(lParam);
             UINT code = 0;
             if (msg && msg->message == WM_KEYDOWN) {
-                const int from = lc->focused >= 0 ? lc->focused : -1;
-                if (msg->wParam == VK_TAB && from >= 0 && NextLink(*lc, from, GetKeyState(VK_SHIFT) < 0 ? -1 : 1) >= 0)
+                const int from = lc.focused >= 0 ? lc.focused : -1;
+                if (msg->wParam == VK_TAB && from >= 0 && NextLink(lc, from, GetKeyState(VK_SHIFT) < 0 ? -1 : 1) >= 0)
                     code |= DLGC_WANTTAB;
                 if (msg->wParam == VK_RETURN && from >= 0 && !(ControlStyle(hwnd) & LWS_IGNORERETURN))
                     code |= DLGC_WANTALLKEYS;
@@ -388,54 +374,54 @@ LRESULT CALLBACK LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             return code;
         }
         case WM_SETFOCUS:
-            lc->hasFocus = true;
-            if (!Enabled(*lc, lc->focused)) {
-                lc->focused = GetKeyState(VK_SHIFT) < 0 ? NextLink(*lc, count, -1) : NextLink(*lc, -1, 1);
+            lc.hasFocus = true;
+            if (!Enabled(lc, lc.focused)) {
+                lc.focused = GetKeyState(VK_SHIFT) < 0 ? NextLink(lc, count, -1) : NextLink(lc, -1, 1);
             }
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_KILLFOCUS:
-            lc->hasFocus = false;
-            lc->focused = -1;
+            lc.hasFocus = false;
+            lc.focused = -1;
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_TAB) {
-                const int next = NextLink(*lc, lc->focused, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+                const int next = NextLink(lc, lc.focused, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
                 if (next >= 0) {
-                    lc->focused = next;
+                    lc.focused = next;
                     InvalidateRect(hwnd, nullptr, TRUE);
                 }
                 return 0;
             }
-            if (wParam == VK_RETURN && Enabled(*lc, lc->focused) && !(ControlStyle(hwnd) & LWS_IGNORERETURN)) {
-                NotifyLink(hwnd, *lc, NM_RETURN, lc->focused);
+            if (wParam == VK_RETURN && Enabled(lc, lc.focused) && !(ControlStyle(hwnd) & LWS_IGNORERETURN)) {
+                NotifyLink(hwnd, lc, NM_RETURN, lc.focused);
                 return 0;
             }
             return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
-            const int link = LinkAt(hwnd, *lc, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
-            if (!Enabled(*lc, link)) return 0;
+            const int link = LinkAt(hwnd, lc, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+            if (!Enabled(lc, link)) return 0;
             SetFocus(hwnd);
-            if (!(lc = Record(hwnd))) return 0;
-            lc->focused = lc->pressed = link;
+            if (!ControlAlive(hwnd, lc)) return 0;
+            lc.focused = lc.pressed = link;
             SetCapture(hwnd);
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         }
         case WM_LBUTTONUP: {
-            const int pressed = lc->pressed;
+            const int pressed = lc.pressed;
             if (pressed < 0) return 0;
-            lc->pressed = -1;
+            lc.pressed = -1;
             ReleaseCapture();
-            if (!(lc = Record(hwnd))) return 0;
-            const int link = LinkAt(hwnd, *lc, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
-            if (link == pressed && Enabled(*lc, link)) NotifyLink(hwnd, *lc, NM_CLICK, link);
+            if (!ControlAlive(hwnd, lc)) return 0;
+            const int link = LinkAt(hwnd, lc, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+            if (link == pressed && Enabled(lc, link)) NotifyLink(hwnd, lc, NM_CLICK, link);
             return 0;
         }
         case WM_CAPTURECHANGED:
-            lc->pressed = -1;
+            lc.pressed = -1;
             return 0;
 
         case LM_GETITEM:
@@ -443,9 +429,9 @@ LRESULT CALLBACK LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             auto item = reinterpret_cast<LITEM*>(lParam);
             if (!item || !(item->mask & LIF_ITEMINDEX) || item->iLink < 0 || item->iLink >= count) return FALSE;
             if (message == LM_GETITEM) {
-                GiveItem(*lc, *item);
+                GiveItem(lc, *item);
             } else {
-                TakeItem(*lc, *item);
+                TakeItem(lc, *item);
                 InvalidateRect(hwnd, nullptr, TRUE);
             }
             return TRUE;
@@ -453,25 +439,31 @@ LRESULT CALLBACK LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         case LM_HITTEST: {
             auto info = reinterpret_cast<LHITTESTINFO*>(lParam);
             if (!info) return FALSE;
-            const int link = LinkAt(hwnd, *lc, info->pt);
+            const int link = LinkAt(hwnd, lc, info->pt);
             if (link < 0) return FALSE;
             info->item.mask = LIF_ITEMINDEX | LIF_STATE | LIF_ITEMID | LIF_URL;
             info->item.iLink = link;
             info->item.stateMask = kAllStates;
-            GiveItem(*lc, info->item);
+            GiveItem(lc, info->item);
             return TRUE;
         }
         case LM_GETIDEALHEIGHT: {
             RECT client{};
             GetClientRect(hwnd, &client);
             const int width = int(wParam) > 0 ? int(wParam) : int(client.right - client.left);
-            const Layout layout = LayOut(hwnd, *lc, width);
+            const Layout layout = LayOut(hwnd, lc, width);
             if (auto size = reinterpret_cast<SIZE*>(lParam)) *size = SIZE{layout.width, layout.height};
             return layout.height;
         }
         default:
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DispatchToControl(hwnd, message, wParam, lParam, OnMessage);
 }
 
 }  // namespace w32

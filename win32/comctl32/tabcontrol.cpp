@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "comctl32/commoncontrols.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -44,8 +45,6 @@ struct TabControl {
     HFONT font = nullptr;
     bool hasFocus = false;
 };
-
-TabControl* Record(HWND hwnd) { return reinterpret_cast<TabControl*>(GetWindowLongPtrW(hwnd, 0)); }
 
 HFONT FontOf(const TabControl& tc) {
     return tc.font ? tc.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -90,27 +89,23 @@ int HitTest(HWND hwnd, const TabControl& tc, POINT pt) {
     return -1;
 }
 
-LRESULT Notify(HWND hwnd, UINT code) {
-    NMHDR hdr{};
-    hdr.hwndFrom = hwnd;
-    hdr.idFrom = UINT_PTR(GetDlgCtrlID(hwnd));
-    hdr.code = code;
-    return SendMessageW(GetParent(hwnd), WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
-}
-
 // A person chooses tab `index`: the parent may refuse the change. The
 // control may be gone after either notification.
 void Choose(HWND hwnd, int index) {
-    TabControl* tc = Record(hwnd);
+    TabControl* tc = ControlRecord<TabControl>(hwnd);
     if (!tc || index < 0 || index >= int(tc->tabs.size()) || index == tc->selected) return;
-    if (Notify(hwnd, TCN_SELCHANGING)) return;
-    if (!IsWindow(hwnd) || !(tc = Record(hwnd)) || index >= int(tc->tabs.size())) return;
+    NMHDR header{};
+    if (SendParentNotify(hwnd, TCN_SELCHANGING, header)) return;
+    if (!IsWindow(hwnd) || !(tc = ControlRecord<TabControl>(hwnd)) || index >= int(tc->tabs.size())) return;
     tc->selected = tc->focused = index;
     InvalidateRect(hwnd, nullptr, TRUE);
-    Notify(hwnd, TCN_SELCHANGE);
+    SendParentNotify(hwnd, TCN_SELCHANGE, header);
 }
 
-void Paint(HWND hwnd, TabControl& tc, HDC dc) {
+void Paint(HWND hwnd, HDC dc) {
+    const TabControl* record = ControlRecord<TabControl>(hwnd);
+    if (!record) return;
+    const TabControl& tc = *record;
     RECT client{};
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -165,54 +160,36 @@ void GiveItem(const Tab& tab, TCITEMW& item) {
     if (item.mask & TCIF_STATE) item.dwState = tab.state & item.dwStateMask;
 }
 
-}  // namespace
-
-LRESULT CALLBACK TabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new TabControl()));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    TabControl* tc = Record(hwnd);
-    if (!tc) return DefWindowProcW(hwnd, message, wParam, lParam);
-    const int count = int(tc->tabs.size());
+LRESULT OnMessage(HWND hwnd, TabControl& tc, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int count = int(tc.tabs.size());
     switch (message) {
-        case WM_NCDESTROY:
-            delete tc;
-            SetWindowLongPtrW(hwnd, 0, 0);
-            return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_SETFONT:
-            tc->font = reinterpret_cast<HFONT>(wParam);
+            tc.font = reinterpret_cast<HFONT>(wParam);
             if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(tc->font);
+            return reinterpret_cast<LRESULT>(tc.font);
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            tc->hasFocus = message == WM_SETFOCUS;
+            tc.hasFocus = message == WM_SETFOCUS;
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, *tc, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            Paint(hwnd, *tc, reinterpret_cast<HDC>(wParam));
+            PaintControl(hwnd, wParam, Paint);
             return 0;
         case WM_LBUTTONDOWN: {
-            if (!(GetWindowLongW(hwnd, GWL_STYLE) & TCS_FOCUSNEVER)) SetFocus(hwnd);
-            Choose(hwnd, HitTest(hwnd, *tc, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}));
+            if (!(ControlStyle(hwnd) & TCS_FOCUSNEVER)) SetFocus(hwnd);
+            Choose(hwnd, HitTest(hwnd, tc, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}));
             return 0;
         }
         case WM_KEYDOWN:
             if (wParam == VK_LEFT || wParam == VK_RIGHT) {
-                int from = tc->focused >= 0 ? tc->focused : tc->selected;
+                int from = tc.focused >= 0 ? tc.focused : tc.selected;
                 Choose(hwnd, from + (wParam == VK_LEFT ? -1 : 1));
                 return 0;
             }
@@ -221,19 +198,19 @@ LRESULT CALLBACK TabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         case TCM_GETITEMCOUNT:
             return count;
         case TCM_GETCURSEL:
-            return tc->selected;
+            return tc.selected;
         case TCM_SETCURSEL: {
             int index = int(wParam);
             if (index < 0 || index >= count) return -1;
-            int previous = tc->selected;
-            tc->selected = tc->focused = index;
+            int previous = tc.selected;
+            tc.selected = tc.focused = index;
             if (previous != index) InvalidateRect(hwnd, nullptr, TRUE);
             return previous;
         }
         case TCM_GETCURFOCUS:
-            return tc->focused;
+            return tc.focused;
         case TCM_SETCURFOCUS:
-            if (int(wParam) >= 0 && int(wParam) < count) tc->focused = int(wParam);
+            if (int(wParam) >= 0 && int(wParam) < count) tc.focused = int(wParam);
             return 0;
         case TCM_INSERTITEMW: {
             auto item = reinterpret_cast<const TCITEMW*>(lParam);
@@ -241,10 +218,10 @@ LRESULT CALLBACK TabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
             int index = std::min(int(wParam), count);
             Tab tab;
             TakeItem(tab, *item);
-            tc->tabs.insert(tc->tabs.begin() + index, tab);
-            if (tc->selected >= index) ++tc->selected;
-            if (tc->focused >= index) ++tc->focused;
-            if (tc->selected < 0) tc->selected = tc->focused = 0;
+            tc.tabs.insert(tc.tabs.begin() + index, tab);
+            if (tc.selected >= index) ++tc.selected;
+            if (tc.focused >= index) ++tc.focused;
+            if (tc.selected < 0) tc.selected = tc.focused = 0;
             InvalidateRect(hwnd, nullptr, TRUE);
             return index;
         }
@@ -253,9 +230,9 @@ LRESULT CALLBACK TabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
             auto item = reinterpret_cast<TCITEMW*>(lParam);
             if (!item || int(wParam) < 0 || int(wParam) >= count) return FALSE;
             if (message == TCM_GETITEMW) {
-                GiveItem(tc->tabs[wParam], *item);
+                GiveItem(tc.tabs[wParam], *item);
             } else {
-                TakeItem(tc->tabs[wParam], *item);
+                TakeItem(tc.tabs[wParam], *item);
                 InvalidateRect(hwnd, nullptr, TRUE);
             }
             return TRUE;
@@ -263,36 +240,36 @@ LRESULT CALLBACK TabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         case TCM_DELETEITEM: {
             int index = int(wParam);
             if (index < 0 || index >= count) return FALSE;
-            tc->tabs.erase(tc->tabs.begin() + index);
-            if (tc->selected == index) tc->selected = -1;
-            else if (tc->selected > index) --tc->selected;
-            if (tc->focused == index) tc->focused = -1;
-            else if (tc->focused > index) --tc->focused;
+            tc.tabs.erase(tc.tabs.begin() + index);
+            if (tc.selected == index) tc.selected = -1;
+            else if (tc.selected > index) --tc.selected;
+            if (tc.focused == index) tc.focused = -1;
+            else if (tc.focused > index) --tc.focused;
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         }
         case TCM_DELETEALLITEMS:
-            tc->tabs.clear();
-            tc->selected = tc->focused = -1;
+            tc.tabs.clear();
+            tc.selected = tc.focused = -1;
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         case TCM_GETITEMRECT: {
             auto rect = reinterpret_cast<RECT*>(lParam);
             if (!rect || int(wParam) < 0 || int(wParam) >= count) return FALSE;
-            *rect = TabRects(hwnd, *tc)[wParam];
+            *rect = TabRects(hwnd, tc)[wParam];
             return TRUE;
         }
         case TCM_HITTEST: {
             auto info = reinterpret_cast<TCHITTESTINFO*>(lParam);
             if (!info) return -1;
-            int index = HitTest(hwnd, *tc, info->pt);
+            int index = HitTest(hwnd, tc, info->pt);
             info->flags = index < 0 ? TCHT_NOWHERE : TCHT_ONITEMLABEL;
             return index;
         }
         case TCM_ADJUSTRECT: {
             auto rect = reinterpret_cast<RECT*>(lParam);
             if (!rect) return 0;
-            const int top = kRowTop + RowHeight(hwnd, *tc) + kBorder;
+            const int top = kRowTop + RowHeight(hwnd, tc) + kBorder;
             if (wParam) {  // display area -> window rectangle
                 rect->left -= kBorder;
                 rect->top -= top;
@@ -309,6 +286,12 @@ LRESULT CALLBACK TabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         default:
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK TabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DispatchToControl(hwnd, message, wParam, lParam, OnMessage);
 }
 
 }  // namespace w32

@@ -63,6 +63,7 @@
 
 #include "comctl32/commoncontrols.h"
 #include "comctl32/toolwatch.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -133,8 +134,6 @@ struct Tooltip {
     UINT waitDelay = 0;
     UINT format = 0;  // DrawTextW's format for the shown text
 };
-
-Tooltip* Record(HWND hwnd) { return reinterpret_cast<Tooltip*>(GetWindowLongPtrW(hwnd, 0)); }
 
 HFONT DefaultFont() {
     static HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -245,7 +244,7 @@ LRESULT Notify(HWND self, const Tool& tool, UINT code) {
 // The text of tool `index`, asked of its window for a callback tool. The
 // tooltip may be gone, or its tools changed, when this returns.
 std::u16string ToolText(HWND self, int index) {
-    Tooltip* tt = Record(self);
+    Tooltip* tt = ControlRecord<Tooltip>(self);
     if (!tt || index < 0 || index >= int(tt->tools.size())) return {};
     const Tool tool = tt->tools[size_t(index)];
     switch (tool.kind) {
@@ -276,7 +275,7 @@ std::u16string ToolText(HWND self, int index) {
             answer = text;
         }
     }
-    if ((info.uFlags & TTF_DI_SETITEM) && IsWindow(self) && (tt = Record(self))) {
+    if ((info.uFlags & TTF_DI_SETITEM) && IsWindow(self) && (tt = ControlRecord<Tooltip>(self))) {
         TTTOOLINFOW key{};
         key.uFlags = tool.flags;
         key.hwnd = tool.hwnd;
@@ -370,7 +369,7 @@ bool PointerOver(const Tool& tool) {
 
 // Whether a tip may show for the tool as far as activation goes.
 bool MayShow(HWND self, const Tool& tool) {
-    if (GetWindowLongW(self, GWL_STYLE) & TTS_ALWAYSTIP) return true;
+    if (ControlStyle(self) & TTS_ALWAYSTIP) return true;
     HWND owner = GetWindow(self, GW_OWNER);
     if (!owner) owner = tool.hwnd;
     HWND active = GetActiveWindow();
@@ -382,7 +381,7 @@ bool MayShow(HWND self, const Tool& tool) {
 bool HideTip(HWND self) {
     KillTimer(self, kPopTimer);
     if (!IsWindowVisible(self)) return true;
-    Tooltip* tt = Record(self);
+    Tooltip* tt = ControlRecord<Tooltip>(self);
     if (int current = tt ? FindCurrent(*tt) : -1; current >= 0) {
         const Tool tool = tt->tools[size_t(current)];
         Notify(self, tool, TTN_POP);
@@ -398,7 +397,7 @@ void Leave(HWND self) {
     KillTimer(self, kShowTimer);
     KillTimer(self, kLeaveTimer);
     KillTimer(self, kForgetTimer);
-    if (Tooltip* tt = Record(self)) tt->phase = Phase::Idle;
+    if (Tooltip* tt = ControlRecord<Tooltip>(self)) tt->phase = Phase::Idle;
 }
 
 // The current tool shows nothing more until the pointer leaves it.
@@ -413,22 +412,22 @@ void EnterPopped(HWND self, Tooltip& tt) {
 void Pop(HWND self) {
     if (!HideTip(self)) return;
     KillTimer(self, kShowTimer);
-    Tooltip* tt = Record(self);
+    Tooltip* tt = ControlRecord<Tooltip>(self);
     if (tt && tt->phase != Phase::Idle) EnterPopped(self, *tt);
 }
 
 // Fetches the current tool's text and sizes the tip for it; an empty text
 // hides the tip. Answers whether there is something to show.
 bool LayOut(HWND self, bool move) {
-    Tooltip* tt = Record(self);
+    Tooltip* tt = ControlRecord<Tooltip>(self);
     const int current = tt ? FindCurrent(*tt) : -1;
     if (current < 0) return false;
     const std::u16string text = ToolText(self, current);
-    if (!IsWindow(self) || !(tt = Record(self))) return false;
+    if (!IsWindow(self) || !(tt = ControlRecord<Tooltip>(self))) return false;
     const int now = FindCurrent(*tt);
     if (now < 0 || text.empty()) return false;
     const Tool& tool = tt->tools[size_t(now)];
-    const std::u16string shown = ShownText(text, DWORD(GetWindowLongW(self, GWL_STYLE)));
+    const std::u16string shown = ShownText(text, ControlStyle(self));
     tt->format = FormatFor(*tt, tool);
     const SIZE size = TipSize(self, *tt, shown, tt->format);
     const POINT at = TipPlace(tool, size);
@@ -441,18 +440,18 @@ bool LayOut(HWND self, bool move) {
 
 void ShowTip(HWND self) {
     if (!LayOut(self, true)) {
-        Tooltip* tt = IsWindow(self) ? Record(self) : nullptr;
+        Tooltip* tt = IsWindow(self) ? ControlRecord<Tooltip>(self) : nullptr;
         if (tt && FindCurrent(*tt) >= 0) EnterPopped(self, *tt);
         return;
     }
-    Tooltip* tt = Record(self);
+    Tooltip* tt = ControlRecord<Tooltip>(self);
     const Tool tool = tt->tools[size_t(FindCurrent(*tt))];
     // The tip is placed already; a window that answers TRUE moved it itself.
     Notify(self, tool, TTN_SHOW);
-    if (!IsWindow(self) || !(tt = Record(self)) || FindCurrent(*tt) < 0) return;
+    if (!IsWindow(self) || !(tt = ControlRecord<Tooltip>(self)) || FindCurrent(*tt) < 0) return;
     tt->phase = Phase::Shown;
     SetWindowPos(self, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    if (IsWindow(self)) SetTimer(self, kPopTimer, Delay(*Record(self), TTDT_AUTOPOP), nullptr);
+    if (IsWindow(self)) SetTimer(self, kPopTimer, Delay(*ControlRecord<Tooltip>(self), TTDT_AUTOPOP), nullptr);
 }
 
 // The tool under the pointer according to a mouse message of its window.
@@ -485,7 +484,7 @@ bool IsPress(UINT message) {
 }
 
 void Relay(HWND self, const MSG& msg) {
-    Tooltip* tt = Record(self);
+    Tooltip* tt = ControlRecord<Tooltip>(self);
     const bool move = msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE;
     if (!tt || !tt->active || (!move && !IsPress(msg.message))) return;
     const int index = ToolAt(*tt, msg);
@@ -498,7 +497,7 @@ void Relay(HWND self, const MSG& msg) {
     const bool same = tt->phase != Phase::Idle && toolHwnd == tt->currentHwnd && toolId == tt->currentId;
     if (!move) {
         // A press ends the tip for this visit of the tool.
-        if (!HideTip(self) || !(tt = Record(self))) return;
+        if (!HideTip(self) || !(tt = ControlRecord<Tooltip>(self))) return;
         tt->currentHwnd = toolHwnd;
         tt->currentId = toolId;
         EnterPopped(self, *tt);
@@ -509,7 +508,7 @@ void Relay(HWND self, const MSG& msg) {
         return;
     }
     const bool wasShown = tt->phase == Phase::Shown;
-    if (!HideTip(self) || !(tt = Record(self))) return;
+    if (!HideTip(self) || !(tt = ControlRecord<Tooltip>(self))) return;
     tt->currentHwnd = toolHwnd;
     tt->currentId = toolId;
     tt->phase = Phase::Waiting;
@@ -520,7 +519,7 @@ void Relay(HWND self, const MSG& msg) {
 }
 
 void OnTimer(HWND self, UINT_PTR id) {
-    Tooltip* tt = Record(self);
+    Tooltip* tt = ControlRecord<Tooltip>(self);
     if (!tt) return;
     const int current = FindCurrent(*tt);
     if (current < 0 || !tt->active) {
@@ -553,7 +552,7 @@ void OnTimer(HWND self, UINT_PTR id) {
 }
 
 void Paint(HWND self, HDC dc) {
-    Tooltip* tt = Record(self);
+    Tooltip* tt = ControlRecord<Tooltip>(self);
     if (!tt) return;
     RECT client{};
     GetClientRect(self, &client);
@@ -608,67 +607,44 @@ void Unwatch(HWND self, const Tooltip& tt, const Tool& gone) {
     UnwatchToolWindow(window, self);
 }
 
-LRESULT NotImplemented() {
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return 0;
-}
-
 // The current tool's tip shows the tool's text as it is now.
 void Refresh(HWND self) {
-    Tooltip* tt = Record(self);
+    Tooltip* tt = ControlRecord<Tooltip>(self);
     if (!tt || tt->phase != Phase::Shown) return;
     if (!LayOut(self, false)) Pop(self);
 }
 
-}  // namespace
-
-LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (cs && (DWORD(cs->style) & kRefusedStyles)) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new Tooltip()));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    Tooltip* tt = Record(hwnd);
-    if (!tt) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT OnMessage(HWND hwnd, Tooltip& tt, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_NCCREATE: {
+            auto cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            if (cs && (DWORD(cs->style) & kRefusedStyles)) return NotImplemented();
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
         case WM_DESTROY:
             KillTimer(hwnd, kShowTimer);
             KillTimer(hwnd, kPopTimer);
             KillTimer(hwnd, kLeaveTimer);
             KillTimer(hwnd, kForgetTimer);
-            for (const Tool& tool : tt->tools) {
+            for (const Tool& tool : tt.tools) {
                 if (tool.flags & TTF_SUBCLASS) UnwatchToolWindow(tool.Window(), hwnd);
             }
             return 0;
-        case WM_NCDESTROY:
-            delete tt;
-            SetWindowLongPtrW(hwnd, 0, 0);
-            return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_NCHITTEST:
             return HTTRANSPARENT;
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;
         case WM_SETFONT:
-            tt->font = reinterpret_cast<HFONT>(wParam);
+            tt.font = reinterpret_cast<HFONT>(wParam);
             if (LOWORD(lParam)) Refresh(hwnd);
             return 0;
         case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(FontOf(*tt));
+            return reinterpret_cast<LRESULT>(FontOf(tt));
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            Paint(hwnd, reinterpret_cast<HDC>(wParam));
+            PaintControl(hwnd, wParam, Paint);
             return 0;
         case WM_TIMER:
             OnTimer(hwnd, wParam);
@@ -682,65 +658,65 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
             if (!IsWindow(tool.Window()) || !IsWindow(tool.hwnd)) return FALSE;
             if ((tool.flags & TTF_SUBCLASS) && !WatchToolWindow(tool.Window(), hwnd)) return FALSE;
             // Adding a tool again describes it anew.
-            if (int known = FindTool(*tt, *info); known >= 0) {
-                const Tool old = tt->tools[size_t(known)];
-                tt->tools[size_t(known)] = tool;
-                Unwatch(hwnd, *tt, old);
+            if (int known = FindTool(tt, *info); known >= 0) {
+                const Tool old = tt.tools[size_t(known)];
+                tt.tools[size_t(known)] = tool;
+                Unwatch(hwnd, tt, old);
             } else {
-                tt->tools.push_back(tool);
+                tt.tools.push_back(tool);
             }
             return TRUE;
         }
         case TTM_DELTOOLW: {
             auto info = reinterpret_cast<const TTTOOLINFOW*>(lParam);
             if (!ValidInfo(info)) return 0;
-            const int index = FindTool(*tt, *info);
+            const int index = FindTool(tt, *info);
             if (index < 0) return 0;
-            if (index == FindCurrent(*tt)) {
+            if (index == FindCurrent(tt)) {
                 Leave(hwnd);
-                if (!IsWindow(hwnd) || !(tt = Record(hwnd))) return 0;
+                if (!ControlAlive(hwnd, tt)) return 0;
             }
-            const int now = FindTool(*tt, *info);
+            const int now = FindTool(tt, *info);
             if (now < 0) return 0;
-            const Tool gone = tt->tools[size_t(now)];
-            tt->tools.erase(tt->tools.begin() + now);
-            Unwatch(hwnd, *tt, gone);
+            const Tool gone = tt.tools[size_t(now)];
+            tt.tools.erase(tt.tools.begin() + now);
+            Unwatch(hwnd, tt, gone);
             return 0;
         }
         case TTM_NEWTOOLRECTW: {
             auto info = reinterpret_cast<const TTTOOLINFOW*>(lParam);
             if (!ValidInfo(info)) return 0;
-            if (int index = FindTool(*tt, *info); index >= 0) tt->tools[size_t(index)].rect = info->rect;
+            if (int index = FindTool(tt, *info); index >= 0) tt.tools[size_t(index)].rect = info->rect;
             return 0;
         }
         case TTM_GETTOOLINFOW: {
             auto info = reinterpret_cast<TTTOOLINFOW*>(lParam);
             if (!ValidInfo(info)) return FALSE;
-            const int index = FindTool(*tt, *info);
+            const int index = FindTool(tt, *info);
             if (index < 0) return FALSE;
-            GiveInfo(tt->tools[size_t(index)], *info);
+            GiveInfo(tt.tools[size_t(index)], *info);
             return TRUE;
         }
         case TTM_SETTOOLINFOW: {
             auto info = reinterpret_cast<const TTTOOLINFOW*>(lParam);
             if (!ValidInfo(info) || (info->uFlags & kRefusedTools)) return 0;
-            const int index = FindTool(*tt, *info);
+            const int index = FindTool(tt, *info);
             if (index < 0) return 0;
             Tool tool = ToolFromInfo(*info);
             if ((tool.flags & TTF_SUBCLASS) && !WatchToolWindow(tool.Window(), hwnd)) return 0;
-            const Tool old = tt->tools[size_t(index)];
-            tt->tools[size_t(index)] = tool;
-            Unwatch(hwnd, *tt, old);
-            if (tool.hwnd == tt->currentHwnd && tool.id == tt->currentId) Refresh(hwnd);
+            const Tool old = tt.tools[size_t(index)];
+            tt.tools[size_t(index)] = tool;
+            Unwatch(hwnd, tt, old);
+            if (tool.hwnd == tt.currentHwnd && tool.id == tt.currentId) Refresh(hwnd);
             return 0;
         }
         case TTM_UPDATETIPTEXTW: {
             auto info = reinterpret_cast<const TTTOOLINFOW*>(lParam);
             if (!ValidInfo(info)) return 0;
-            const int index = FindTool(*tt, *info);
+            const int index = FindTool(tt, *info);
             if (index < 0) return 0;
-            TakeText(tt->tools[size_t(index)], info->hinst, info->lpszText);
-            if (index == FindCurrent(*tt)) Refresh(hwnd);
+            TakeText(tt.tools[size_t(index)], info->hinst, info->lpszText);
+            if (index == FindCurrent(tt)) Refresh(hwnd);
             return 0;
         }
         case TTM_GETTEXTW: {
@@ -752,53 +728,59 @@ LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
             const size_t room = size_t(wParam);
             LPWSTR buffer = info->lpszText;
             buffer[0] = 0;
-            const std::u16string text = ToolText(hwnd, FindTool(*tt, *info));
+            const std::u16string text = ToolText(hwnd, FindTool(tt, *info));
             const size_t n = std::min(text.size(), room - 1);
             text.copy(buffer, n);
             buffer[n] = 0;
             return 0;
         }
         case TTM_GETTOOLCOUNT:
-            return LRESULT(tt->tools.size());
+            return LRESULT(tt.tools.size());
         case TTM_RELAYEVENT:
             if (lParam) Relay(hwnd, *reinterpret_cast<const MSG*>(lParam));
             return 0;
         case TTM_ACTIVATE:
-            tt->active = wParam != 0;
-            if (!tt->active) Leave(hwnd);
+            tt.active = wParam != 0;
+            if (!tt.active) Leave(hwnd);
             return 0;
         case TTM_POP:
             Pop(hwnd);
             return 0;
         case TTM_SETDELAYTIME:
-            SetDelay(*tt, wParam, short(LOWORD(lParam)));
+            SetDelay(tt, wParam, short(LOWORD(lParam)));
             return 0;
         case TTM_GETDELAYTIME:
-            return LRESULT(Delay(*tt, wParam));
+            return LRESULT(Delay(tt, wParam));
         case TTM_SETMAXTIPWIDTH: {
-            const int previous = tt->maxWidth;
-            tt->maxWidth = int(lParam) < 0 ? -1 : int(lParam);
+            const int previous = tt.maxWidth;
+            tt.maxWidth = int(lParam) < 0 ? -1 : int(lParam);
             Refresh(hwnd);
             return previous;
         }
         case TTM_GETMAXTIPWIDTH:
-            return tt->maxWidth;
+            return tt.maxWidth;
         case TTM_SETTIPBKCOLOR:
-            tt->background = COLORREF(wParam);
+            tt.background = COLORREF(wParam);
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case TTM_SETTIPTEXTCOLOR:
-            tt->textColor = COLORREF(wParam);
+            tt.textColor = COLORREF(wParam);
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case TTM_GETTIPBKCOLOR:
-            return LRESULT(tt->background);
+            return LRESULT(tt.background);
         case TTM_GETTIPTEXTCOLOR:
-            return LRESULT(tt->textColor);
+            return LRESULT(tt.textColor);
         default:
             if (message > WM_USER && message <= TTM_GETCURRENTTOOLW) return NotImplemented();
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DispatchToControl(hwnd, message, wParam, lParam, OnMessage);
 }
 
 }  // namespace w32

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "comctl32/commoncontrols.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -48,10 +49,6 @@ struct Trackbar {
     int grab = 0;  // where along the thumb the pointer took it
 };
 
-Trackbar* Record(HWND hwnd) { return reinterpret_cast<Trackbar*>(GetWindowLongPtrW(hwnd, 0)); }
-
-DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLongW(hwnd, GWL_STYLE)); }
-
 int Clamped(const Trackbar& t, long long value) {
     return int(std::min<long long>(std::max<long long>(value, t.min), t.max));
 }
@@ -66,7 +63,7 @@ struct Layout {
 
 Layout LayoutOf(HWND hwnd) {
     Layout l;
-    const DWORD style = StyleOf(hwnd);
+    const DWORD style = ControlStyle(hwnd);
     l.vertical = (style & TBS_VERT) != 0;
     RECT client{};
     GetClientRect(hwnd, &client);
@@ -116,16 +113,13 @@ RECT ChannelRect(const Layout& l) {
 }
 
 void Notify(HWND hwnd, WORD request, int pos) {
-    HWND parent = GetParent(hwnd);
-    if (!parent) return;
-    const UINT message = (StyleOf(hwnd) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-    SendMessageW(parent, message, MAKEWPARAM(request, WORD(pos)), reinterpret_cast<LPARAM>(hwnd));
+    NotifyParentScroll(hwnd, (ControlStyle(hwnd) & TBS_VERT) != 0, request, pos);
 }
 
 int Along(const Layout& l, LPARAM point) { return l.vertical ? short(HIWORD(point)) : short(LOWORD(point)); }
 
 void EndDrag(HWND hwnd) {
-    Trackbar* t = Record(hwnd);
+    Trackbar* t = ControlRecord<Trackbar>(hwnd);
     if (!t || !t->dragging) return;
     t->dragging = false;
     if (GetCapture() == hwnd) ReleaseCapture();
@@ -221,77 +215,50 @@ void DrawThumb(HDC dc, const RECT& thumb, const Layout& l, bool light) {
 }
 
 void Paint(HWND hwnd, HDC dc) {
-    Trackbar* t = Record(hwnd);
+    Trackbar* t = ControlRecord<Trackbar>(hwnd);
     if (!t) return;
     RECT client{};
     GetClientRect(hwnd, &client);
-    HWND parent = GetParent(hwnd);
-    auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                                  reinterpret_cast<LPARAM>(hwnd)))
-                        : nullptr;
-    FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &client, ControlColorBrush(hwnd, dc, WM_CTLCOLORSTATIC));
     const Layout l = LayoutOf(hwnd);
     RECT channel = ChannelRect(l);
     DrawEdge(dc, &channel, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     FillRect(dc, &channel, GetSysColorBrush(COLOR_WINDOW));
-    DrawTicks(dc, *t, l, StyleOf(hwnd));
-    if (StyleOf(hwnd) & TBS_NOTHUMB) return;
+    DrawTicks(dc, *t, l, ControlStyle(hwnd));
+    if (ControlStyle(hwnd) & TBS_NOTHUMB) return;
     DrawThumb(dc, ThumbRect(*t, l), l, !IsWindowEnabled(hwnd) || t->dragging);
 }
 
-LRESULT NotImplemented() {
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return 0;
-}
-
-}  // namespace
-
-LRESULT CALLBACK TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new Trackbar()));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    Trackbar* t = Record(hwnd);
-    if (!t) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT OnMessage(HWND hwnd, Trackbar& t, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCDESTROY:
-            delete t;
-            SetWindowLongPtrW(hwnd, 0, 0);
-            return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_ENABLE:
             if (!wParam) EndDrag(hwnd);
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            Paint(hwnd, reinterpret_cast<HDC>(wParam));
+            PaintControl(hwnd, wParam, Paint);
             return 0;
 
         case WM_LBUTTONDOWN: {
-            if (t->dragging || (StyleOf(hwnd) & TBS_NOTHUMB)) return 0;
+            if (t.dragging || (ControlStyle(hwnd) & TBS_NOTHUMB)) return 0;
             const Layout l = LayoutOf(hwnd);
-            const RECT thumb = ThumbRect(*t, l);
+            const RECT thumb = ThumbRect(t, l);
             if (!PtInRect(&thumb, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))})) return 0;
-            t->dragging = true;
-            t->grab = Along(l, lParam) - CentreOf(*t, l, t->pos);
+            t.dragging = true;
+            t.grab = Along(l, lParam) - CentreOf(t, l, t.pos);
             SetCapture(hwnd);
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         }
         case WM_MOUSEMOVE: {
-            if (!t->dragging) return 0;
+            if (!t.dragging) return 0;
             const Layout l = LayoutOf(hwnd);
-            const int pos = PosAt(*t, l, Along(l, lParam) - t->grab);
-            if (pos == t->pos) return 0;
-            t->pos = pos;
+            const int pos = PosAt(t, l, Along(l, lParam) - t.grab);
+            if (pos == t.pos) return 0;
+            t.pos = pos;
             InvalidateRect(hwnd, nullptr, TRUE);
             Notify(hwnd, TB_THUMBTRACK, pos);
             return 0;
@@ -302,23 +269,23 @@ LRESULT CALLBACK TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
             return 0;
 
         case TBM_GETPOS:
-            return t->pos;
+            return t.pos;
         case TBM_GETRANGEMIN:
-            return t->min;
+            return t.min;
         case TBM_GETRANGEMAX:
-            return t->max;
+            return t.max;
         case TBM_SETPOS:
         case TBM_SETRANGE:
         case TBM_SETRANGEMIN:
         case TBM_SETRANGEMAX:
-            if (message == TBM_SETPOS) t->pos = int(lParam);
+            if (message == TBM_SETPOS) t.pos = int(lParam);
             if (message == TBM_SETRANGE) {
-                t->min = short(LOWORD(lParam));
-                t->max = short(HIWORD(lParam));
+                t.min = short(LOWORD(lParam));
+                t.max = short(HIWORD(lParam));
             }
-            if (message == TBM_SETRANGEMIN) t->min = int(lParam);
-            if (message == TBM_SETRANGEMAX) t->max = int(lParam);
-            t->pos = Clamped(*t, t->pos);
+            if (message == TBM_SETRANGEMIN) t.min = int(lParam);
+            if (message == TBM_SETRANGEMAX) t.max = int(lParam);
+            t.pos = Clamped(t, t.pos);
             if (wParam) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case TBM_GETTHUMBRECT:
@@ -327,7 +294,7 @@ LRESULT CALLBACK TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
             if (!rect) return 0;
             const Layout l = LayoutOf(hwnd);
             if (message == TBM_GETTHUMBRECT) {
-                *rect = ThumbRect(*t, l);
+                *rect = ThumbRect(t, l);
             } else {
                 const RECT r = ChannelRect(l);
                 *rect = l.vertical ? RECT{r.top, r.left, r.bottom, r.right} : r;
@@ -339,6 +306,12 @@ LRESULT CALLBACK TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
                 return NotImplemented();
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DispatchToControl(hwnd, message, wParam, lParam, OnMessage);
 }
 
 }  // namespace w32

@@ -48,6 +48,7 @@
 
 #include "comctl32/commoncontrols.h"
 #include "comctl32/updown.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -62,8 +63,6 @@ constexpr WPARAM kMostAccelerators = 0x10000;
 
 using Arrow = UpDownRecord::Arrow;
 
-DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLongW(hwnd, GWL_STYLE)); }
-
 int Lowest(const UpDownRecord& r) { return std::min(r.min, r.max); }
 int Highest(const UpDownRecord& r) { return std::max(r.min, r.max); }
 
@@ -77,7 +76,7 @@ void ArrowRects(HWND hwnd, RECT& up, RECT& down) {
     RECT client{};
     GetClientRect(hwnd, &client);
     up = down = client;
-    if (StyleOf(hwnd) & UDS_HORZ) {
+    if (ControlStyle(hwnd) & UDS_HORZ) {
         const int middle = (client.left + client.right) / 2;
         down.right = middle;
         up.left = middle;
@@ -97,10 +96,7 @@ Arrow ArrowAt(HWND hwnd, POINT pt) {
 }
 
 void SendScroll(HWND hwnd, WORD request, int pos) {
-    HWND parent = GetParent(hwnd);
-    if (!parent) return;
-    const UINT message = (StyleOf(hwnd) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
-    SendMessageW(parent, message, MAKEWPARAM(request, WORD(pos)), reinterpret_cast<LPARAM>(hwnd));
+    NotifyParentScroll(hwnd, !(ControlStyle(hwnd) & UDS_HORZ), request, pos);
 }
 
 // The increment for a step `held` milliseconds after the press.
@@ -114,7 +110,7 @@ UINT Increment(const UpDownRecord& r, ULONGLONG held) {
 
 // The button came up, or the capture went elsewhere.
 void EndPress(HWND hwnd) {
-    UpDownRecord* r = UpDownOf(hwnd);
+    UpDownRecord* r = ControlRecord<UpDownRecord>(hwnd);
     if (!r || r->pressed == Arrow::None) return;
     r->pressed = Arrow::None;
     KillTimer(hwnd, kRepeatTimer);
@@ -124,11 +120,11 @@ void EndPress(HWND hwnd) {
 }
 
 void Paint(HWND hwnd, HDC dc) {
-    UpDownRecord* r = UpDownOf(hwnd);
+    UpDownRecord* r = ControlRecord<UpDownRecord>(hwnd);
     if (!r) return;
     RECT up, down;
     ArrowRects(hwnd, up, down);
-    const bool horizontal = (StyleOf(hwnd) & UDS_HORZ) != 0;
+    const bool horizontal = (ControlStyle(hwnd) & UDS_HORZ) != 0;
     const UINT inactive = IsWindowEnabled(hwnd) ? 0 : DFCS_INACTIVE;
     auto pushed = [&](Arrow arrow) { return r->pressed == arrow && r->pointerOnPressed ? DFCS_PUSHED : 0; };
     DrawFrameControl(dc, &up, DFC_SCROLL, (horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLUP) | inactive | pushed(Arrow::Up));
@@ -136,65 +132,51 @@ void Paint(HWND hwnd, HDC dc) {
                      (horizontal ? DFCS_SCROLLLEFT : DFCS_SCROLLDOWN) | inactive | pushed(Arrow::Down));
 }
 
-LRESULT NotImplemented() {
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return 0;
-}
-
 }  // namespace
 
-UpDownRecord* UpDownOf(HWND upDown) { return reinterpret_cast<UpDownRecord*>(GetWindowLongPtrW(upDown, 0)); }
-
 void UpDownStep(HWND hwnd, bool up, UINT increment) {
-    UpDownRecord* r = UpDownOf(hwnd);
+    // The buddy's procedure steps too: the state is held here as well, for
+    // the parent may destroy the control when it is told.
+    const std::shared_ptr<UpDownRecord> holder = ControlState<UpDownRecord>(hwnd);
+    UpDownRecord* r = holder.get();
     if (!r) return;
     int delta = int(std::min<UINT>(increment, INT_MAX));
     if (r->max < r->min) delta = -delta;  // the up arrow moves towards the maximum
     if (!up) delta = -delta;
 
     NMUPDOWN change{};
-    change.hdr.hwndFrom = hwnd;
-    change.hdr.idFrom = UINT_PTR(GetDlgCtrlID(hwnd));
-    change.hdr.code = UDN_DELTAPOS;
     change.iPos = r->pos;
     change.iDelta = delta;
-    HWND parent = GetParent(hwnd);
-    if (parent && SendMessageW(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change))) return;
+    if (SendParentNotify(hwnd, UDN_DELTAPOS, change.hdr)) return;
     // The parent may have destroyed the control, or changed its range.
-    if (!IsWindow(hwnd) || !(r = UpDownOf(hwnd))) return;
+    if (!IsWindow(hwnd) || !(r = ControlRecord<UpDownRecord>(hwnd))) return;
 
     long long next = (long long)r->pos + change.iDelta;
-    if (StyleOf(hwnd) & UDS_WRAP) {
+    if (ControlStyle(hwnd) & UDS_WRAP) {
         if (next > Highest(*r)) next = Lowest(*r);
         else if (next < Lowest(*r)) next = Highest(*r);
     }
     const int previous = r->pos;
     r->pos = Clamped(*r, next);
-    if (r->pos != previous && (StyleOf(hwnd) & UDS_SETBUDDYINT)) ShowPositionInBuddy(hwnd, *r);
-    if ((r = UpDownOf(hwnd))) SendScroll(hwnd, SB_THUMBPOSITION, r->pos);
+    if (r->pos != previous && (ControlStyle(hwnd) & UDS_SETBUDDYINT)) ShowPositionInBuddy(hwnd, *r);
+    if ((r = ControlRecord<UpDownRecord>(hwnd))) SendScroll(hwnd, SB_THUMBPOSITION, r->pos);
 }
 
-LRESULT CALLBACK UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new UpDownRecord()));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    UpDownRecord* r = UpDownOf(hwnd);
-    if (!r) return DefWindowProcW(hwnd, message, wParam, lParam);
+namespace {
+
+LRESULT OnMessage(HWND hwnd, UpDownRecord& r, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
             // The window made just before it, in a dialog the control before.
-            if (StyleOf(hwnd) & UDS_AUTOBUDDY) SetUpDownBuddy(hwnd, *r, GetWindow(hwnd, GW_HWNDPREV));
+            if (ControlStyle(hwnd) & UDS_AUTOBUDDY) SetUpDownBuddy(hwnd, r, GetWindow(hwnd, GW_HWNDPREV));
             return 0;
         case WM_DESTROY:
             // A press ends silently: the parent is told nothing more.
-            r->pressed = Arrow::None;
+            r.pressed = Arrow::None;
             KillTimer(hwnd, kRepeatTimer);
             return 0;
         case WM_NCDESTROY:
-            SetUpDownBuddy(hwnd, *r, nullptr);
-            delete r;
-            SetWindowLongPtrW(hwnd, 0, 0);
+            SetUpDownBuddy(hwnd, r, nullptr);
             return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_ENABLE:
             if (!wParam) EndPress(hwnd);
@@ -202,37 +184,34 @@ LRESULT CALLBACK UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            Paint(hwnd, reinterpret_cast<HDC>(wParam));
+            PaintControl(hwnd, wParam, Paint);
             return 0;
         case WM_GETDLGCODE:
-            return (StyleOf(hwnd) & UDS_ARROWKEYS) ? DLGC_WANTARROWS : 0;
+            return (ControlStyle(hwnd) & UDS_ARROWKEYS) ? DLGC_WANTARROWS : 0;
 
         case WM_LBUTTONDOWN: {
-            if (r->pressed != Arrow::None) return 0;
+            if (r.pressed != Arrow::None) return 0;
             const Arrow arrow = ArrowAt(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
             if (arrow == Arrow::None) return 0;
-            r->pressed = arrow;
-            r->pointerOnPressed = true;
-            r->pressedAt = GetTickCount64();
+            r.pressed = arrow;
+            r.pointerOnPressed = true;
+            r.pressedAt = GetTickCount64();
             SetCapture(hwnd);
             InvalidateRect(hwnd, nullptr, TRUE);
-            UpDownStep(hwnd, arrow == Arrow::Up, Increment(*r, 0));
-            if ((r = UpDownOf(hwnd)) && r->pressed != Arrow::None) SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+            UpDownStep(hwnd, arrow == Arrow::Up, Increment(r, 0));
+            // The parent may have destroyed the control, or ended the press.
+            if (ControlAlive(hwnd, r) && r.pressed != Arrow::None) {
+                SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+            }
             return 0;
         }
         case WM_MOUSEMOVE:
-            if (r->pressed != Arrow::None) {
-                const bool on = ArrowAt(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}) == r->pressed;
-                if (on != r->pointerOnPressed) {
-                    r->pointerOnPressed = on;
+            if (r.pressed != Arrow::None) {
+                const bool on = ArrowAt(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}) == r.pressed;
+                if (on != r.pointerOnPressed) {
+                    r.pointerOnPressed = on;
                     InvalidateRect(hwnd, nullptr, TRUE);
                 }
             }
@@ -243,88 +222,94 @@ LRESULT CALLBACK UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_TIMER:
             if (wParam != kRepeatTimer) return 0;
-            if (r->pressed == Arrow::None) {
+            if (r.pressed == Arrow::None) {
                 KillTimer(hwnd, kRepeatTimer);
                 return 0;
             }
             SetTimer(hwnd, kRepeatTimer, kRepeat, nullptr);
             // The step waits while the pointer is off the arrow it pressed.
-            if (r->pointerOnPressed) {
-                UpDownStep(hwnd, r->pressed == Arrow::Up, Increment(*r, GetTickCount64() - r->pressedAt));
+            if (r.pointerOnPressed) {
+                UpDownStep(hwnd, r.pressed == Arrow::Up, Increment(r, GetTickCount64() - r.pressedAt));
             }
             return 0;
         case WM_KEYDOWN:
-            if ((StyleOf(hwnd) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
-                UpDownStep(hwnd, wParam == VK_UP, Increment(*r, 0));
+            if ((ControlStyle(hwnd) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
+                UpDownStep(hwnd, wParam == VK_UP, Increment(r, 0));
                 return 0;
             }
             return DefWindowProcW(hwnd, message, wParam, lParam);
 
         case UDM_SETRANGE:
-            r->max = short(LOWORD(lParam));
-            r->min = short(HIWORD(lParam));
+            r.max = short(LOWORD(lParam));
+            r.min = short(HIWORD(lParam));
             return 0;
         case UDM_SETRANGE32:
-            r->min = int(wParam);
-            r->max = int(lParam);
+            r.min = int(wParam);
+            r.max = int(lParam);
             return 0;
         case UDM_GETRANGE:
-            return MAKELONG(WORD(r->max), WORD(r->min));
+            return MAKELONG(WORD(r.max), WORD(r.min));
         case UDM_GETRANGE32:
-            if (wParam) *reinterpret_cast<int*>(wParam) = r->min;
-            if (lParam) *reinterpret_cast<int*>(lParam) = r->max;
+            if (wParam) *reinterpret_cast<int*>(wParam) = r.min;
+            if (lParam) *reinterpret_cast<int*>(lParam) = r.max;
             return 0;
         case UDM_SETPOS:
         case UDM_SETPOS32: {
-            const int previous = r->pos;
-            r->pos = Clamped(*r, message == UDM_SETPOS ? short(LOWORD(lParam)) : int(lParam));
-            if (StyleOf(hwnd) & UDS_SETBUDDYINT) ShowPositionInBuddy(hwnd, *r);
+            const int previous = r.pos;
+            r.pos = Clamped(r, message == UDM_SETPOS ? short(LOWORD(lParam)) : int(lParam));
+            if (ControlStyle(hwnd) & UDS_SETBUDDYINT) ShowPositionInBuddy(hwnd, r);
             return previous;
         }
         case UDM_GETPOS:
         case UDM_GETPOS32: {
             bool error = false;
-            if ((StyleOf(hwnd) & UDS_SETBUDDYINT) && r->buddy) {
+            if ((ControlStyle(hwnd) & UDS_SETBUDDYINT) && r.buddy) {
                 int value = 0;
-                if (ReadPositionFromBuddy(*r, value)) r->pos = value;
+                if (ReadPositionFromBuddy(r, value)) r.pos = value;
                 else error = true;
             }
-            if (message == UDM_GETPOS) return MAKELONG(WORD(r->pos), error ? 1 : 0);
+            if (message == UDM_GETPOS) return MAKELONG(WORD(r.pos), error ? 1 : 0);
             if (lParam) *reinterpret_cast<BOOL*>(lParam) = error ? TRUE : FALSE;
-            return r->pos;
+            return r.pos;
         }
         case UDM_SETACCEL: {
             auto table = reinterpret_cast<const UDACCEL*>(lParam);
             if (!table || wParam == 0 || wParam > kMostAccelerators) return FALSE;
-            r->accel.assign(table, table + wParam);
+            r.accel.assign(table, table + wParam);
             return TRUE;
         }
         case UDM_GETACCEL: {
             auto out = reinterpret_cast<UDACCEL*>(lParam);
-            if (out) std::copy_n(r->accel.begin(), std::min<size_t>(wParam, r->accel.size()), out);
-            return LRESULT(r->accel.size());
+            if (out) std::copy_n(r.accel.begin(), std::min<size_t>(wParam, r.accel.size()), out);
+            return LRESULT(r.accel.size());
         }
         case UDM_SETBUDDY: {
-            HWND previous = r->buddy;
-            SetUpDownBuddy(hwnd, *r, reinterpret_cast<HWND>(wParam));
+            HWND previous = r.buddy;
+            SetUpDownBuddy(hwnd, r, reinterpret_cast<HWND>(wParam));
             return reinterpret_cast<LRESULT>(previous);
         }
         case UDM_GETBUDDY:
-            return reinterpret_cast<LRESULT>(r->buddy);
+            return reinterpret_cast<LRESULT>(r.buddy);
         case UDM_SETBASE: {
             if (wParam != 10 && wParam != 16) return 0;
-            const int previous = r->base;
-            r->base = int(wParam);
-            if (previous != r->base && (StyleOf(hwnd) & UDS_SETBUDDYINT)) ShowPositionInBuddy(hwnd, *r);
+            const int previous = r.base;
+            r.base = int(wParam);
+            if (previous != r.base && (ControlStyle(hwnd) & UDS_SETBUDDYINT)) ShowPositionInBuddy(hwnd, r);
             return previous;
         }
         case UDM_GETBASE:
-            return r->base;
+            return r.base;
         default:
             if ((message > UDM_GETPOS32 && message < WM_USER + 0x80) || (message >= CCM_FIRST && message < CCM_FIRST + 0x200))
                 return NotImplemented();
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DispatchToControl(hwnd, message, wParam, lParam, OnMessage);
 }
 
 }  // namespace w32

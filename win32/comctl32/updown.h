@@ -7,6 +7,7 @@
 
 namespace w32 {
 
+// The state each up-down window keeps (control.h's ControlState).
 struct UpDownRecord {
     // Windows' default range is reversed: the up arrow moves towards 0.
     int min = 100;
@@ -21,9 +22,6 @@ struct UpDownRecord {
     bool pointerOnPressed = false;  // the pointer still lies over that arrow
     ULONGLONG pressedAt = 0;        // machine clock, for the acceleration
 };
-
-// The record of an up-down window of the calling thread, or null.
-UpDownRecord* UpDownOf(HWND upDown);
 
 // A press of an arrow (mouse, or Up/Down with UDS_ARROWKEYS) moving the
 // position by `increment`: UDN_DELTAPOS to the parent, which may refuse,

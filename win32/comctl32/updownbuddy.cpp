@@ -24,6 +24,7 @@
 #include <string>
 
 #include "comctl32/updown.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -31,8 +32,6 @@ namespace {
 
 constexpr const char16_t* kOwnerProperty = u"UpDownOwner";
 constexpr const char16_t* kOldProcProperty = u"UpDownBuddyProc";
-
-DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLongW(hwnd, GWL_STYLE)); }
 
 std::u16string ThousandsSeparator() {
     WCHAR text[8] = {};
@@ -101,7 +100,7 @@ LRESULT CALLBACK BuddyProc(HWND buddy, UINT message, WPARAM wParam, LPARAM lPara
     if (!old) return DefWindowProcW(buddy, message, wParam, lParam);
     if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(upDown) &&
         IsWindowEnabled(upDown)) {
-        if (UpDownRecord* r = UpDownOf(upDown)) {
+        if (UpDownRecord* r = ControlRecord<UpDownRecord>(upDown)) {
             UpDownStep(upDown, wParam == VK_UP, r->accel.empty() ? 1 : r->accel[0].nInc);
             return 0;
         }
@@ -110,7 +109,7 @@ LRESULT CALLBACK BuddyProc(HWND buddy, UINT message, WPARAM wParam, LPARAM lPara
         SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
         RemovePropW(buddy, kOwnerProperty);
         RemovePropW(buddy, kOldProcProperty);
-        if (UpDownRecord* r = IsWindow(upDown) ? UpDownOf(upDown) : nullptr) {
+        if (UpDownRecord* r = IsWindow(upDown) ? ControlRecord<UpDownRecord>(upDown) : nullptr) {
             if (r->buddy == buddy) r->buddy = nullptr;
         }
     }
@@ -152,7 +151,7 @@ RECT RectIn(HWND hwnd, HWND parent) {
 }
 
 void AlignBeside(HWND upDown, HWND buddy) {
-    const DWORD style = StyleOf(upDown);
+    const DWORD style = ControlStyle(upDown);
     if (!(style & (UDS_ALIGNLEFT | UDS_ALIGNRIGHT))) return;
     const RECT own = RectIn(upDown, GetParent(upDown));
     const RECT place = RectIn(buddy, GetParent(upDown));    // where the control goes
@@ -178,12 +177,12 @@ void SetUpDownBuddy(HWND upDown, UpDownRecord& record, HWND buddy) {
     record.buddy = buddy;
     if (!buddy) return;
     AlignBeside(upDown, buddy);
-    if (StyleOf(upDown) & UDS_ARROWKEYS) WatchArrowKeys(upDown, buddy);
+    if (ControlStyle(upDown) & UDS_ARROWKEYS) WatchArrowKeys(upDown, buddy);
 }
 
 void ShowPositionInBuddy(HWND upDown, const UpDownRecord& record) {
     if (!record.buddy || !IsWindow(record.buddy)) return;
-    const std::u16string text = Format(record.pos, record.base, !(StyleOf(upDown) & UDS_NOTHOUSANDS));
+    const std::u16string text = Format(record.pos, record.base, !(ControlStyle(upDown) & UDS_NOTHOUSANDS));
     SetWindowTextW(record.buddy, text.c_str());
 }
 

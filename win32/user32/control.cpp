@@ -13,6 +13,27 @@ void NotifyParent(HWND control, WORD code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
 }
 
+LRESULT SendParentNotify(HWND control, UINT code, NMHDR& header) {
+    header.hwndFrom = control;
+    header.idFrom = UINT_PTR(GetDlgCtrlID(control));
+    header.code = code;
+    HWND parent = GetParent(control);
+    if (!parent) return 0;
+    return SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+void NotifyParentScroll(HWND control, bool vertical, WORD request, int position) {
+    HWND parent = GetParent(control);
+    if (!parent) return;
+    SendMessageW(parent, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(request, WORD(position)),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT NotImplemented() {
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return 0;
+}
+
 DWORD ControlStyle(HWND control) {
     return DWORD(GetWindowLongW(control, GWL_STYLE));
 }

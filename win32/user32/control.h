@@ -35,6 +35,13 @@ State* ControlRecord(HWND hwnd) {
     return holder ? holder->get() : nullptr;
 }
 
+// Whether the window still has this state: false once it is gone (a
+// parent may destroy a control inside a notification the control sends).
+template <class State>
+bool ControlAlive(HWND hwnd, const State& state) {
+    return IsWindow(hwnd) && ControlRecord<State>(hwnd) == &state;
+}
+
 // WM_NCCREATE: a new state for the control.
 template <class State>
 std::shared_ptr<State> MakeControlState(HWND hwnd) {
@@ -51,9 +58,43 @@ void FreeControlState(HWND hwnd) {
     delete holder;
 }
 
+// The frame of a control's window procedure: WM_NCCREATE makes the state,
+// and every message from then on goes to `handle` with the state, which the
+// frame holds for the whole call, so that a parent that destroys the
+// control in a notification the control sends leaves the handler a state
+// to finish with (ControlRecord answers null by then). WM_NCDESTROY goes to
+// the handler last, and then the window lets go of its state; a message to
+// a window without one goes to DefWindowProcW.
+template <class State>
+LRESULT DispatchToControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT (*handle)(HWND, State&, UINT, WPARAM, LPARAM)) {
+    const std::shared_ptr<State> state =
+        message == WM_NCCREATE ? MakeControlState<State>(hwnd) : ControlState<State>(hwnd);
+    if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+    const LRESULT answer = handle(hwnd, *state, message, wParam, lParam);
+    if (message == WM_NCDESTROY) FreeControlState<State>(hwnd);
+    return answer;
+}
+
 // Sends WM_COMMAND (MAKEWPARAM(id, code), the control) to the control's
 // parent, as every control notifies.
 void NotifyParent(HWND control, WORD code);
+
+// Sends WM_NOTIFY to the control's parent, as the common controls notify:
+// fills the header's hwndFrom, idFrom (the control's id) and code, and
+// answers the parent's answer (0 when the control has no parent). The
+// control may be gone when this returns.
+LRESULT SendParentNotify(HWND control, UINT code, NMHDR& header);
+
+// Sends the control's parent WM_VSCROLL (`vertical`) or WM_HSCROLL with
+// MAKEWPARAM(request, position) and the control, as the controls that
+// slide a position tell of each move.
+void NotifyParentScroll(HWND control, bool vertical, WORD request, int position);
+
+// The answer to what a control of the layer does not do (a message of its
+// own range, or a style it is not made with): the call fails with
+// ERROR_CALL_NOT_IMPLEMENTED and answers 0, which refuses WM_NCCREATE.
+LRESULT NotImplemented();
 
 // The control's style bits (GWL_STYLE).
 DWORD ControlStyle(HWND control);
@@ -71,8 +112,8 @@ bool ControlImageSize(HANDLE image, UINT type, SIZE& size);
 // Draws the image into the rectangle, stretched to it when of another size.
 bool DrawControlImage(HDC dc, HANDLE image, UINT type, const RECT& at);
 
-// WM_PAINT of a control: `paint` draws into the DC that wParam gives, or
-// else between BeginPaint and EndPaint.
+// WM_PAINT and WM_PRINTCLIENT of a control: `paint` draws into the DC that
+// wParam gives, or else between BeginPaint and EndPaint.
 void PaintControl(HWND control, WPARAM dc, void (*paint)(HWND, HDC));
 
 // The colours a control paints with (ctlcolor.cpp): sends `message` (a

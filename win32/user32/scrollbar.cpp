@@ -48,10 +48,7 @@ void Normalise(ScrollBarRecord& record) {
 }
 
 void Notify(HWND hwnd, WORD request, int pos) {
-    HWND parent = GetParent(hwnd);
-    if (!parent) return;
-    UINT message = (ControlStyle(hwnd) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-    SendMessageW(parent, message, MAKEWPARAM(request, WORD(pos)), reinterpret_cast<LPARAM>(hwnd));
+    NotifyParentScroll(hwnd, (ControlStyle(hwnd) & SBS_VERT) != 0, request, pos);
 }
 
 int Along(const ScrollBarLayout& layout, LPARAM point) {
