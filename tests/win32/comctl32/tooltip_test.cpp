@@ -41,6 +41,7 @@ std::vector<UINT> askedFlags;
 Answer answer = Answer::InBuffer;
 HWND relayTo = nullptr;  // where the relaying windows send their mouse messages
 bool parentRelays = false;
+UINT destroyTipOn = 0;  // the notification in which the tool's window destroys the tooltip
 
 constexpr char16_t kOwnText[] =
     u"A text of the window's own, longer than the eighty characters the notification's buffer holds";
@@ -56,6 +57,9 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         auto hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr->code != TTN_GETDISPINFOW && hdr->code != TTN_SHOW && hdr->code != TTN_POP) return 0;
         notes.push_back(Note{hdr->code, hdr->idFrom, hdr->hwndFrom});
+        if (hdr->code == destroyTipOn) {
+            EXPECT_TRUE(DestroyWindow(hdr->hwndFrom));
+        }
         if (hdr->code != TTN_GETDISPINFOW) return 0;
         auto info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
         askedFlags.push_back(info->uFlags);
@@ -96,6 +100,7 @@ protected:
         answer = Answer::InBuffer;
         relayTo = nullptr;
         parentRelays = false;
+        destroyTipOn = 0;
         INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
         ASSERT_TRUE(InitCommonControlsEx(&icc));
         const HINSTANCE self = GetModuleHandleW(nullptr);
@@ -730,6 +735,39 @@ TEST_F(TooltipTest, DeletingTheShownToolHidesTheTipAndGivesTheWindowItsProcedure
     // The button still works as a button.
     EXPECT_TRUE(user_.Click(note_));
 }
+
+// --- Destroyed while it tells the tool's window -----------------------------
+
+struct DestroyedCase {
+    const char* name;
+    UINT destroyOn;
+    std::vector<UINT> told;
+};
+
+const DestroyedCase kDestroyed[] = {
+    {"AskingForTheText", TTN_GETDISPINFOW, {TTN_GETDISPINFOW}},
+    {"Showing", TTN_SHOW, {TTN_GETDISPINFOW, TTN_SHOW}},
+    {"Popping", TTN_POP, {TTN_GETDISPINFOW, TTN_SHOW, TTN_POP}},
+};
+
+class TooltipDestroyed : public TooltipTest, public testing::WithParamInterface<DestroyedCase> {};
+
+TEST_P(TooltipDestroyed, TooltipEndsQuietlyAndGivesTheToolsWindowItsProcedureBack) {
+    const DestroyedCase& c = GetParam();
+    const LONG_PTR own = GetWindowLongPtrW(note_, GWLP_WNDPROC);
+    ASSERT_TRUE(Add(note_, LPSTR_TEXTCALLBACKW));
+    destroyTipOn = c.destroyOn;
+    Hover(note_, kInitial);
+    if (c.destroyOn == TTN_POP) MoveAway();
+    EXPECT_EQ(Codes(), c.told);
+    EXPECT_FALSE(IsWindow(tip_));
+    EXPECT_EQ(user_.ShownTooltip(), u"");
+    EXPECT_EQ(GetWindowLongPtrW(note_, GWLP_WNDPROC), own);
+    EXPECT_TRUE(user_.Click(note_));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TooltipDestroyed, testing::ValuesIn(kDestroyed),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tam::test
