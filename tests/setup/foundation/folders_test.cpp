@@ -4,6 +4,7 @@
 // put into Windows folders deleted again.
 #include <gtest/gtest.h>
 
+#include "kernel32/exithook.h"
 #include "machine/debuglog.h"
 #include "machine_snapshot.h"
 #include "setup/foundation/folders.h"
@@ -52,18 +53,29 @@ TEST_F(SetupTest, ACopyThatStartsIsNotEndedByTheMessage) {
 
 // The user sees the failure in the wizard's language and confirms it; the
 // program ends with exit code 1.
+struct Exited {
+    UINT code;
+};
+
 class CopyFailure : public SetupTest, public testing::WithParamInterface<const char16_t*> {};
 
 TEST_P(CopyFailure, EndsTheProgramOnceTheUserConfirms) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            w32::ScriptedUser user;
-            user.AnswerMessageBox(u"文件拷贝失败。", IDOK);
-            CopyFolderOrQuit(nullptr, u"C:\\KorvanSetup\\Missing", u"C:\\Temp", 10, GetParam());
-            std::fputs(user.LastFailure().c_str(), stderr);
-        },
-        testing::ExitedWithCode(1), "");
+    w32::ScriptedUser user([](const std::string& failure) { ADD_FAILURE() << failure; });
+    user.AnswerMessageBox(u"文件拷贝失败。", IDOK);
+    w32::SetExitHook([](UINT code) { throw Exited{code}; });
+    try {
+        CopyFolderOrQuit(nullptr, u"C:\\KorvanSetup\\Missing", u"C:\\Temp", 10, GetParam());
+        ADD_FAILURE() << "the program went on";
+    } catch (const Exited& exited) {
+        EXPECT_EQ(exited.code, 1u);
+    }
+    w32::SetExitHook(nullptr);
+}
+
+TEST_F(SetupTest, AFailureNobodyConfirmsAnswers3) {
+    w32::ScriptedUser user;  // answers nothing: the box ends unanswered
+    EXPECT_EQ(CopyFolderOrQuit(nullptr, u"C:\\KorvanSetup\\Missing", u"C:\\Temp", 10, u"English"), 3);
+    EXPECT_EQ(user.UnansweredDialogs(), std::vector<std::u16string>{u"Korvan T42-T45-T46 Series"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CopyFailure, testing::Values(u"English", u"Arabic", u"Hebrew"));

@@ -3,10 +3,9 @@
 // folder, and the style node of each Windows version.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
+#include "kernel32/exithook.h"
 #include "machine/debuglog.h"
 #include "setup/foundation/setupconfig.h"
 #include "setup/foundation/systemops.h"
@@ -32,23 +31,33 @@ TEST_F(SetupTest, TheMultifunctionMarkIsCutToItsField) {
 }
 
 // A description that cannot be loaded ends the program with exit code 1
-// and says so on the debugger output (copied to standard error as the
-// program ends, for the test to see).
-void LoadAndReport() {
-    std::atexit([] { std::fputs(w32::DebugLogText().c_str(), stderr); });
-    LoadSetupConfig();
+// and says so on the debugger output.
+struct Exited {
+    UINT code;
+};
+
+void ExpectTheProgramEnds() {
+    w32::SetExitHook([](UINT code) { throw Exited{code}; });
+    w32::DebugLogClear();
+    try {
+        LoadSetupConfig();
+        ADD_FAILURE() << "the program went on";
+    } catch (const Exited& exited) {
+        EXPECT_EQ(exited.code, 1u);
+    }
+    w32::SetExitHook(nullptr);
+    EXPECT_EQ(w32::DebugLogText(), "XMLload fail");
+    EXPECT_FALSE(SetupDocument.document_element());
 }
 
 TEST_F(SetupTest, AMissingDescriptionEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::filesystem::remove(HostPath(std::u16string(kProgramFolder) + u"\\SetupCFG.xml"));
-    EXPECT_EXIT(LoadAndReport(), testing::ExitedWithCode(1), "XMLload fail");
+    ExpectTheProgramEnds();
 }
 
 TEST_F(SetupTest, AMalformedDescriptionEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     WriteFile(std::u16string(kProgramFolder) + u"\\SetupCFG.xml", "<SERTUP_INFO><CreateFolder></SERTUP_INFO>");
-    EXPECT_EXIT(LoadAndReport(), testing::ExitedWithCode(1), "XMLload fail");
+    ExpectTheProgramEnds();
 }
 
 TEST_F(SetupTest, TheDescriptionIsFoundWhateverTheCaseOfItsName) {
