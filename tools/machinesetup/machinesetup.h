@@ -236,12 +236,13 @@ inline DriverFiles TamrendDriverFiles(const TamrendInstall& options = {}) {
     files.driverFile = kTamrendFile;
     files.dataFile = kTamrendDataFile;  // a placeholder: nothing reads it
     files.configFile = kTamsheetUiFile;
-    files.dependentFiles = {u"Tamsheetenus.dll", u"TamsheetResBmp.dll"};
+    files.dependentFiles = {u"Tamsheetenus.dll", u"TamsheetResBmp.dll", u"PellixRC.DLL"};
     const auto built = options.builtFolder.empty() ? BuiltFolder() : options.builtFolder;
     files.hostFiles[kTamrendFile] = built / "Tamrend.dll";
     files.hostFiles[kTamsheetUiFile] = built / "Tamsheetui.dll";
     files.hostFiles[u"Tamsheetenus.dll"] = built / "Tamsheetenus.res";
     files.hostFiles[u"TamsheetResBmp.dll"] = built / "TamsheetResBmp.res";
+    files.hostFiles[u"PellixRC.DLL"] = built / "PellixRC.res";
     if (options.imageLibrary) {
         files.dependentFiles.push_back(kIpsFile);
         files.hostFiles[kIpsFile] = built / "Zodaridoz.dll";

@@ -2,15 +2,54 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
+
+#include "pcl6/intrface/privescape.h"
+
 struct PDEV;
 
 // The extension of form files, which FormPath leaves off.
 #define FORM_FILE_EXTENSION u".dfd"
 
+// A form file: the marker, the header, then the recorded bytes of the
+// form's page as the job wrote them.
+#define FORM_MARKER "K731MOverlayStart"
+#define FORM_MARKER_SIZE 17
+#define FORM_HEADER_OFFSET FORM_MARKER_SIZE
+#define FORM_DATA_OFFSET (FORM_MARKER_SIZE + 120)
+#define FORM_PART_SLOTS 6
+
+#pragma pack(push, 1)
+struct OverlayFormHeader {
+    INT16 PaperSize;          // the recorded page's paper (its override, else the job's)
+    UINT8 Orientation;        // 1 portrait, 2 landscape
+    UINT8 reserved3;
+    INT32 Rotated;            // 1: the recorded page was turned by 180 degrees
+    UINT8 Position;           // where the form goes on a page, 0..4
+    UINT8 reserved9[3];
+    INT32 FormWidth;          // 0 less the print-position adjustment of the recorded page
+    INT32 FormHeight;
+    INT32 PartLength;         // the page part recorded by escapes 0x5006 and 0x5007
+    INT32 PartOffsets[FORM_PART_SLOTS];           // file offsets of the parts, 0 for none
+    CellIndexRecord PartRecords[FORM_PART_SLOTS]; // the records that place them
+};
+#pragma pack(pop)
+static_assert(sizeof(OverlayFormHeader) == 120);
+static_assert(offsetof(OverlayFormHeader, Position) == 8);
+static_assert(offsetof(OverlayFormHeader, FormWidth) == 12);
+static_assert(offsetof(OverlayFormHeader, PartLength) == 20);
+static_assert(offsetof(OverlayFormHeader, PartOffsets) == 24);
+static_assert(offsetof(OverlayFormHeader, PartRecords) == 48);
+
 // The PDEV's overlay-form state (part of the job state).
 struct OverlayFormState {
     HANDLE FormWriteHandle;      // the form file being recorded; owned by the job
+    HANDLE FormReadHandle;       // the form file being merged; owned by the job
     WCHAR FormPath[MAX_PATH];    // its path without the ".dfd" extension
+    OverlayFormHeader FormHeader;  // of the form being recorded or merged
+    BOOL HeaderBuilt;            // the recorded form's header is filled
+    DWORD FormPageStart;         // the merged form's page within its file
+    DWORD FormPageLength;
 };
 
 // What Form_CheckPath does with a form path (without its extension).
@@ -38,3 +77,46 @@ void Form_PlacePart(PDEV* pdev, int type, int x, int y, FormPartPlacement* place
 // creates each missing folder of the path from the left; FALSE when a level
 // cannot be made because the path above it does not exist.
 BOOL Form_CheckPath(LPCWSTR path, int mode);
+
+// The forms folder: "<PUBLIC>\Brevant\Form" when the system's version class
+// is not 0, else "<ALLUSERSPROFILE>\Documents\Brevant\Form", in a buffer
+// of MAX_PATH characters. FALSE when the variable is missing or the folder
+// does not fit.
+BOOL Form_GetFolder(LPWSTR folder);
+// The full path (without ".dfd") of the form named `name`: the name as it
+// stands when it begins with a space or has ":" as its second character,
+// else the forms folder, "\" (left out before a name that begins with one)
+// and the name. FALSE when it does not fit MAX_PATH characters.
+BOOL Form_FullPath(LPCWSTR name, LPWSTR path);
+
+// Job start, before the routing is settled: takes the job's overlay form
+// (overlay mode 1 merges an existing form: OUTF_FORM_MERGE; mode 2 records
+// the job's first page: OUTF_FORM_RECORD), with its full path put in place
+// of the name in the job's settings. A form whose path does not fit the
+// settings' field is left out. When the forms folder cannot be made for a
+// recording, the message of "PellixRC.DLL" is shown; the recording goes on.
+void Form_PrepareJob(PDEV* pdev, UINT32* outputFlags);
+// Job start, once the spool file is settled: creates the form file being
+// recorded (its marker and a header to be filled in) and routes the job's
+// bytes into it when no spool file takes them; opens the form being merged
+// and finds its page, or gives up the merge.
+void Form_OpenFiles(PDEV* pdev);
+// Writes the recorded form's header: at the first page its paper,
+// orientation, turn, position and size; at the end of the job again with
+// the page parts recorded, when the settings name any.
+BOOL Form_WriteHeader(PDEV* pdev);
+// Finds the merged form's page in its file: from behind the first rotation
+// mark after the header to before the PageCopies of the last page's end
+// mark. FALSE, with the debug print and an internal check, when either
+// mark is missing.
+BOOL Spool_FindPageMarks(PDEV* pdev, DWORD* start, DWORD* length);
+// Writes the merged form's page, placed and turned for page-table entry
+// `entry`, straight to the printer. FALSE when writing or reading failed.
+BOOL Form_MergePage(PDEV* pdev, int entry);
+// The message of "PellixRC.DLL" (in the driver's folder) that the forms
+// folder cannot be made: strings 2830 (the text) and 2246 (the caption) in a
+// message box over the active window. No box without the module or its
+// strings; the answer is not used.
+void Form_ShowFolderMessage();
+// Closes the form files of the job.
+void Form_CloseFiles(PDEV* pdev);

@@ -11,6 +11,7 @@
 #include "pcl6/gdi/brush.h"
 #include "pcl6/gdi/fontcache.h"
 #include "pcl6/gdi/gx.h"
+#include "pcl6/gdi/forms.h"
 #include "pcl6/gdi/jobctrl.h"
 #include "pcl6/gdi/jobsettings.h"
 #include "pcl6/gdi/layout.h"
@@ -201,9 +202,7 @@ void Job_FreeJobState(PDEV* pdev) {
     Brush_ResetPatterns(pdev);
     Pen_FreeDash(pdev);
     FontCach_Reset(pdev);
-    HANDLE& form = pdev->Job.State.Forms.FormWriteHandle;
-    if (form && form != INVALID_HANDLE_VALUE) CloseHandle(form);
-    form = nullptr;
+    Form_CloseFiles(pdev);
     if (pdev->Job.JobControlBlock) {
         GlobalFree(pdev->Job.JobControlBlock);
         pdev->Job.JobControlBlock = nullptr;
@@ -337,6 +336,8 @@ BOOL Job_BeginPage(PDEV* pdev) {
     Pxl_WriteOperator(pdev, PXL_OP_SET_PAGE_DEFAULT_CTM);
     INT16 x = 0, y = 0;
     const INT16 rotation = Layout_PageTransform(pdev, &x, &y, state.SheetPageCount);
+    // A form recorded from the job takes the first page's paper and placement.
+    if (state.PageCounter == 1) Form_WriteHeader(pdev);
     Pxl_SetPageOrigin(pdev, x, y);
     Pxl_SetPageRotation(pdev, rotation);
     Pxl_SetPageScale(pdev, TRUE);
@@ -413,6 +414,8 @@ BOOL Job_EndDoc(PDEV* pdev, int mode) {
         // session, then the PJL job.
         Pxl_CloseDataSource(pdev);
         Pjl_WriteEndOfJob(pdev);
+        // A recorded form's header takes the page parts recorded.
+        Form_WriteHeader(pdev);
     }
     Spool_Flush(pdev);
     Spool_ReplayJob(pdev);

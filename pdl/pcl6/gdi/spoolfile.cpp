@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "pcl6/gdi/forms.h"
 #include "pcl6/gdi/layout.h"
 #include "pcl6/gdi/outbuf.h"
 #include "pcl6/gdi/pagemedia.h"
@@ -106,6 +107,7 @@ BOOL Job_OpenFiles(PDEV* pdev) {
     if (Layout_PosterOn(job)) flags |= OUTF_POSTER;
     if (Settings_IsManualDuplex(job)) flags |= OUTF_MANUAL_DUPLEX;
     if (job.priv.BookletOn) flags |= OUTF_BOOKLET;
+    Form_PrepareJob(pdev, &flags);
     if (!(flags & kKeepsPages)) {
         flags |= OUTF_TO_PRINTER;
         spool.CopiesToReplay -= 1;
@@ -123,6 +125,7 @@ BOOL Job_OpenFiles(PDEV* pdev) {
             pdev->Job.JobDevmode.priv.DuplexBinding = 0;
         }
     }
+    Form_OpenFiles(pdev);
     return TRUE;
 }
 
@@ -259,9 +262,7 @@ void Spool_CloseFiles(PDEV* pdev) {
     spool.SpoolFileHandle = nullptr;
     spool.SpoolFileName[0] = 0;
     spool.OutputFlags &= ~OUTF_TO_SPOOL_FILE;
-    HANDLE& form = pdev->Job.State.Forms.FormWriteHandle;
-    if (form && form != INVALID_HANDLE_VALUE) CloseHandle(form);
-    form = nullptr;
+    Form_CloseFiles(pdev);
     if (spool.PageTable) Util_GlobalFree(nullptr, spool.PageTable);
     spool.PageTable = nullptr;
     spool.PageTableCount = 0;

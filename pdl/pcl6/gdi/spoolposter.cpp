@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "pcl6/gdi/forms.h"
 #include "pcl6/gdi/layout.h"
 #include "pcl6/gdi/layoututil.h"
 #include "pcl6/gdi/outbuf.h"
@@ -152,7 +153,6 @@ BOOL Spool_ReplayPoster(PDEV* pdev, HANDLE file, int entry, BOOL mergeForm) {
     Replay replay{pdev, file};
     PageMarks marks;
     if (!replay.FindMarks(entry, &marks)) return FALSE;
-    (void)mergeForm;  // no job of this build records or merges an overlay form
 
     const RendDevmode& job = Job_Settings(pdev);
     const SpoolPageEntry& stored = spool.PageTable[entry];
@@ -173,7 +173,14 @@ BOOL Spool_ReplayPoster(PDEV* pdev, HANDLE file, int entry, BOOL mergeForm) {
 
     const DWORD start = replay.Start(entry);
     const DWORD behindOrigin = marks.transform + kOriginBytes;
-    const DWORD bodyEnd = replay.End(entry) - (marksOn ? kPageEnd : 0);
+    // Cut marks and a merged form go over the tile, before its end.
+    const bool overlays = marksOn || mergeForm;
+    const DWORD bodyEnd = replay.End(entry) - (overlays ? kPageEnd : 0);
+    auto finishTile = [&]() -> bool {
+        if (marksOn && !Spool_DrawPosterMarks(pdev, entry)) return false;
+        if (mergeForm && (Spool_Flush(pdev), !Form_MergePage(pdev, entry))) return false;
+        return replay.CopyPageEnd(entry);
+    };
     // Tiles run row by row. An upright page's are counted from its near
     // (top left) edges; a page turned by 180 degrees has its tiles counted
     // from 1 at its far edges: its tile (row, column) takes its origin back
@@ -192,10 +199,9 @@ BOOL Spool_ReplayPoster(PDEV* pdev, HANDLE file, int entry, BOOL mergeForm) {
             if (shrunk && (across != 0 || down != 0)) {
                 static const BYTE kGreySpace[5] = {PXL_TAG_UBYTE, 1, PXL_TAG_ATTR_UBYTE, PXL_ATTR_COLOR_SPACE,
                                                    PXL_OP_SET_COLOR_SPACE};
-                if (!replay.Copy(start, marks.transform - start) || !replay.Send(kGreySpace, sizeof(kGreySpace)))
+                if (!replay.Copy(start, marks.transform - start) || !replay.Send(kGreySpace, sizeof(kGreySpace)) ||
+                    !finishTile())
                     return FALSE;
-                if (marksOn && !Spool_DrawPosterMarks(pdev, entry)) return FALSE;
-                if (!replay.CopyPageEnd(entry)) return FALSE;
                 continue;
             }
             const int x = layout::Trunc(I + (X - I) * sx - double(stepX) * across);
@@ -203,7 +209,7 @@ BOOL Spool_ReplayPoster(PDEV* pdev, HANDLE file, int entry, BOOL mergeForm) {
             if (!replay.Copy(start, marks.transform - start) || !SendOrigin(replay, x, y) ||
                 !replay.Copy(behindOrigin, bodyEnd - behindOrigin))
                 return FALSE;
-            if (marksOn && (!Spool_DrawPosterMarks(pdev, entry) || !replay.CopyPageEnd(entry))) return FALSE;
+            if (overlays && !finishTile()) return FALSE;
         }
     }
     return TRUE;

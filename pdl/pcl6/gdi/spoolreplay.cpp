@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "pcl6/gdi/forms.h"
 #include "pcl6/gdi/outbuf.h"
 #include "pcl6/gdi/pclxl.h"
 #include "pcl6/gdi/pjl.h"
@@ -88,6 +89,18 @@ bool Replay::HeaderLength(int index, DWORD* length) {
     if (marks.transform < Start(index) + 1) return Fail(SPOOL_FAIL_PAGE_MARK, ERROR_INVALID_DATA);
     *length = marks.transform - 1 - Start(index);
     return true;
+}
+
+bool Replay::Page(int index) {
+    if (!(pdev->Job.State.Spool.OutputFlags & OUTF_FORM_MERGE)) return CopyEntry(index);
+    DWORD header = 0;
+    if (!HeaderLength(index, &header) || !Copy(Start(index), header)) return false;
+    Spool_Flush(pdev);
+    if (!Form_MergePage(pdev, index)) {
+        if (!Job_IsOutputError(pdev)) Fail(SPOOL_FAIL_FILE_READ, GetLastError());
+        return false;
+    }
+    return Copy(Start(index) + header, DWORD(Entry(index).Length) - header);
 }
 
 bool Replay::BlankPage(int index) {

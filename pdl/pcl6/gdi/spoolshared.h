@@ -86,9 +86,9 @@ struct Replay {
     // An empty page on the media of stored page `index`: its BeginPage
     // sequence and its last 6 bytes.
     bool BlankPage(int index);
-    // A stored page as it was; a form being merged comes with the overlay
-    // forms, which no job of this build records or merges.
-    bool Page(int index) { return CopyEntry(index); }
+    // A stored page as it was; with a form to merge, its BeginPage sequence,
+    // the form's page and then the rest of the page.
+    bool Page(int index);
 };
 
 // The 8 bytes of SetPageOrigin's attribute and mark; the 14 of the origin

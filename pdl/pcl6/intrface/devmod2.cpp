@@ -189,7 +189,7 @@ bool ShiftAreaValid(const RendPrivate& s) {
 bool FormsAreaValid(const RendPrivate& s) {
     // Both folder fields must end inside themselves: the overlay code
     // builds file names from them.
-    return s.OverlayMode <= 2 && EndsWithin(s.FormsFolder, 256) && EndsWithin(s.FormsFolderCopy, 256);
+    return s.OverlayMode <= 2 && EndsWithin(s.FormsFolder, 256) && EndsWithin(s.FormName, 256);
 }
 
 // The paper of a settings whose own paper cannot be used: A4 in A4

@@ -47,7 +47,7 @@ BOOL Util_GetFormsFolder(RendDevmode* settings) {
     if (!settings) return FALSE;
     RendPrivate& priv = settings->priv;
     std::memset(priv.FormsFolder, 0, sizeof(priv.FormsFolder));
-    std::memset(priv.FormsFolderCopy, 0, sizeof(priv.FormsFolderCopy));
+    std::memset(priv.FormName, 0, sizeof(priv.FormName));
 
     const bool publicFolder = GetWindowsVersionClass() != 0;
     LPWSTR base = ReadEnvironment(publicFolder ? u"PUBLIC" : u"ALLUSERSPROFILE");
@@ -62,7 +62,7 @@ BOOL Util_GetFormsFolder(RendDevmode* settings) {
         length += lstrlenW(priv.FormsFolder + length);
     }
     Util_GlobalFree(nullptr, base);
-    std::memcpy(priv.FormsFolderCopy, priv.FormsFolder, sizeof(priv.FormsFolderCopy));
+    std::memcpy(priv.FormName, priv.FormsFolder, sizeof(priv.FormName));
     return TRUE;
 }
 

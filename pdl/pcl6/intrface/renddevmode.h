@@ -225,9 +225,10 @@ struct RendPrivate {
     BYTE A5FeedFlags[2];        // both 1: A5 fed long edge first
     // Overlay forms (1890..2915), taken together.
     BYTE OverlayMode;           // 0 none, 1 use a form, 2 record a form
-    BYTE reserved1891;
+    BYTE FormPosition;          // where a recorded form goes on the pages it is merged into, 0..4
     WCHAR FormsFolder[256];     // the forms folder, trailing backslash, NUL inside
-    WCHAR FormsFolderCopy[256];
+    WCHAR FormName[256];        // the overlay form's name, or its full path without ".dfd"; the
+                                // defaults put the forms folder here too, which names no form
     RendColorAdjust ColorAdjust;            // 2916
     RendWatermarkBlock Watermark;           // 3484: `RendWatermarkBlock`
     RendHeaderBlock Header;                 // 6720
@@ -396,7 +397,8 @@ static_assert(offsetof(RendPrivate, Value1886) == 1886);
 static_assert(offsetof(RendPrivate, A5FeedFlags) == 1888);
 static_assert(offsetof(RendPrivate, OverlayMode) == 1890);
 static_assert(offsetof(RendPrivate, FormsFolder) == 1892);
-static_assert(offsetof(RendPrivate, FormsFolderCopy) == 2404);
+static_assert(offsetof(RendPrivate, FormPosition) == 1891);
+static_assert(offsetof(RendPrivate, FormName) == 2404);
 static_assert(offsetof(RendPrivate, ColorAdjust) == 2916);
 static_assert(offsetof(RendPrivate, Watermark) == 3484);
 static_assert(offsetof(RendPrivate, Header) == 6720);

@@ -361,7 +361,7 @@ const AreaCase kAreas[] = {
     {"forms", [](RendPrivate& p) { p.OverlayMode = 2; Text(p.FormsFolder, 255, u'd'); }, 1890, 1026, true},
     {"overlay mode 3", [](RendPrivate& p) { p.OverlayMode = 3; }, 1890, 1026, false},
     // Forms folders must end inside their fields.
-    {"forms folder of 256", [](RendPrivate& p) { Text(p.FormsFolderCopy, 256, u'd'); }, 1890, 1026, false},
+    {"forms folder of 256", [](RendPrivate& p) { Text(p.FormName, 256, u'd'); }, 1890, 1026, false},
     {"layout flags", [](RendPrivate& p) { p.LayoutFlag = 1; p.Rotate180Mode = 3; p.Value1882 = 2; }, 1880, 3, true},
     {"rotation rule 4", [](RendPrivate& p) { p.LayoutFlag = 1; p.Rotate180Mode = 4; }, 1880, 3, false},
     {"feed source 2", [](RendPrivate& p) { p.FeedSource = 2; }, 4, 2, true},

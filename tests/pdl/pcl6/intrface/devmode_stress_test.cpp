@@ -119,7 +119,7 @@ std::vector<std::string> Violations(const RendDevmode& s) {
     for (const RendMargins& m : p.MarginTable)
         for (INT16 v : m.Margin) shift = shift && v >= 0 && v <= 1181;
     need(shift, "shift area");
-    need(p.OverlayMode <= 2 && endsWithin(p.FormsFolder, 256) && endsWithin(p.FormsFolderCopy, 256), "forms area");
+    need(p.OverlayMode <= 2 && endsWithin(p.FormsFolder, 256) && endsWithin(p.FormName, 256), "forms area");
     need(p.Value13564 == 0 && p.Value13566 == 0 && p.OutputMask == 526 && p.Value13628 == 60 &&
              p.ObjectRangeFirst == 0 && p.ObjectRangeLast == 0 && std::u16string(p.DebugFile1) == u"c:\\ui.txt" &&
              std::u16string(p.DebugFile2) == u"c:\\text.txt" && (p.RenderOptions & 0x8C) == 0x8C &&

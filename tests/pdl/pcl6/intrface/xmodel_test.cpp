@@ -183,7 +183,7 @@ TEST_F(RendDefaultsMore, FormsFolderOfOlderSystemsIsUnderAllUsers) {
     RendDevmode settings{};
     ASSERT_EQ(Util_GetFormsFolder(&settings), TRUE);
     EXPECT_EQ(std::u16string(settings.priv.FormsFolder), u"C:\\ProgramData\\Documents\\Brevant\\Form\\");
-    EXPECT_EQ(std::u16string(settings.priv.FormsFolderCopy), u"C:\\ProgramData\\Documents\\Brevant\\Form\\");
+    EXPECT_EQ(std::u16string(settings.priv.FormName), u"C:\\ProgramData\\Documents\\Brevant\\Form\\");
 }
 
 TEST_F(RendDefaultsMore, FormsFolderFollowsThePublicFolder) {
@@ -201,7 +201,7 @@ TEST_F(RendDefaultsMore, FormsFolderWithoutItsBaseIsEmpty) {
     settings.priv.FormsFolder[0] = u'x';
     EXPECT_EQ(Util_GetFormsFolder(&settings), FALSE);
     EXPECT_EQ(settings.priv.FormsFolder[0], 0);
-    EXPECT_EQ(settings.priv.FormsFolderCopy[0], 0);
+    EXPECT_EQ(settings.priv.FormName[0], 0);
 }
 
 // The two folder fields keep their places and sizes: a long path is cut
