@@ -55,6 +55,8 @@ struct PipeServer {
     HANDLE pipe = INVALID_HANDLE_VALUE;
     HANDLE thread = nullptr;
     std::vector<std::vector<BYTE>> messages;
+    size_t wanted = 0;            // gotAll is set once this many messages came
+    HANDLE gotAll = nullptr;
 };
 
 DWORD WINAPI ServePipe(LPVOID parameter) {
@@ -65,8 +67,10 @@ DWORD WINAPI ServePipe(LPVOID parameter) {
             return GetLastError();
         BYTE buffer[64];
         DWORD read = 0;
-        while (ReadFile(server->pipe, buffer, sizeof(buffer), &read, nullptr))
+        while (ReadFile(server->pipe, buffer, sizeof(buffer), &read, nullptr)) {
             server->messages.emplace_back(buffer, buffer + read);
+            if (server->messages.size() == server->wanted) SetEvent(server->gotAll);
+        }
         if (GetLastError() != ERROR_BROKEN_PIPE) return GetLastError();
         DisconnectNamedPipe(server->pipe);
     }
@@ -81,6 +85,7 @@ protected:
                 WaitForSingleObject(server->thread, INFINITE);
                 CloseHandle(server->thread);
             }
+            if (server->gotAll) CloseHandle(server->gotAll);
             delete server;
         }
         if (monitorThread_) {
@@ -126,6 +131,8 @@ protected:
     PipeServer* Serve(const char16_t* name, DWORD instances = 1) {
         auto* server = new PipeServer;
         server->name = name;
+        server->wanted = 2;
+        server->gotAll = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         server->pipe = CreateNamedPipeW(name, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
                                         instances, 512, 512, 0, nullptr);
         EXPECT_NE(server->pipe, INVALID_HANDLE_VALUE);
@@ -249,7 +256,8 @@ TEST_F(DriverEvents, DeletingThePrinterAndThenTheDriverTellsBothListenersToClose
     ASSERT_TRUE(DeletePrinter(printer));
     ClosePrinter(printer);
     ASSERT_TRUE(DeletePrinterDriverExW(nullptr, nullptr, kTamrendDriver, 0, 0)) << GetLastError();
-    // The listeners have had their messages once the writers closed.
+    // Each listener has its two messages (read once the listener gets to them).
+    for (PipeServer* server : {xps, duplex}) EXPECT_EQ(WaitForSingleObject(server->gotAll, 5000), WAIT_OBJECT_0);
     CloseHandle(xps->pipe);
     CloseHandle(duplex->pipe);
     for (PipeServer* server : {xps, duplex}) {
