@@ -110,10 +110,13 @@ BOOL Spool_Flush(PDEV* pdev) {
 DWORD Spool_OutputPosition(PDEV* pdev) {
     if (!pdev) return 0;
     const OutputBufferState& sink = Sink(pdev);
-    HANDLE form = pdev->Job.State.Forms.FormWriteHandle;
-    if ((pdev->Job.State.Spool.OutputFlags & OUTF_TO_FORM_FILE) && form && form != INVALID_HANDLE_VALUE) {
+    const UINT32 routing = pdev->Job.State.Spool.OutputFlags;
+    HANDLE file = (routing & OUTF_TO_FORM_FILE)    ? pdev->Job.State.Forms.FormWriteHandle
+                  : (routing & OUTF_TO_SPOOL_FILE) ? pdev->Job.State.Spool.SpoolFileHandle
+                                                   : nullptr;
+    if (file && file != INVALID_HANDLE_VALUE) {
         LARGE_INTEGER zero{}, at{};
-        if (SetFilePointerEx(form, zero, &at, FILE_CURRENT)) return DWORD(at.QuadPart) + sink.OutBufferFill;
+        if (SetFilePointerEx(file, zero, &at, FILE_CURRENT)) return DWORD(at.QuadPart) + sink.OutBufferFill;
     }
     return DWORD(sink.OutputPosition) + sink.OutBufferFill;
 }

@@ -41,8 +41,8 @@ BOOL Spool_Printf(PDEV* pdev, LPCSTR format, ...);
 // block's result. FALSE when nothing was pending; else the block's result.
 BOOL Spool_Flush(PDEV* pdev);
 // The job's output position: the bytes written so far, the pending ones
-// included; while the job writes straight into an overlay form file, the
-// position in that file.
+// included; while the job writes into an overlay form file or the spool
+// file, the position in that file.
 DWORD Spool_OutputPosition(PDEV* pdev);
 // Empties the buffer without writing (a page is abandoned).
 void Spool_DiscardBuffer(PDEV* pdev);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "pcl6/gdi/layout.h"
+#include "pcl6/gdi/pclxl.h"
 #include "pcl6/gdi/spoolshared.h"
 
 using namespace spool;
@@ -108,8 +109,25 @@ bool SendBookletSide(Replay& replay, const BookletGroup& group, const BookletSid
         const DWORD rest = marks.transform + kTransformBytes;
         const DWORD end = replay.End(entry) - (joined ? kPageEnd : 0);
         if (marks.transform < from || !replay.Copy(from, marks.transform - from) ||
-            !replay.Send(transform, sizeof(transform)) || !replay.Copy(rest, end - rest))
+            !replay.Send(transform, sizeof(transform)))
             return false;
+        // The user interface's part of the page (its watermark) is sent
+        // behind the page's content with the page's own transform: the
+        // place's origin and turn and the page's scale.
+        const SpoolPageEntry& stored = replay.Entry(entry);
+        const DWORD partStart = DWORD(stored.PartOffset), partEnd = partStart + DWORD(stored.PartLength);
+        const DWORD pageEnd = replay.End(entry) - kPageEnd;
+        const bool part = stored.PartLength > 0 && partStart >= rest + kScaleBytes && partEnd <= pageEnd;
+        if (!part) {
+            if (!replay.Copy(rest, end - rest)) return false;
+        } else {
+            BYTE ctm = PXL_OP_SET_PAGE_DEFAULT_CTM;
+            if (!replay.Copy(rest, partStart - rest) || !replay.Copy(partEnd, pageEnd - partEnd) ||
+                !replay.Send(&ctm, 1) || !replay.Send(transform, sizeof(transform)) ||
+                !replay.Copy(rest, kScaleBytes) || !replay.Copy(partStart, partEnd - partStart) ||
+                (!joined && !replay.CopyPageEnd(entry)))
+                return false;
+        }
         opened = true;
     }
     // A side without any page is an empty page on the first page's media.

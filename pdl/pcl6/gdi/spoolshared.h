@@ -33,6 +33,8 @@ inline constexpr DWORD kOriginLead = 5;
 inline constexpr DWORD kTransformBytes = 14;
 // The origin alone: D3 x x y y F8 2A 75.
 inline constexpr DWORD kOriginBytes = 8;
+// The page scale behind the rotation: D5 x (real32) y (real32) F8 2B 77.
+inline constexpr DWORD kScaleBytes = 12;
 
 // The routing bits that mean "the job's bytes go to a file" for the
 // length of a page entry.

@@ -255,6 +255,24 @@ void WriteDocumentName(PDEV* pdev, PVOID out) {
     std::memcpy(out, result, sizeof(result));
 }
 
+// The user interface's drawing of a page is a part of the page that a
+// stored page keeps the place of, so that a replay can move it (a booklet
+// sends it behind the page with the page's own transform).
+void BeginUiDrawing(PDEV* pdev) {
+    pdev->Job.JobFlags |= JOBF_UI_DRAWING;
+    SpoolState& spool = pdev->Job.State.Spool;
+    if (!(spool.OutputFlags & OUTF_TO_SPOOL_FILE)) return;
+    spool.PartOffset = INT32(Spool_OutputPosition(pdev));
+    spool.PartLength = 0;
+}
+
+void EndUiDrawing(PDEV* pdev) {
+    pdev->Job.JobFlags &= ~JOBF_UI_DRAWING;
+    SpoolState& spool = pdev->Job.State.Spool;
+    if ((spool.OutputFlags & OUTF_TO_SPOOL_FILE) && spool.PartOffset > 0)
+        spool.PartLength = INT32(Spool_OutputPosition(pdev)) - spool.PartOffset;
+}
+
 ULONG GetWatermarkBlock(PDEV* pdev, PVOID out) {
     const RendDevmode& job = Job_Settings(pdev);
     const JobState& state = pdev->Job.State;
@@ -276,8 +294,8 @@ ULONG JobEscape(PDEV* pdev, ULONG code, ULONG cjIn, PVOID pvIn, PVOID pvOut) {
     JobState& state = pdev->Job.State;
     switch (code) {
     case ESCAPE_GET_WATERMARK_BLOCK: return GetWatermarkBlock(pdev, pvOut);
-    case ESCAPE_BEGIN_UI_DRAWING: pdev->Job.JobFlags |= JOBF_UI_DRAWING; return 1;
-    case ESCAPE_END_UI_DRAWING: pdev->Job.JobFlags &= ~JOBF_UI_DRAWING; return 1;
+    case ESCAPE_BEGIN_UI_DRAWING: BeginUiDrawing(pdev); return 1;
+    case ESCAPE_END_UI_DRAWING: EndUiDrawing(pdev); return 1;
     case ESCAPE_SET_PAGE_CELL: SetPageCell(pdev, cjIn, pvIn); return 1;
     case ESCAPE_GET_BLOCK_1096: std::memcpy(pvOut, &job.priv.Header, sizeof(job.priv.Header)); return 1;
     case ESCAPE_GET_BLOCK_1330: std::memcpy(pvOut, &job.priv.Info, sizeof(job.priv.Info)); return 1;

@@ -226,6 +226,31 @@ TEST_F(Escapes, ALongDocumentNameIsCutToFitWithItsTerminator) {
     EXPECT_EQ(std::string(name), std::string(255, 'a'));
 }
 
+// On a machine whose 8-bit code page has double-byte characters.
+class JapaneseEscapes : public Escapes {
+protected:
+    w32::MachineSettings MakeSettings() const override {
+        w32::MachineSettings settings = Escapes::MakeSettings();
+        settings.ansiCodePage = 932;
+        return settings;
+    }
+};
+
+TEST_F(JapaneseEscapes, ADocumentNameIsCutBetweenDoubleByteCharacters) {
+    PDEV* pdev = StartJob();
+    const std::u16string name(200, u'\u3042');  // two bytes each in code page 932
+    lstrcpynW(pdev->Job.State.DocumentName, name.c_str(), JOB_DOCUMENT_NAME_CHARS);
+    unsigned char out[256];
+    std::memset(out, 'x', sizeof(out));
+    ASSERT_EQ(Escape(pdev, ESCAPE_GET_DOCUMENT_NAME, 0, nullptr, 256, out), 1u);
+    // 127 whole characters fit with the terminator; the 128th would be cut in half.
+    for (int i = 0; i < 254; i += 2) {
+        ASSERT_EQ(out[i], 0x82) << i;
+        ASSERT_EQ(out[i + 1], 0xA0) << i;
+    }
+    EXPECT_EQ(out[254], 0);
+}
+
 TEST_F(Escapes, TheBlockAndDuplexBindingNeedOnlyAPdev) {
     PDEV* pdev = EnableDefault();
     pdev->Devmode.priv.DuplexBinding = 2;

@@ -289,6 +289,36 @@ TEST_F(Watermarks, ABitmapWatermarkIsOnEveryPageAtItsDrawnSize) {
     EXPECT_EQ(images, 2);
 }
 
+TEST_F(Watermarks, ABookletSendsEachPagesWatermarkBehindItWithThePagesOwnTransform) {
+    HDC dc = Create(WithText());
+    ASSERT_NE(dc, nullptr);
+    // The user interface sets no booklet yet: the rendering settings are set here.
+    PdevOf(dc)->Devmode.priv.BookletOn = 1;
+    const Printed printed = PrintPages(dc, 4);
+    ASSERT_EQ(printed.endDoc, 1);
+    const job::DecodedJob decoded = Decode(printed.jobId);
+    const std::vector<Sheet> sides = Sheets(decoded);
+    const auto fills = Fills(decoded, 0x7C7C7C);
+    ASSERT_EQ(sides.size(), 2u);  // one sheet: pages 4 and 1 in front, 2 and 3 behind
+    for (size_t side = 0; side < sides.size(); ++side) {
+        const auto& placements = sides[side].placements;
+        ASSERT_EQ(placements.size(), 4u) << side;
+        for (size_t page = 0; page < 4; page += 2) {
+            // The page, then its watermark with the page's origin, turn and scale.
+            EXPECT_EQ(placements[page + 1].originX, placements[page].originX);
+            EXPECT_EQ(placements[page + 1].originY, placements[page].originY);
+            EXPECT_EQ(placements[page + 1].angle, placements[page].angle);
+            EXPECT_EQ(placements[page + 1].scaleX, placements[page].scaleX);
+            EXPECT_EQ(placements[page + 1].scaleY, placements[page].scaleY);
+        }
+        EXPECT_NE(placements[0].originX * 100000 + placements[0].originY,
+                  placements[2].originX * 100000 + placements[2].originY);
+        ASSERT_EQ(fills[side].grey, 4);
+        EXPECT_EQ(fills[side].origins[0], (std::pair<int64_t, int64_t>{placements[1].originX, placements[1].originY}));
+        EXPECT_EQ(fills[side].origins[2], (std::pair<int64_t, int64_t>{placements[3].originX, placements[3].originY}));
+    }
+}
+
 // Blocks the conversion never makes (tiles, frames), drawn by hand on a page.
 class HandMadeBlocks : public Watermarks {
 protected:
