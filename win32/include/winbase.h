@@ -144,4 +144,52 @@ WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dw
                                        LPWSTR lpBuffer, DWORD nSize, va_list* Arguments);
 #define FormatMessage FormatMessageW
 
+// --- Activation contexts ---------------------------------------------------------
+// A context is made from a manifest (a module's RT_MANIFEST resource, or a
+// manifest file) and names the side-by-side assemblies the code that runs
+// inside it binds to; each thread has a stack of active contexts.
+typedef struct tagACTCTXW {
+    ULONG cbSize;
+    DWORD dwFlags;
+    LPCWSTR lpSource;
+    USHORT wProcessorArchitecture;
+    LANGID wLangId;
+    LPCWSTR lpAssemblyDirectory;
+    LPCWSTR lpResourceName;
+    LPCWSTR lpApplicationName;
+    HMODULE hModule;
+} ACTCTXW, *PACTCTXW;
+typedef const ACTCTXW* PCACTCTXW;
+typedef ACTCTXW ACTCTX;
+typedef PACTCTXW PACTCTX;
+typedef PCACTCTXW PCACTCTX;
+
+#define ACTCTX_FLAG_PROCESSOR_ARCHITECTURE_VALID 0x00000001
+#define ACTCTX_FLAG_LANGID_VALID 0x00000002
+#define ACTCTX_FLAG_ASSEMBLY_DIRECTORY_VALID 0x00000004
+#define ACTCTX_FLAG_RESOURCE_NAME_VALID 0x00000008
+#define ACTCTX_FLAG_SET_PROCESS_DEFAULT 0x00000010
+#define ACTCTX_FLAG_APPLICATION_NAME_VALID 0x00000020
+#define ACTCTX_FLAG_SOURCE_IS_ASSEMBLYREF 0x00000040
+#define ACTCTX_FLAG_HMODULE_VALID 0x00000080
+
+#define DEACTIVATE_ACTCTX_FLAG_FORCE_EARLY_DEACTIVATION 0x00000001
+
+// The manifest resource ids Windows gives meanings to.
+#define CREATEPROCESS_MANIFEST_RESOURCE_ID MAKEINTRESOURCEW(1)
+#define ISOLATIONAWARE_MANIFEST_RESOURCE_ID MAKEINTRESOURCEW(2)
+#define ISOLATIONAWARE_NOSTATICIMPORT_MANIFEST_RESOURCE_ID MAKEINTRESOURCEW(3)
+
+// A new context (one reference), or INVALID_HANDLE_VALUE with the last error.
+WINBASEAPI HANDLE WINAPI CreateActCtxW(PCACTCTXW pActCtx);
+WINBASEAPI void WINAPI AddRefActCtx(HANDLE hActCtx);
+WINBASEAPI void WINAPI ReleaseActCtx(HANDLE hActCtx);
+// Pushes the context (null: none) on the calling thread's stack; the cookie
+// names the frame for DeactivateActCtx.
+WINBASEAPI BOOL WINAPI ActivateActCtx(HANDLE hActCtx, ULONG_PTR* lpCookie);
+WINBASEAPI BOOL WINAPI DeactivateActCtx(DWORD dwFlags, ULONG_PTR ulCookie);
+// The thread's active context with a reference the caller releases, or null.
+WINBASEAPI BOOL WINAPI GetCurrentActCtx(HANDLE* lphActCtx);
+#define CreateActCtx CreateActCtxW
+
 #include "winnls.h"

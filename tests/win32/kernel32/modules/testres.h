@@ -17,3 +17,9 @@
 #define IDR_CONFIG 301
 #define IDR_LANGUAGES 302
 #define IDR_NO_ENGLISH 303
+
+// Manifests of TamTestManifests.rc (RT_MANIFEST).
+#define IDM_COMMON_CONTROLS_6 2
+#define IDM_NO_DEPENDENCY 3
+#define IDM_UNKNOWN_ASSEMBLY 4
+#define IDM_BROKEN 5
