@@ -32,4 +32,9 @@ LRESULT CALLBACK ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 // The module handle the common controls' classes are registered under.
 HINSTANCE CommonControlsInstance();
 
+// The major version of the common controls the calling thread gets: 6
+// inside an activation context that names them in version 6, else 5
+// (dllversion.cpp).
+DWORD CommonControlsMajorVersion();
+
 }  // namespace w32

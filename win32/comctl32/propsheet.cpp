@@ -15,7 +15,10 @@
 //
 // A page's dialog is made the first time it is shown: PSPCB_CREATE (a 0
 // answer leaves the page unmade and the shown page stays), then the dialog
-// with WM_INITDIALOG's lParam the page's PROPSHEETPAGEW copy. Pages hear
+// with WM_INITDIALOG's lParam the page's PROPSHEETPAGEW copy; with
+// PSP_USEFUSIONCONTEXT the dialog is made with the page's activation
+// context active, so that it and its controls get the common controls the
+// context names (version 6 for a manifest that asks for them). Pages hear
 // from the sheet by WM_NOTIFY with a PSHNOTIFY (hwndFrom the sheet) and
 // answer through DWLP_MSGRESULT:
 //
@@ -152,9 +155,15 @@ bool MakePage(Sheet& s, int index) {
         return false;
     }
     if (s.gone) return false;
+    // The dialog (its WM_INITDIALOG and its controls) is made inside the page's activation context.
+    ULONG_PTR cookie = 0;
+    const HANDLE context = PageActivationContext(page.handle);
+    const bool activated = context && ActivateActCtx(context, &cookie);
+    if (context && !activated) Log("page " + std::to_string(index) + "'s activation context could not be activated");
     HWND window = CreateDialogIndirectParamW(psp.hInstance,
                                              reinterpret_cast<LPCDLGTEMPLATEW>(page.pageTemplate.bytes.data()),
                                              s.hwnd, psp.pfnDlgProc, reinterpret_cast<LPARAM>(&psp));
+    if (activated) DeactivateActCtx(0, cookie);
     if (s.gone) return false;
     if (!window) {
         Log("page " + std::to_string(index) + "'s dialog could not be made");

@@ -14,6 +14,10 @@
 // The template is looked up only when a sheet needs it, as on Windows: a
 // page whose template is missing is made, and the sheet that shows it
 // leaves it out.
+//
+// With PSP_USEFUSIONCONTEXT (in a record large enough to hold hActCtx) the
+// page holds a reference to its activation context while it lives, so that
+// the context is there when the sheet makes the page's dialog inside it.
 #include "comctl32/propsheetpage.h"
 
 #include <cstring>
@@ -70,6 +74,12 @@ bool LoadPageTemplate(HPROPSHEETPAGE page, PageTemplate& out) {
     return true;
 }
 
+HANDLE PageActivationContext(HPROPSHEETPAGE page) {
+    const PROPSHEETPAGEW& psp = page->page;
+    if (!(psp.dwFlags & PSP_USEFUSIONCONTEXT) || psp.dwSize < PROPSHEETPAGEW_V3_SIZE) return nullptr;
+    return psp.hActCtx == INVALID_HANDLE_VALUE ? nullptr : psp.hActCtx;
+}
+
 std::u16string PageTitle(HPROPSHEETPAGE page, const PageTemplate& pageTemplate) {
     const PROPSHEETPAGEW& psp = page->page;
     std::u16string title = pageTemplate.caption;
@@ -102,6 +112,7 @@ HPROPSHEETPAGE WINAPI CreatePropertySheetPageW(LPCPROPSHEETPAGEW constPropSheetP
         w32::LivePages().insert(page);
     }
     if ((page->page.dwFlags & PSP_USEREFPARENT) && page->page.pcRefParent) ++*page->page.pcRefParent;
+    if (HANDLE context = w32::PageActivationContext(page)) AddRefActCtx(context);
     if ((page->page.dwFlags & PSP_USECALLBACK) && page->page.pfnCallback)
         page->page.pfnCallback(nullptr, PSPCB_ADDREF, &page->page);
     return page;
@@ -118,6 +129,7 @@ BOOL WINAPI DestroyPropertySheetPage(HPROPSHEETPAGE hPage) {
     if ((hPage->page.dwFlags & PSP_USECALLBACK) && hPage->page.pfnCallback)
         hPage->page.pfnCallback(nullptr, PSPCB_RELEASE, &hPage->page);
     if ((hPage->page.dwFlags & PSP_USEREFPARENT) && hPage->page.pcRefParent) --*hPage->page.pcRefParent;
+    if (HANDLE context = w32::PageActivationContext(hPage)) ReleaseActCtx(context);
     delete hPage;
     return TRUE;
 }

@@ -23,6 +23,10 @@ bool IsLivePage(HPROPSHEETPAGE page);
 // loader's, or ERROR_INVALID_DATA for a malformed template).
 bool LoadPageTemplate(HPROPSHEETPAGE page, PageTemplate& out);
 
+// The activation context the page's dialog is made in (PSP_USEFUSIONCONTEXT
+// with a record that holds hActCtx), or null.
+HANDLE PageActivationContext(HPROPSHEETPAGE page);
+
 // The tab text: the PSP_USETITLE title (a string, or a string resource of
 // the page's module), else the template's caption; cut to kMaxPageTitle
 // characters.

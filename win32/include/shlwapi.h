@@ -103,3 +103,28 @@ LWSTDAPI_(BOOL) StrTrimW(LPWSTR psz, LPCWSTR pszTrimChars);
 #define StrToIntEx StrToIntExW
 #define StrToInt StrToIntW
 #define StrTrim StrTrimW
+
+// --- DllGetVersion ---------------------------------------------------------------
+// What a module's DllGetVersion export fills: cbSize is set by the caller to
+// the size of the record it passes (DLLVERSIONINFO or DLLVERSIONINFO2).
+typedef struct _DLLVERSIONINFO {
+    DWORD cbSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformID;
+} DLLVERSIONINFO;
+
+typedef struct _DLLVERSIONINFO2 {
+    DLLVERSIONINFO info1;
+    DWORD dwFlags;
+    ULONGLONG ullVersion;  // MAKEDLLVERULL of the version
+} DLLVERSIONINFO2;
+
+#define DLLVER_PLATFORM_WINDOWS 0x00000001
+#define DLLVER_PLATFORM_NT 0x00000002
+#define MAKEDLLVERULL(major, minor, build, qfe)                                                         \
+    (((ULONGLONG)(major) << 48) | ((ULONGLONG)(minor) << 32) | ((ULONGLONG)(build) << 16) | \
+     ((ULONGLONG)(qfe) << 0))
+
+typedef HRESULT(CALLBACK* DLLGETVERSIONPROC)(DLLVERSIONINFO*);

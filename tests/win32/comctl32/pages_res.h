@@ -10,3 +10,6 @@
 #define IDC_PUNCH 1011
 
 #define IDS_FINISHING_TITLE 300
+
+// The manifest resource naming the common controls of version 6.
+#define IDM_COMMON_CONTROLS_6 2

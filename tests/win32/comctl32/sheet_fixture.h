@@ -5,7 +5,8 @@
 //   "A SETACTIVE", "A APPLY 1", "A RESET 0"   notifications (with lParam
 //                                             for PSN_APPLY and PSN_RESET)
 // A page answers a notification with what the test set in `answers`
-// (through DWLP_MSGRESULT), and runs the test's hook first when there is one.
+// (through DWLP_MSGRESULT), and runs the test's hook first when there is one;
+// InitHook runs when a page gets WM_INITDIALOG.
 //
 // A modal sheet is driven from its owner's WM_ENTERIDLE: each time its
 // loop is idle the next step of the script runs with the sheet's window.
@@ -33,12 +34,14 @@ class SheetTest : public MachineTest {
 protected:
     using Step = std::function<void(HWND sheet)>;
     using PageHook = std::function<void(HWND page, UINT code)>;
+    using InitHookFunction = std::function<void(HWND page)>;
 
     void SetUp() override {
         MachineTest::SetUp();
         Log().clear();
         Answers().clear();
         Hook() = nullptr;
+        InitHook() = nullptr;
         Script().clear();
         RefuseCreate().clear();
         WNDCLASSW wc{};
@@ -54,6 +57,7 @@ protected:
     void TearDown() override {
         if (IsWindow(owner_)) DestroyWindow(owner_);
         Hook() = nullptr;
+        InitHook() = nullptr;
         MachineTest::TearDown();
     }
 
@@ -70,6 +74,11 @@ public:
     }
     static PageHook& Hook() {
         static PageHook hook;
+        return hook;
+    }
+    // Runs in each page's WM_INITDIALOG, after the page logged it.
+    static InitHookFunction& InitHook() {
+        static InitHookFunction hook;
         return hook;
     }
     static std::deque<Step>& Script() {
@@ -179,6 +188,7 @@ private:
             auto psp = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
             SetWindowLongPtrW(hwnd, DWLP_USER, psp->lParam);
             Log().push_back(std::string(1, char(psp->lParam)) + " INIT");
+            if (InitHook()) InitHook()(hwnd);
             return TRUE;
         }
         if (message != WM_NOTIFY) return FALSE;
