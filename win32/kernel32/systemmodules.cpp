@@ -33,6 +33,7 @@ const SystemModuleEntry kSystemModules[] = {
     {u"ole32.dll", "libw32ole32.so"},
     {u"oleaut32.dll", "libw32oleaut32.so"},
     {u"gdiplus.dll", "libw32gdiplus.so"},
+    {u"comdlg32.dll", "libw32comdlg32.so"},
 };
 
 }  // namespace
