@@ -43,6 +43,11 @@
 //                     arrow; FALSE
 //  WM_SYSKEYDOWN      Alt+F4 sends WM_SYSCOMMAND SC_CLOSE to the top-level
 //                     window
+//  help key (F1)      sends the window WM_HELP with a HELPINFO of the window
+//                     (HELPINFO_WINDOW, its id and handle, the pointer's
+//                     position; the layer keeps no context help ids: 0)
+//  WM_HELP            a child passes it to its parent, a top-level window
+//                     to its owner; what they answer
 //  everything else    0
 #include <algorithm>
 #include <string>
@@ -51,6 +56,7 @@
 
 #include "user32/capture.h"
 #include "user32/control.h"
+#include "user32/input.h"
 #include "user32/nonclient.h"
 #include "user32/paint.h"
 #include "user32/sysmenu.h"
@@ -270,6 +276,21 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
                                                         : LoadCursorW(nullptr, IDC_ARROW);
             if (cursor) SetCursor(cursor);
             return FALSE;
+        }
+        case w32::kKeyF1Message: {
+            HELPINFO info{};
+            info.cbSize = sizeof(info);
+            info.iContextType = HELPINFO_WINDOW;
+            info.iCtrlId = (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) ? GetDlgCtrlID(hwnd) : 0;
+            info.hItemHandle = hwnd;
+            info.MousePos = w32::PointerPosition();
+            SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+            return 0;
+        }
+        case WM_HELP: {
+            HWND up = (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) ? GetAncestor(hwnd, GA_PARENT)
+                                                                  : GetWindow(hwnd, GW_OWNER);
+            return up ? SendMessageW(up, WM_HELP, wParam, lParam) : 0;
         }
         case WM_SYSKEYDOWN:
             if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29))) {

@@ -22,6 +22,10 @@
 
 namespace w32 {
 
+// The message F1 pressed on its own posts to the window the key went to
+// (TranslateMessage); DefWindowProcW answers it with WM_HELP.
+constexpr UINT kKeyF1Message = 0x004D;
+
 // MSG::lPrivate of an input event not yet given to a window. Its message is
 // the raw one (WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP, or a
 // client-area mouse message), `pt` the pointer's position in screen

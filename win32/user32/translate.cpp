@@ -5,7 +5,9 @@
 // the keys the thread saw held when it took the message (GetKeyState), and
 // the key message's lParam; a VK_PACKET press (KEYEVENTF_UNICODE) posts the
 // character it carries. The character is the next message the thread
-// takes. The answer is TRUE for every key message, translated or not, and
+// takes. F1 pressed without Shift, Ctrl or Alt posts the help key message
+// (kKeyF1Message, input.h) to the key's window instead, which
+// DefWindowProcW turns into WM_HELP. The answer is TRUE for every key message, translated or not, and
 // FALSE for other messages.
 #include "kernel32/waitable.h"
 #include "user32/input.h"
@@ -25,6 +27,19 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
                 BYTE state[256];
                 GetKeyboardState(state);
                 ch = CharacterOfKey(UINT(message->wParam), state);
+            }
+            if (message->message == WM_KEYDOWN && message->wParam == VK_F1 && !(GetKeyState(VK_SHIFT) & 0x8000) &&
+                !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000)) {
+                MSG help = *message;
+                help.message = kKeyF1Message;
+                help.wParam = 0;
+                help.lParam = 0;
+                help.lPrivate = 0;
+                auto queue = CurrentQueue();
+                std::lock_guard lock(Clock::Mutex());
+                queue->posted.push_front(help);
+                Clock::NotifyAll();
+                return TRUE;
             }
             if (ch) {
                 MSG typed = *message;

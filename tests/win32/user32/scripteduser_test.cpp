@@ -270,6 +270,80 @@ TEST_F(Scripted, ChoosesAListItemOutOfSightAndDoubleClicksIt) {
     EXPECT_EQ(commands(), (std::vector<WPARAM>{MAKEWPARAM(8, LBN_SELCHANGE), MAKEWPARAM(8, LBN_DBLCLK)}));
 }
 
+TEST_F(Scripted, F1OnAControlSendsItsDialogWmHelpAboutIt) {
+    std::vector<HELPINFO> seen;
+    TheDialogHook() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<INT_PTR> {
+        if (message == WM_HELP) {
+            seen.push_back(*reinterpret_cast<const HELPINFO*>(lParam));
+            return TRUE;
+        }
+        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+            EndDialog(hwnd, IDCANCEL);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    ScriptedUser user(FailTheTest());
+    HWND name = nullptr;
+    user.AnswerDialogTemplate(IDD_ORDER, [&](ScriptedUser& u, HWND hwnd) {
+        name = u.Control(hwnd, IDC_ORDER_NAME);
+        EXPECT_TRUE(u.Click(name)) << u.LastFailure();
+        EXPECT_TRUE(u.Press(VK_F1));
+        // With Shift, Ctrl or Alt held F1 asks for no help; nor do other keys.
+        EXPECT_TRUE(u.Press(VK_F1, w32::kShift));
+        EXPECT_TRUE(u.Press(VK_F1, w32::kCtrl));
+        EXPECT_TRUE(u.Press(VK_F2));
+        EXPECT_TRUE(u.Press(VK_ESCAPE));
+    });
+    EXPECT_EQ(RunOrder(), IDCANCEL);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].cbSize, sizeof(HELPINFO));
+    EXPECT_EQ(seen[0].iContextType, HELPINFO_WINDOW);
+    EXPECT_EQ(seen[0].iCtrlId, IDC_ORDER_NAME);
+    EXPECT_EQ(seen[0].hItemHandle, name);
+    EXPECT_EQ(seen[0].dwContextId, 0u);
+    // The text typed has no F1 in it.
+    EXPECT_TRUE(Notifications(name).empty());
+}
+
+TEST_F(Scripted, HelpNobodyTakesGoesUpToTheOwner) {
+    // Who got WM_HELP, and about what.
+    static std::vector<std::pair<HWND, HELPINFO>> helped;
+    helped.clear();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_HELP) {
+            helped.emplace_back(hwnd, *reinterpret_cast<const HELPINFO*>(lParam));
+            return TRUE;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = u"HelpOwner";
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"HelpPasser";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowExW(0, u"HelpOwner", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND popup = CreateWindowExW(0, u"HelpPasser", u"Popup", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 200, 120,
+                                 owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND button = CreateWindowExW(0, u"Button", u"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60, 24, popup,
+                                  reinterpret_cast<HMENU>(INT_PTR(77)), GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(button, nullptr);
+    ScriptedUser user(FailTheTest());
+    SetForegroundWindow(popup);
+    SetFocus(button);
+    ASSERT_EQ(GetFocus(), button);
+    // The button and the popup leave it to DefWindowProcW: child to parent, popup to owner.
+    EXPECT_TRUE(user.Press(VK_F1));
+    ASSERT_EQ(helped.size(), 1u);
+    EXPECT_EQ(helped[0].first, owner);
+    EXPECT_EQ(helped[0].second.iCtrlId, 77);
+    EXPECT_EQ(helped[0].second.hItemHandle, button);
+    DestroyWindow(owner);
+}
+
 TEST_F(Scripted, PumpUntilWaitsOnTheMachineClockForAWorker) {
     ScriptedUser user(FailTheTest());
     HWND hwnd = Make(WS_OVERLAPPEDWINDOW);
