@@ -176,11 +176,44 @@ TEST_F(SheetTest, SheetMessagesMovePagesAndAskThem) {
                               EXPECT_EQ(SendMessageW(TabOf(sheet), TCM_GETCURSEL, 0, 0), 1);
                               // Each made page is asked in turn until one answers.
                               EXPECT_EQ(SendMessageW(sheet, PSM_QUERYSIBLINGS, 7, 8), 0);
+                              Answers()[{'B', PSM_QUERYSIBLINGS}] = 15;
+                              Answers()[{'A', PSM_QUERYSIBLINGS}] = 0;
+                              EXPECT_EQ(SendMessageW(sheet, PSM_QUERYSIBLINGS, 9, 10), 15);
+                              Answers()[{'A', PSM_QUERYSIBLINGS}] = 4;
+                              EXPECT_EQ(SendMessageW(sheet, PSM_QUERYSIBLINGS, 11, 12), 4);
                           }),
                           Click(IDOK)}),
               1);
     EXPECT_EQ(LogFrom(5), (Lines{"A KILLACTIVE", "B CREATE", "A SETACTIVE", "A KILLACTIVE", "B CREATE", "B INIT",
-                                 "B SETACTIVE", "B KILLACTIVE", "A APPLY 1", "B APPLY 1", "A RELEASE", "B RELEASE"}));
+                                 "B SETACTIVE", "A QUERYSIBLINGS 7 8", "B QUERYSIBLINGS 7 8",
+                                 "A QUERYSIBLINGS 9 10", "B QUERYSIBLINGS 9 10", "A QUERYSIBLINGS 11 12",
+                                 "B KILLACTIVE", "A APPLY 1", "B APPLY 1", "A RELEASE", "B RELEASE"}));
+}
+
+TEST_F(SheetTest, HelpReachesThePageByItsButtonAndByF1) {
+    std::vector<PROPSHEETPAGEW> pages = TwoPages();
+    pages[0].dwFlags |= PSP_HASHELP;
+    auto press = [](WORD key) {
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = key;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+    };
+    size_t before = 0;
+    EXPECT_EQ(Run(pages, {Do([&](HWND sheet) {
+                              before = Log().size();
+                              // F1 with the focus on the page's Staple box.
+                              SetFocus(GetDlgItem(CurrentPage(sheet), IDC_STAPLE));
+                              press(VK_F1);
+                          }),
+                          Click(IDHELP),
+                          // PSM_PRESSBUTTON presses Help as a person does.
+                          Do([](HWND sheet) { EXPECT_TRUE(SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0)); }),
+                          Do([&](HWND) { press(VK_ESCAPE); })}),
+              0);
+    EXPECT_EQ(LogFrom(before), (Lines{"A WM_HELP " + std::to_string(IDC_STAPLE), "A HELP", "A HELP", "A QUERYCANCEL",
+                                      "A RESET 0", "A RELEASE", "B RELEASE"}));
 }
 
 TEST_F(SheetTest, PageTitleIsCutAtItsLimit) {

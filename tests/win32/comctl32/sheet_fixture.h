@@ -4,6 +4,8 @@
 //   "A INIT"                                  WM_INITDIALOG
 //   "A SETACTIVE", "A APPLY 1", "A RESET 0"   notifications (with lParam
 //                                             for PSN_APPLY and PSN_RESET)
+//   "A WM_HELP 1001"                          WM_HELP about a control
+//   "A QUERYSIBLINGS 7 8"                     PSM_QUERYSIBLINGS, its params
 // A page answers a notification with what the test set in `answers`
 // (through DWLP_MSGRESULT), and runs the test's hook first when there is one;
 // InitHook runs when a page gets WM_INITDIALOG.
@@ -67,7 +69,8 @@ public:
         static std::vector<std::string> log;
         return log;
     }
-    // Per page letter and notification code: the page's DWLP_MSGRESULT.
+    // Per page letter and notification code (or PSM_QUERYSIBLINGS): the
+    // page's DWLP_MSGRESULT.
     static std::map<std::pair<char, UINT>, LRESULT>& Answers() {
         static std::map<std::pair<char, UINT>, LRESULT> answers;
         return answers;
@@ -183,12 +186,26 @@ private:
         }
     }
 
-    static INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
+    static INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_INITDIALOG) {
             auto psp = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
             SetWindowLongPtrW(hwnd, DWLP_USER, psp->lParam);
             Log().push_back(std::string(1, char(psp->lParam)) + " INIT");
             if (InitHook()) InitHook()(hwnd);
+            return TRUE;
+        }
+        if (message == WM_HELP) {
+            // F1 on one of the page's controls.
+            auto info = reinterpret_cast<const HELPINFO*>(lParam);
+            Log().push_back(std::string(1, Letter(hwnd)) + " WM_HELP " + std::to_string(info->iCtrlId));
+            return TRUE;
+        }
+        if (message == PSM_QUERYSIBLINGS) {
+            const char letter = Letter(hwnd);
+            Log().push_back(std::string(1, letter) + " QUERYSIBLINGS " + std::to_string(wParam) + " " +
+                            std::to_string(lParam));
+            auto it = Answers().find({letter, PSM_QUERYSIBLINGS});
+            SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, it == Answers().end() ? 0 : it->second);
             return TRUE;
         }
         if (message != WM_NOTIFY) return FALSE;
