@@ -117,24 +117,29 @@ void Paint(HWND hwnd, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     const bool enabled = IsWindowEnabled(hwnd);
     std::vector<RECT> rects = TabRects(hwnd, tc);
-    for (size_t i = 0; i < rects.size(); ++i) {
+    // The selected tab last: it stands out over its neighbours and opens into the panel.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (int(i) != tc.selected) order.push_back(i);
+    if (tc.selected >= 0 && size_t(tc.selected) < rects.size()) order.push_back(size_t(tc.selected));
+    for (size_t i : order) {
         RECT r = rects[i];
         const bool selected = int(i) == tc.selected;
         if (selected) {
             InflateRect(&r, kSelectedGrow, 0);
             r.top -= kSelectedGrow;
-            r.bottom += 1;  // over the panel's top edge: the tab opens into it
+            r.bottom += 2;  // over the panel's top edge: the tab opens into it
         }
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
         DrawEdge(dc, &r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
         RECT text = r;
-        if (selected) text.top -= 1;
+        if (selected) text.bottom -= 2;
         SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         DrawTextW(dc, tc.tabs[i].text.c_str(), int(tc.tabs[i].text.size()), &text,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (selected && tc.hasFocus) {
-            RECT focus = r;
-            InflateRect(&focus, -3, -3);
+            RECT focus = text;
+            InflateRect(&focus, -(kSelectedGrow + 2), -2);
             DrawFocusRect(dc, &focus);
         }
     }
