@@ -1,6 +1,6 @@
 // DocumentPropertiesW with DM_IN_PROMPT and PrinterPropertiesW show the
 // driver's sheet through the common property-sheet host: the driver's
-// INIT adds its pages, a person works them, and the settings the driver
+// INIT adds its pages, a person works them (Help reaching the page), and the settings the driver
 // wrote on apply come back in the out DEVMODE with IDOK (IDCANCEL when
 // cancelled). A driver whose INIT fails shows nothing and the call fails
 // with its error. The sheet is driven from its owner's WM_ENTERIDLE.
@@ -136,7 +136,7 @@ TEST_F(DocumentSheetTest, PersonsChoicesComeBackInTheOutDevmode) {
                           // A picture of the sheet as a person sees it.
                           EXPECT_TRUE(w32::SaveWindowPng(sheet, picture.u16string()));
                       },
-                      ClickTab(1), ClickTab(0), ClickOnPage(IDC_SHEETUI_COLLATE), Click(kApplyId),
+                      ClickTab(1), ClickTab(0), Click(IDHELP), ClickOnPage(IDC_SHEETUI_COLLATE), Click(kApplyId),
                       ClickOnPage(IDC_SHEETUI_DUPLEX), Click(IDOK)}),
               IDOK);
     EXPECT_EQ(title, u"Korvan Sheets Printing Preferences");
@@ -147,7 +147,7 @@ TEST_F(DocumentSheetTest, PersonsChoicesComeBackInTheOutDevmode) {
                                  "document INIT", "layout ADDREF", "finishing ADDREF",
                                  "layout CREATE", "layout INITDIALOG", "layout SETACTIVE",
                                  "layout KILLACTIVE", "finishing CREATE", "finishing INITDIALOG", "finishing SETACTIVE",
-                                 "finishing KILLACTIVE", "layout SETACTIVE",
+                                 "finishing KILLACTIVE", "layout SETACTIVE", "layout HELP",
                                  "layout KILLACTIVE", "layout APPLY 0", "finishing APPLY 0", "layout SETACTIVE",
                                  "layout KILLACTIVE", "layout APPLY 1", "finishing APPLY 1",
                                  "layout RELEASE", "finishing RELEASE", "document DESTROY",

@@ -4,8 +4,9 @@
 // callbacks ("layout CREATE") and the pages' notifications ("layout
 // APPLY 1").
 //
-// Printing preferences have two pages from the module's resources: Layout
-// (its callback is the first page's) with the Collate and both-sides check
+// Printing preferences have two pages from the module's resources, each
+// with help (PSP_HASHELP) and PSP_USEICONID without an icon: Layout (its
+// callback is the first page's) with the Collate and both-sides check
 // boxes, which show and set dmCollate and dmDuplex, and Finishing. Layout's
 // PSN_APPLY writes the settings into the caller's out DEVMODE and tells
 // the host CPSFUNC_SET_RESULT CPSUI_OK. A size query answers
@@ -192,8 +193,10 @@ extern "C" LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM 
     info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
     const bool refusing =
         header->pszPrinterName && std::u16string(header->pszPrinterName).find(u"Refusing") != std::u16string::npos;
-    if (!AddPage(info, sheet, IDD_SHEETUI_LAYOUT, PSP_USECALLBACK) ||
-        (!refusing && !AddPage(info, sheet, IDD_SHEETUI_FINISH, PSP_USECALLBACK | PSP_USETITLE, u"Finishing")) ||
+    // As a driver's pages come: with help, and an icon id (none given).
+    const DWORD pageFlags = PSP_USECALLBACK | PSP_HASHELP | PSP_USEICONID;
+    if (!AddPage(info, sheet, IDD_SHEETUI_LAYOUT, pageFlags) ||
+        (!refusing && !AddPage(info, sheet, IDD_SHEETUI_FINISH, pageFlags | PSP_USETITLE, u"Finishing")) ||
         refusing) {
         DWORD error = refusing ? DWORD(ERROR_INVALID_DATA) : GetLastError();
         delete sheet;
