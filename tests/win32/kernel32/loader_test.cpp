@@ -348,6 +348,7 @@ TEST_F(Loader, EveryLayerModuleLoadsByItsSystemName) {
         {u"hhctrl.ocx", "HtmlHelpW"},           {u"ole32.dll", "CreateStreamOnHGlobal"},
         {u"oleaut32.dll", "OleLoadPicture"},   {u"gdiplus.dll", "GdiplusStartup"},
         {u"spoolss.dll", "RevertToPrinterSelf"},
+        {u"comdlg32.dll", "GetOpenFileNameW"},
     };
     for (const auto& c : cases) {
         HMODULE module = LoadLibraryW(c.name);
@@ -367,7 +368,7 @@ TEST_F(Loader, AnUnbuiltSystemNameIsNotFoundAndHasNoStandIn) {
     ASSERT_NE(LoadLibraryW(u"advapi32.dll"), nullptr);
     ASSERT_NE(LoadLibraryW(u"winspool.drv"), nullptr);
     for (const char16_t* name : {u"ntdll.dll", u"kernelbase.dll", u"version.dll", u"userenv.dll", u"localspl.dll",
-                                 u"comdlg32.dll", u"winmm", u"C:\\Windows\\System32\\version.dll"}) {
+                                 u"uxtheme.dll", u"winmm", u"C:\\Windows\\System32\\version.dll"}) {
         SetLastError(0xdeadbeef);
         EXPECT_EQ(LoadLibraryW(name), nullptr) << w32::ToUtf8(name);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND)) << w32::ToUtf8(name);
