@@ -3,7 +3,7 @@
 // name a person types or picks.
 //
 // The dialog browses by changing the current directory, as Windows' file
-// dialogs do (GetOpenFileNameW puts it back for OFN_NOCHANGEDIR). The file
+// dialogs do (GetSaveFileNameW puts it back for OFN_NOCHANGEDIR). The file
 // list (lst1) shows the folder's files that match the type chosen in cmb1
 // (or a pattern typed), without hidden and system files unless
 // OFN_FORCESHOWHIDDEN; the folder list (lst2) shows "[..]" (but at a drive's

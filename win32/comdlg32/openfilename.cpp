@@ -14,6 +14,10 @@
 // OFN_NONETWORKBUTTON, OFN_NODEREFERENCELINKS, OFN_SHAREAWARE,
 // OFN_NOTESTFILECREATE) change nothing here.
 //
+// The dialog browses by changing the current directory, and leaves it where
+// the person went; OFN_NOCHANGEDIR puts it back, for GetSaveFileNameW only
+// (Windows documents the flag as ineffective for GetOpenFileNameW).
+//
 // Where the dialog starts: the folder of the name lpstrFile holds, when it
 // has one that exists (its name is then shown, or, when it holds * or ?,
 // used as the pattern of the files listed), else lpstrInitialDir when it
@@ -161,7 +165,8 @@ BOOL RunFileNameDialog(LPOPENFILENAMEW ofn, bool save) {
     const std::u16string before = CurrentFolder();
     const INT_PTR result = RunFileDialog(request);
     const DWORD error = GetLastError();
-    if (ofn->Flags & OFN_NOCHANGEDIR) SetCurrentDirectoryW(before.c_str());
+    // As documented, OFN_NOCHANGEDIR does nothing for the Open dialog.
+    if (save && (ofn->Flags & OFN_NOCHANGEDIR)) SetCurrentDirectoryW(before.c_str());
     if (result == IDOK) return WriteAnswer(*ofn, request);
     if (result == IDCANCEL) return FALSE;
     SetLastError(error);

@@ -195,8 +195,17 @@ TEST_F(CommonDialogTest, ListsShowTheFolderAndTheTypeChosen) {
     EXPECT_EQ(CurrentDirectory(), u"C:\\Work");
 }
 
-TEST_F(CommonDialogTest, NoChangeDirPutsTheCurrentDirectoryBack) {
-    for (DWORD flags : {DWORD(OFN_NOCHANGEDIR), DWORD(0)}) {
+TEST_F(CommonDialogTest, NoChangeDirPutsTheCurrentDirectoryBackAfterSaveAs) {
+    struct DirectoryCase {
+        bool save;
+        DWORD flags;
+        const char16_t* after;
+    };
+    // Windows documents OFN_NOCHANGEDIR as ineffective for the Open dialog.
+    const DirectoryCase cases[] = {{true, OFN_NOCHANGEDIR, u"C:\\"},
+                                   {true, 0, u"C:\\Work\\Pictures"},
+                                   {false, OFN_NOCHANGEDIR, u"C:\\Work\\Pictures"}};
+    for (const DirectoryCase& c : cases) {
         ASSERT_TRUE(SetCurrentDirectoryW(u"C:\\"));
         user_->AnswerDialogTemplate(FILEOPENORD, [](ScriptedUser& user, HWND dialog) {
             TypeOver(user, user.Control(dialog, edt1), u"Pictures");
@@ -209,10 +218,10 @@ TEST_F(CommonDialogTest, NoChangeDirPutsTheCurrentDirectoryBack) {
         ofn.lpstrFile = file;
         ofn.nMaxFile = MAX_PATH;
         ofn.lpstrInitialDir = u"C:\\Work";
-        ofn.Flags = flags;
-        EXPECT_FALSE(GetOpenFileNameW(&ofn));
+        ofn.Flags = c.flags;
+        EXPECT_FALSE(c.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn));
         EXPECT_EQ(CommDlgExtendedError(), 0u);
-        EXPECT_EQ(CurrentDirectory(), flags ? u"C:\\" : u"C:\\Work\\Pictures") << flags;
+        EXPECT_EQ(CurrentDirectory(), c.after) << c.save << " " << c.flags;
     }
 }
 
