@@ -5,7 +5,11 @@
 // PSP_HASHELP; enabled while the shown page has PSP_HASHELP).
 //
 // The header's dwSize is PROPSHEETHEADERW_V1_SIZE or _V2_SIZE; wizards are
-// not made (ERROR_NOT_SUPPORTED). Pages come as PROPSHEETPAGEW records
+// not made (ERROR_NOT_SUPPORTED). A page's icon (PSP_USEHICON's hIcon, or
+// PSP_USEICONID's pszIcon loaded from the page's module at the small icon
+// size) shows in its tab, from an image list of the sheet's; a page whose
+// icon names nothing or cannot be loaded has none (the debug log says so
+// for one that cannot be loaded). Pages come as PROPSHEETPAGEW records
 // (PSH_PROPSHEETPAGE: each is made as by CreatePropertySheetPageW, the
 // next record after dwSize bytes) or as handles; the sheet owns them and
 // destroys them (PSPCB_RELEASE) after its window is gone, also when it
@@ -89,6 +93,7 @@ struct Sheet {
     bool failed = false;  // no page could be shown
     DWORD failure = 0;
     INT_PTR result = 0;
+    HIMAGELIST icons = nullptr;  // the pages' icons, for the tabs
 };
 
 std::mutex& SheetsLock() {
@@ -261,6 +266,30 @@ bool ChangePage(Sheet& s, int index) {
     return false;
 }
 
+// The page's icon put in the tabs' image list: its index there, or -1 for
+// a page without one.
+int AddPageIcon(Sheet& s, int index) {
+    const PROPSHEETPAGEW& psp = s.pages[index].handle->page;
+    const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+    HICON icon = nullptr;
+    bool loaded = false;
+    if (psp.dwFlags & PSP_USEHICON) {
+        icon = psp.hIcon;
+    } else if ((psp.dwFlags & PSP_USEICONID) && psp.pszIcon) {
+        icon = static_cast<HICON>(LoadImageW(psp.hInstance, psp.pszIcon, IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+        loaded = icon != nullptr;
+        if (!icon) Log("page " + std::to_string(index) + "'s icon could not be loaded");
+    }
+    if (!icon) return -1;
+    if (!s.icons) {
+        s.icons = ImageList_Create(cx, cy, ILC_COLOR32 | ILC_MASK, int(s.pages.size()), 1);
+        if (s.icons) SendMessageW(s.tab, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.icons));
+    }
+    const int at = s.icons ? ImageList_AddIcon(s.icons, icon) : -1;
+    if (loaded) DestroyIcon(icon);
+    return at;
+}
+
 HWND MakeButton(Sheet& s, int id, const char16_t* text, DWORD style, int x, int y, int cx, int cy, HFONT font) {
     HWND button = CreateWindowExW(0, u"Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, cx, cy,
                                   s.hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
@@ -293,9 +322,10 @@ bool InitSheet(Sheet& s) {
     for (int i = 0; i < int(s.pages.size()); ++i) {
         std::u16string title = PageTitle(s.pages[i].handle, s.pages[i].pageTemplate);
         TCITEMW item{};
-        item.mask = TCIF_TEXT | TCIF_PARAM;
+        item.mask = TCIF_TEXT | TCIF_PARAM | TCIF_IMAGE;
         item.pszText = title.data();
         item.lParam = reinterpret_cast<LPARAM>(s.pages[i].handle);
+        item.iImage = AddPageIcon(s, i);
         SendMessageW(s.tab, TCM_INSERTITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
     }
     RECT tab = page;
@@ -499,6 +529,8 @@ INT_PTR CALLBACK SheetDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_NCDESTROY:
             s.gone = true;
             ReleasePages(s);
+            if (s.icons) ImageList_Destroy(s.icons);
+            s.icons = nullptr;
             {
                 std::lock_guard lock(SheetsLock());
                 Sheets().erase(hwnd);

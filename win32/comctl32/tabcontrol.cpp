@@ -9,7 +9,10 @@
 // TCN_SELCHANGE. Inserting the first tab selects it.
 //
 // Each tab is as wide as its text in the control's font and a margin on
-// each side; the row is the font's height and a margin high. TCM_ADJUSTRECT
+// each side, and its image, when it names one of the image list's
+// (TCM_SETIMAGELIST; the caller keeps the list), with a gap before the
+// text; the row is the font's height (or the images', when taller) and a
+// margin high. TCM_ADJUSTRECT
 // converts between the control's rectangle and its display area: the area
 // below the row, inside the panel's border.
 #include <commctrl.h>
@@ -30,6 +33,7 @@ constexpr int kRowMargin = 3;    // pixels above and below a tab's text
 constexpr int kRowTop = 2;       // room above the row for the selected tab
 constexpr int kSelectedGrow = 2; // the selected tab stands out by this much
 constexpr int kBorder = 4;       // the panel's border inside the display area
+constexpr int kImageGap = 3;     // pixels between a tab's image and its text
 
 struct Tab {
     std::u16string text;
@@ -44,10 +48,22 @@ struct TabControl {
     int focused = -1;
     HFONT font = nullptr;
     bool hasFocus = false;
+    HIMAGELIST images = nullptr;
 };
 
 HFONT FontOf(const TabControl& tc) {
     return tc.font ? tc.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+// The size of the image list's images; 0 by 0 without a list.
+SIZE ImageSize(const TabControl& tc) {
+    int cx = 0, cy = 0;
+    if (tc.images && !ImageList_GetIconSize(tc.images, &cx, &cy)) cx = cy = 0;
+    return SIZE{cx, cy};
+}
+
+bool HasImage(const TabControl& tc, const Tab& tab) {
+    return tc.images && tab.image >= 0 && tab.image < ImageList_GetImageCount(tc.images);
 }
 
 int RowHeight(HWND hwnd, const TabControl& tc) {
@@ -57,23 +73,21 @@ int RowHeight(HWND hwnd, const TabControl& tc) {
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    return tm.tmHeight + 2 * kRowMargin;
+    return std::max<int>(tm.tmHeight, ImageSize(tc).cy) + 2 * kRowMargin;
 }
 
 // The rectangles of the tabs, left to right, in client coordinates (the
 // selected one not yet grown).
 std::vector<RECT> TabRects(HWND hwnd, const TabControl& tc) {
     std::vector<RECT> rects;
+    const int height = RowHeight(hwnd, tc);
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, FontOf(tc));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    const int height = tm.tmHeight + 2 * kRowMargin;
     int x = kSelectedGrow;
     for (const Tab& tab : tc.tabs) {
         SIZE size{};
         GetTextExtentPoint32W(dc, tab.text.c_str(), int(tab.text.size()), &size);
-        const int width = size.cx + 2 * kTextMargin;
+        const int width = size.cx + 2 * kTextMargin + (HasImage(tc, tab) ? ImageSize(tc).cx + kImageGap : 0);
         rects.push_back(RECT{x, kRowTop, x + width, kRowTop + height});
         x += width;
     }
@@ -134,6 +148,13 @@ void Paint(HWND hwnd, HDC dc) {
         DrawEdge(dc, &r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
         RECT text = r;
         if (selected) text.bottom -= 2;
+        if (HasImage(tc, tc.tabs[i])) {
+            const SIZE image = ImageSize(tc);
+            const int x = text.left + (selected ? kSelectedGrow : 0) + kTextMargin;
+            ImageList_Draw(tc.images, tc.tabs[i].image, dc, x, (text.top + text.bottom - image.cy) / 2,
+                           ILD_TRANSPARENT);
+            text.left = x + image.cx + kImageGap - kTextMargin;
+        }
         SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         DrawTextW(dc, tc.tabs[i].text.c_str(), int(tc.tabs[i].text.size()), &text,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -202,6 +223,14 @@ LRESULT OnMessage(HWND hwnd, TabControl& tc, UINT message, WPARAM wParam, LPARAM
 
         case TCM_GETITEMCOUNT:
             return count;
+        case TCM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(tc.images);
+        case TCM_SETIMAGELIST: {
+            HIMAGELIST previous = tc.images;
+            tc.images = reinterpret_cast<HIMAGELIST>(lParam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return reinterpret_cast<LRESULT>(previous);
+        }
         case TCM_GETCURSEL:
             return tc.selected;
         case TCM_SETCURSEL: {

@@ -11,5 +11,8 @@
 
 #define IDS_FINISHING_TITLE 300
 
+// A page's icon: 16 by 16, red with a transparent top-left quarter.
+#define IDI_PAGE 400
+
 // The manifest resource naming the common controls of version 6.
 #define IDM_COMMON_CONTROLS_6 2

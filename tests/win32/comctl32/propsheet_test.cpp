@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/debuglog.h"
+#include "user32/capture.h"
 #include "win32/comctl32/sheet_fixture.h"
 
 namespace tam::test {
@@ -214,6 +215,59 @@ TEST_F(SheetTest, HelpReachesThePageByItsButtonAndByF1) {
               0);
     EXPECT_EQ(LogFrom(before), (Lines{"A WM_HELP " + std::to_string(IDC_STAPLE), "A HELP", "A HELP", "A QUERYCANCEL",
                                       "A RESET 0", "A RELEASE", "B RELEASE"}));
+}
+
+TEST_F(SheetTest, PageIconsShowInTheirTabs) {
+    struct IconCase {
+        int icon;                  // B's PSP_USEICONID (A's names nothing)
+        std::vector<int> images;   // the tabs' images
+        bool redInB;               // the icon's red shows in B's tab
+        bool logged;               // the debug log says B's icon could not be loaded
+    };
+    const IconCase cases[] = {{IDI_PAGE, {-1, 0}, true, false}, {IDI_PAGE + 50, {-1, -1}, false, true}};
+    for (const IconCase& c : cases) {
+        std::vector<PROPSHEETPAGEW> pages = TwoPages();
+        pages[0].dwFlags |= PSP_USEICONID;
+        pages[1].dwFlags |= PSP_USEICONID;
+        pages[1].pszIcon = MAKEINTRESOURCEW(c.icon);
+        std::vector<int> images;
+        std::vector<bool> red;
+        w32::DebugLogClear();
+        EXPECT_EQ(Run(pages, {Do([&](HWND sheet) {
+                                  HWND tab = TabOf(sheet);
+                                  HBITMAP picture = w32::CaptureWindow(tab);
+                                  ASSERT_NE(picture, nullptr);
+                                  DIBSECTION section{};
+                                  GetObjectW(picture, sizeof(section), &section);
+                                  for (int i = 0; i < 2; ++i) {
+                                      TCITEMW item{};
+                                      item.mask = TCIF_IMAGE;
+                                      SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+                                      images.push_back(item.iImage);
+                                      RECT r{};
+                                      SendMessageW(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+                                      bool found = false;
+                                      for (int y = r.top; y < r.bottom; ++y) {
+                                          auto row = static_cast<const BYTE*>(section.dsBm.bmBits) +
+                                                     size_t(y) * size_t(section.dsBm.bmWidthBytes);
+                                          for (int x = r.left; x < r.right; ++x)
+                                              found = found || (row[x * 4 + 2] == 255 && row[x * 4 + 1] == 0 &&
+                                                                row[x * 4] == 0);
+                                      }
+                                      red.push_back(found);
+                                  }
+                                  DeleteObject(picture);
+                                  HIMAGELIST list =
+                                      reinterpret_cast<HIMAGELIST>(SendMessageW(tab, TCM_GETIMAGELIST, 0, 0));
+                                  EXPECT_EQ(list ? ImageList_GetImageCount(list) : 0, c.redInB ? 1 : 0);
+                              }),
+                              Click(IDCANCEL)}),
+                  0);
+        EXPECT_EQ(images, c.images) << c.icon;
+        EXPECT_EQ(red, (std::vector<bool>{false, c.redInB})) << c.icon;
+        EXPECT_EQ(w32::DebugLogText().find("page 1's icon could not be loaded") != std::string::npos, c.logged);
+        EXPECT_EQ(w32::DebugLogText().find("page 0's icon"), std::string::npos);
+    }
 }
 
 TEST_F(SheetTest, PageTitleIsCutAtItsLimit) {
