@@ -45,4 +45,7 @@ constexpr DWORD kLuminosityBar = 0x0001;
 // Registers both classes for the module; true when they are there.
 bool RegisterColorControls(HINSTANCE module);
 
+// The picker's window procedure (colorpicker.cpp).
+LRESULT CALLBACK ColorPickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 }  // namespace w32

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "comdlg32/colorcontrols.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -15,8 +16,6 @@ struct Grid {
     int selected = -1;
     bool focused = false;
 };
-
-Grid* GridOf(HWND hwnd) { return reinterpret_cast<Grid*>(GetWindowLongPtrW(hwnd, 0)); }
 
 int Rows(const Grid& g) { return std::max(1, int((g.cells.size() + kGridColumns - 1) / kGridColumns)); }
 
@@ -61,60 +60,45 @@ void Paint(HWND hwnd, const Grid& g, HDC dc) {
     }
 }
 
-void Select(HWND hwnd, Grid& g, int index, bool notify) {
+void Select(HWND hwnd, Grid& g, int index) {
     if (index < 0 || index >= int(g.cells.size())) return;
     g.selected = index;
     InvalidateRect(hwnd, nullptr, TRUE);
-    if (notify)
-        SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), kGridSelChange),
-                     reinterpret_cast<LPARAM>(hwnd));
+    NotifyParent(hwnd, kGridSelChange);
 }
 
-LRESULT CALLBACK GridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Grid* g = GridOf(hwnd);
-    switch (message) {
-        case WM_NCCREATE:
-            SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new Grid));
-            return TRUE;
-        case WM_NCDESTROY:
-            delete g;
-            SetWindowLongPtrW(hwnd, 0, 0);
-            return 0;
-        default:
-            break;
-    }
-    if (!g) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT OnMessage(HWND hwnd, Grid& g, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case kGridSetCells: {
             auto colours = reinterpret_cast<const COLORREF*>(lParam);
-            g->cells.assign(colours, colours + (colours ? wParam : 0));
-            if (g->selected >= int(g->cells.size())) g->selected = -1;
+            g.cells.assign(colours, colours + (colours ? wParam : 0));
+            if (g.selected >= int(g.cells.size())) g.selected = -1;
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         }
         case kGridSetCell:
-            if (wParam >= g->cells.size()) return FALSE;
-            g->cells[wParam] = COLORREF(lParam);
+            if (wParam >= g.cells.size()) return FALSE;
+            g.cells[wParam] = COLORREF(lParam);
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         case kGridGetCell:
-            return wParam < g->cells.size() ? LRESULT(g->cells[wParam]) : LRESULT(CLR_INVALID);
+            return wParam < g.cells.size() ? LRESULT(g.cells[wParam]) : LRESULT(CLR_INVALID);
         case kGridSetSelection:
-            g->selected = int(wParam) < int(g->cells.size()) ? int(wParam) : -1;
+            g.selected = int(wParam) < int(g.cells.size()) ? int(wParam) : -1;
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         case kGridGetSelection:
-            return g->selected;
+            return g.selected;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
-        case WM_LBUTTONDOWN: {
+        case WM_LBUTTONDOWN:
             if (GetFocus() != hwnd) SetFocus(hwnd);
-            Select(hwnd, *g, CellAt(hwnd, *g, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}), true);
+            if (ControlAlive(hwnd, g))
+                Select(hwnd, g, CellAt(hwnd, g, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}));
             return 0;
-        }
         case WM_KEYDOWN: {
-            const int count = int(g->cells.size());
-            int at = g->selected < 0 ? 0 : g->selected;
+            const int count = int(g.cells.size());
+            int at = g.selected < 0 ? 0 : g.selected;
             switch (wParam) {
                 case VK_LEFT: at = std::max(0, at - 1); break;
                 case VK_RIGHT: at = std::min(count - 1, at + 1); break;
@@ -122,23 +106,23 @@ LRESULT CALLBACK GridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 case VK_DOWN: at = at + kGridColumns < count ? at + kGridColumns : at; break;
                 default: return 0;
             }
-            Select(hwnd, *g, at, true);
+            Select(hwnd, g, at);
             return 0;
         }
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            g->focused = message == WM_SETFOCUS;
+            g.focused = message == WM_SETFOCUS;
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, *g, dc);
+            Paint(hwnd, g, dc);
             EndPaint(hwnd, &ps);
             return 0;
         }
         case WM_PRINTCLIENT:
-            Paint(hwnd, *g, reinterpret_cast<HDC>(wParam));
+            Paint(hwnd, g, reinterpret_cast<HDC>(wParam));
             return 0;
         case WM_ERASEBKGND:
             return TRUE;
@@ -147,9 +131,11 @@ LRESULT CALLBACK GridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-}  // namespace
+LRESULT CALLBACK GridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DispatchToControl(hwnd, message, wParam, lParam, OnMessage);
+}
 
-LRESULT CALLBACK ColorPickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+}  // namespace
 
 bool RegisterColorControls(HINSTANCE module) {
     const struct {
@@ -161,7 +147,7 @@ bool RegisterColorControls(HINSTANCE module) {
         wc.cbSize = sizeof(wc);
         wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = c.procedure;
-        wc.cbWndExtra = sizeof(LONG_PTR);
+        wc.cbWndExtra = kControlExtraBytes;  // the control's state (user32/control.h)
         wc.hInstance = module;
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = c.name;

@@ -6,6 +6,7 @@
 
 #include "comdlg32/colorcontrols.h"
 #include "comdlg32/colorspace.h"
+#include "user32/control.h"
 
 namespace w32 {
 
@@ -22,8 +23,6 @@ struct Picker {
     int width = 0, height = 0;
     Hls pictured{-1, -1, -1};
 };
-
-Picker* PickerOf(HWND hwnd) { return reinterpret_cast<Picker*>(GetWindowLongPtrW(hwnd, 0)); }
 
 bool IsBar(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & kLuminosityBar) != 0; }
 
@@ -99,61 +98,51 @@ void Pick(HWND hwnd, Picker& p, LPARAM at) {
         p.hls.saturation = kHlsMax - ValueAt(y, client.bottom, kHlsMax);
     }
     InvalidateRect(hwnd, nullptr, FALSE);
-    SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), kPickerChange),
-                 reinterpret_cast<LPARAM>(hwnd));
+    NotifyParent(hwnd, kPickerChange);
 }
 
-}  // namespace
-
-LRESULT CALLBACK ColorPickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Picker* p = PickerOf(hwnd);
-    switch (message) {
-        case WM_NCCREATE:
-            SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new Picker));
-            return TRUE;
-        case WM_NCDESTROY:
-            delete p;
-            SetWindowLongPtrW(hwnd, 0, 0);
-            return 0;
-        default:
-            break;
-    }
-    if (!p) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT OnMessage(HWND hwnd, Picker& p, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case kPickerSetHls:
-            p->hls = Hls{int(wParam), LOWORD(lParam), HIWORD(lParam)};
+            p.hls = Hls{int(wParam), LOWORD(lParam), HIWORD(lParam)};
             InvalidateRect(hwnd, nullptr, FALSE);
             return TRUE;
         case kPickerGetHls:
-            return LRESULT(p->hls.hue | (p->hls.saturation << 8) | (p->hls.luminosity << 16));
+            return LRESULT(p.hls.hue | (p.hls.saturation << 8) | (p.hls.luminosity << 16));
         case WM_LBUTTONDOWN:
-            p->dragging = true;
+            p.dragging = true;
             SetCapture(hwnd);
-            Pick(hwnd, *p, lParam);
+            Pick(hwnd, p, lParam);
             return 0;
         case WM_MOUSEMOVE:
-            if (p->dragging) Pick(hwnd, *p, lParam);
+            if (p.dragging) Pick(hwnd, p, lParam);
             return 0;
         case WM_LBUTTONUP:
         case WM_CAPTURECHANGED:
-            if (p->dragging && GetCapture() == hwnd) ReleaseCapture();
-            p->dragging = false;
+            if (p.dragging && GetCapture() == hwnd) ReleaseCapture();
+            p.dragging = false;
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, *p, dc);
+            Paint(hwnd, p, dc);
             EndPaint(hwnd, &ps);
             return 0;
         }
         case WM_PRINTCLIENT:
-            Paint(hwnd, *p, reinterpret_cast<HDC>(wParam));
+            Paint(hwnd, p, reinterpret_cast<HDC>(wParam));
             return 0;
         case WM_ERASEBKGND:
             return TRUE;
         default:
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ColorPickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DispatchToControl(hwnd, message, wParam, lParam, OnMessage);
 }
 
 }  // namespace w32

@@ -153,10 +153,10 @@ bool Acceptable(HWND dialog, FileDialog& d, const std::u16string& shown, const s
         Tell(dialog, d, shown + u"\nFile not found.\nCheck the file name and try again.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (!exists && (flags & OFN_CREATEPROMPT) &&
-        Tell(dialog, d, shown + u"\nThis file does not exist.\nDo you want to create it?", MB_YESNO | MB_ICONQUESTION) !=
-            IDYES)
-        return false;
+    if (!exists && (flags & OFN_CREATEPROMPT)) {
+        const std::u16string ask = shown + u"\nThis file does not exist.\nDo you want to create it?";
+        if (Tell(dialog, d, ask, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    }
     if (exists && d.request->save && (flags & OFN_OVERWRITEPROMPT) &&
         Tell(dialog, d, shown + u" already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONEXCLAMATION) !=
             IDYES)
