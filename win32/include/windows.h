@@ -17,6 +17,7 @@
 #include "sysinfoapi.h"
 #include "winreg.h"
 #include "securitybaseapi.h"
+#include "winsvc.h"
 #include "winspool.h"
 #include "winuser.h"
 #include "wincrt.h"

@@ -105,6 +105,12 @@ void Clock::Advance(ULONGLONG milliseconds) {
     NotifyAll();
 }
 
+void Clock::ResumeVirtual(ULONGLONG milliseconds) {
+    std::lock_guard lock(Mutex());
+    virtualMs_ = milliseconds;
+    NotifyAll();
+}
+
 ULONGLONG Clock::DeadlineAfter(DWORD milliseconds) const {
     if (milliseconds == 0xFFFFFFFFu) return kNoDeadline;
     return TickCount() + milliseconds;

@@ -64,6 +64,11 @@ public:
     void SetVirtual(bool isVirtual);
     // Moves a virtual clock forward and wakes whoever waits on it.
     void Advance(ULONGLONG milliseconds);
+    // Milliseconds a virtual clock has moved since it started; and setting
+    // them, for a machine whose clock goes on where it stood when the
+    // machine was last closed.
+    ULONGLONG VirtualElapsed() const { return virtualMs_.load(); }
+    void ResumeVirtual(ULONGLONG milliseconds);
 
     // The tick count `milliseconds` from now; kNoDeadline for INFINITE.
     ULONGLONG DeadlineAfter(DWORD milliseconds) const;

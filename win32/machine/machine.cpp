@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* kSettingsFile = "machine.ini";
 constexpr const char* kSettingsHeader = "# Korvan simulated machine";
+// Where a virtual clock stood when the machine was last closed, in
+// milliseconds since it started: the clock goes on from there.
+constexpr const char* kClockFile = "clock";
 
 std::vector<MachineComponent*>& Components() {
     static std::vector<MachineComponent*> components;
@@ -183,6 +186,11 @@ Machine& Machine::Open(const std::filesystem::path& folder) {
     machine->LockFolder();
     machine->LoadSettings();
     machine->clock_.SetVirtual(machine->settings_.virtualClock);
+    if (machine->settings_.virtualClock) {
+        std::ifstream clock(machine->folder_ / kClockFile);
+        unsigned long long elapsed = 0;
+        if (clock >> elapsed) machine->clock_.ResumeVirtual(elapsed);
+    }
     machine->ResetEnvironment();
     machine->currentDirectory_ = machine->ProgramDirectory();
     return Install(std::move(machine), false);
@@ -202,6 +210,10 @@ void Machine::CloseCurrent() {
     if (!machine) return;
     auto components = SortedComponents();
     for (auto it = components.rbegin(); it != components.rend(); ++it) (*it)->Close(*machine);
+    if (machine->HasDrive() && machine->clock_.IsVirtual()) {
+        std::ofstream clock(machine->folder_ / kClockFile, std::ios::trunc);
+        clock << machine->clock_.VirtualElapsed() << "\n";
+    }
 }
 
 std::filesystem::path Machine::DefaultFolder() {

@@ -5,6 +5,7 @@
 
 #include "machine/machine.h"
 #include "machine/paths.h"
+#include "machine/services.h"
 #include "machine/unicode.h"
 #include "winspool/jobstore.h"
 
@@ -12,15 +13,16 @@ namespace w32 {
 
 namespace {
 
-std::mutex gStateLock;
-bool gRunning = true;
-uint64_t gGeneration = 1;
+// The spooler is the service "Spooler" of the machine's service database
+// (machine/services.h): it answers while that service runs. Handles belong
+// to one run of the service in one opening of the machine: the generation
+// is the service's start count and the number of machines this process
+// closed.
+constexpr std::u16string_view kSpoolerService = u"Spooler";
 
-void Restart() {
-    std::lock_guard lock(gStateLock);
-    gRunning = true;
-    ++gGeneration;
-}
+std::mutex gStateLock;
+uint64_t gClosings = 0;
+DWORD gEndedRun = 0;  // the run whose open documents were ended when it stopped
 
 // What a fresh Windows installation's spooler has: the standard monitors
 // with the local ports, and the winprint print processor in every
@@ -60,11 +62,10 @@ void LayOut(Registry& registry) {
 
 class SpoolerComponent final : public MachineComponent {
 public:
-    // After the registry, which holds the spooler's state.
+    // After the registry and the services.
     int Rank() const override { return 30; }
     void Create(Machine&) override {
         if (auto registry = Registry::Current()) LayOut(*registry);
-        Restart();
     }
     // A machine made by a program that did not have the spooler gets the
     // spooler's keys the first time a program with it opens the machine.
@@ -72,11 +73,10 @@ public:
         if (auto registry = Registry::Current()) {
             if (!registry->Find(registry->LocalMachine(), spool::kLocalPortsKey)) LayOut(*registry);
         }
-        Restart();
     }
     void Close(Machine&) override {
         std::lock_guard lock(gStateLock);
-        ++gGeneration;
+        ++gClosings;
     }
 };
 
@@ -87,21 +87,25 @@ SpoolerComponent gComponent;
 
 void SetSpoolerRunning(bool running) {
     Machine::Current();
-    bool stopped = false;
-    {
-        std::lock_guard lock(gStateLock);
-        stopped = gRunning && !running;
-        if (stopped) ++gGeneration;
-        gRunning = running;
-    }
-    // Documents still open die with the service.
-    if (stopped) spool::EndOpenJobs();
+    services::Force(kSpoolerService, running);
+    IsSpoolerRunning();
 }
 
 bool IsSpoolerRunning() {
     Machine::Current();
-    std::lock_guard lock(gStateLock);
-    return gRunning;
+    ServiceStatusNow status;
+    // A machine whose service database lacks the spooler still has one.
+    if (services::Status(kSpoolerService, status) != ERROR_SUCCESS) return true;
+    if (status.state == kServiceRunning) return true;
+    // Documents still open die with the service, once for each run.
+    bool end = false;
+    {
+        std::lock_guard lock(gStateLock);
+        end = gEndedRun != status.starts;
+        gEndedRun = status.starts;
+    }
+    if (end) spool::EndOpenJobs();
+    return false;
 }
 
 }  // namespace w32
@@ -109,8 +113,10 @@ bool IsSpoolerRunning() {
 namespace w32::spool {
 
 uint64_t SpoolerGeneration() {
+    ServiceStatusNow status;
+    if (services::Status(kSpoolerService, status) != ERROR_SUCCESS) status.starts = 0;
     std::lock_guard lock(gStateLock);
-    return gGeneration;
+    return (gClosings << 32) | status.starts;
 }
 
 // --- Calls -----------------------------------------------------------------------

@@ -21,11 +21,13 @@
 
 namespace w32 {
 
-// Starts or stops the machine's spooler service (the service-control code
-// drives this). A machine's spooler runs from when the machine is made or
-// opened. While it is stopped every spooler function fails with
-// RPC_S_SERVER_UNAVAILABLE; stopping it ends every printer handle, as a
-// restart of the service does on Windows.
+// The spooler is the machine's service "Spooler" (machine/services.h, and
+// the service control functions of advapi32): it answers while that service
+// runs, and stays stopped when the machine is opened again after a stop.
+// While it is not running every spooler function fails with
+// RPC_S_SERVER_UNAVAILABLE; a stop ends every printer handle and the
+// documents open on them, as a restart of the service does on Windows.
+// SetSpoolerRunning starts or stops the service at once.
 void SetSpoolerRunning(bool running);
 bool IsSpoolerRunning();
 

@@ -112,15 +112,50 @@ TEST_F(SpoolerService, StoppedSpoolerRefusesEveryCall) {
     EXPECT_NE(Open(u"Korvan Laser"), nullptr);
 }
 
-TEST_F(SpoolerService, HandlesEndWithTheMachineAndTheSpoolerRunsAfterAReopen) {
+TEST_F(SpoolerService, HandlesEndWithTheMachineAndAStoppedSpoolerStaysStoppedAfterAReopen) {
     w32::SetSpoolerRunning(false);
     Reopen();
-    EXPECT_TRUE(w32::IsSpoolerRunning());
+    EXPECT_FALSE(w32::IsSpoolerRunning());
+    w32::SetSpoolerRunning(true);
     DWORD needed = 0;
     SetLastError(0);
     EXPECT_FALSE(GetPrinterW(printer_, 2, nullptr, 0, &needed));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     EXPECT_EQ(PrinterNames(), Names{u"Korvan Laser"});
+}
+
+// The spooler is the service "Spooler": stopped through the service control
+// manager it refuses calls once its stop has run its time, and started again
+// it answers, with new handles.
+TEST_F(SpoolerService, FollowsTheSpoolerServiceOnTheMachineClock) {
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    ASSERT_NE(manager, nullptr);
+    SC_HANDLE spooler = OpenServiceW(manager, u"spooler", SERVICE_STOP | SERVICE_START | SERVICE_QUERY_STATUS);
+    ASSERT_NE(spooler, nullptr);
+    SERVICE_STATUS status{};
+    ASSERT_TRUE(ControlService(spooler, SERVICE_CONTROL_STOP, &status));
+    EXPECT_EQ(status.dwCurrentState, DWORD(SERVICE_STOP_PENDING));
+    // While the stop is pending the spooler no longer answers.
+    EXPECT_FALSE(w32::IsSpoolerRunning());
+    machine().TheClock().Advance(status.dwWaitHint);
+    ASSERT_TRUE(QueryServiceStatus(spooler, &status));
+    EXPECT_EQ(status.dwCurrentState, DWORD(SERVICE_STOPPED));
+    HANDLE other = nullptr;
+    SetLastError(0);
+    EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Korvan Laser"), &other, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(RPC_S_SERVER_UNAVAILABLE));
+
+    ASSERT_TRUE(StartServiceW(spooler, 0, nullptr));
+    EXPECT_FALSE(w32::IsSpoolerRunning());  // start pending
+    machine().TheClock().Advance(5000);
+    EXPECT_TRUE(w32::IsSpoolerRunning());
+    DWORD needed = 0;
+    SetLastError(0);
+    EXPECT_FALSE(GetPrinterW(printer_, 2, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));  // a handle of the earlier run
+    EXPECT_NE(Open(u"Korvan Laser"), nullptr);
+    CloseServiceHandle(spooler);
+    CloseServiceHandle(manager);
 }
 
 TEST_F(SpoolerService, UsersWhoAreNotAdministratorsOnlyUsePrinters) {
