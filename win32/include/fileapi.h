@@ -178,6 +178,24 @@ WINBASEAPI BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_
                                             LPVOID lpFileInformation);
 WINBASEAPI BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
 
+// --- Junctions and symbolic links -------------------------------------------
+//
+// A link on the drive shows as itself: GetFileAttributesW and the find data
+// give FILE_ATTRIBUTE_REPARSE_POINT (with FILE_ATTRIBUTE_DIRECTORY for a
+// junction or a folder's link) and the find data's dwReserved0 holds the
+// IO_REPARSE_TAG_*. A path through a link reaches what it leads to;
+// RemoveDirectoryW (a folder's link) and DeleteFileW (a file's link) remove
+// the link alone. A link leads only to places on the machine's drive.
+#define IO_REPARSE_TAG_MOUNT_POINT 0xA0000003L
+#define IO_REPARSE_TAG_SYMLINK 0xA000000CL
+#define SYMBOLIC_LINK_FLAG_DIRECTORY 0x1
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
+// Needs SeCreateSymbolicLinkPrivilege, which an elevated administrator holds
+// (ERROR_PRIVILEGE_NOT_HELD otherwise; developer mode is off). A relative
+// target is taken from the link's folder. The target need not exist.
+WINBASEAPI BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR lpSymlinkFileName, LPCWSTR lpTargetFileName, DWORD dwFlags);
+#define CreateSymbolicLink CreateSymbolicLinkW
+
 // --- Searching folders ------------------------------------------------------
 
 typedef struct _WIN32_FIND_DATAW {

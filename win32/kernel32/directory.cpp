@@ -37,6 +37,11 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
     HostInfo info;
     if (DWORD error = QueryHost(path.host, info)) return Fail(error);
     if (!info.directory) return Fail(ERROR_DIRECTORY);
+    // A junction or a folder's symbolic link goes alone; what it leads to stays.
+    if (info.reparseTag) {
+        if (unlink(path.host.c_str()) != 0) return Fail(ErrorFromErrno(errno));
+        return TRUE;
+    }
     if (info.attributes & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
     if (HoldsCurrentDirectory(path.windows)) return Fail(ERROR_SHARING_VIOLATION);
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;

@@ -52,7 +52,14 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
     ApiPath path = ResolveApiPath(lpFileName);
     DWORD error = path.error ? path.error : path.exists ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_FILE_NOT_FOUND);
     if (!error) error = CheckSystemFile(path, FILE_WRITE_ATTRIBUTES);
-    if (!error) error = StoreAttributes(path.host, dwFileAttributes);
+    HostInfo info;
+    if (!error && QueryHost(path.host, info) == ERROR_SUCCESS && info.reparseTag) {
+        // A link's attributes are its own and never its target's; the host
+        // keeps none for a link, so only the ones it has can be asked for.
+        if (dwFileAttributes & kSettableAttributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE)) error = ERROR_NOT_SUPPORTED;
+    } else if (!error) {
+        error = StoreAttributes(path.host, dwFileAttributes);
+    }
     if (error) {
         SetLastError(error);
         return FALSE;

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "kernel32/filepath.h"
+#include "machine/links.h"
+#include "machine/machine.h"
 
 namespace w32::files {
 
@@ -112,7 +114,27 @@ DWORD Store(const Target& target, DWORD attributes) {
 
 }  // namespace
 
-DWORD QueryHost(const std::filesystem::path& host, HostInfo& info) { return Query(Target{&host, -1}, info); }
+DWORD QueryHost(const std::filesystem::path& host, HostInfo& info) {
+    const MachineLink link = ReadMachineLink(Machine::Current().DriveRoot(), host);
+    if (link.kind == LinkKind::None) return Query(Target{&host, -1}, info);
+    // The link itself: the host keeps no attributes for it, so it has those a
+    // new link of its kind has on Windows.
+    struct statx st;
+    if (statx(AT_FDCWD, host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+        return ErrorFromErrno(errno);
+    info = HostInfo{};
+    info.directory = link.IsFolder();
+    info.reparseTag = link.ReparseTag();
+    info.attributes = (info.directory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE) | FILE_ATTRIBUTE_REPARSE_POINT;
+    info.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    info.inode = st.stx_ino;
+    info.links = st.stx_nlink;
+    info.lastAccess = FileTimeFromUnix(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
+    info.lastWrite = FileTimeFromUnix(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+    info.creation = (st.stx_mask & STATX_BTIME) ? FileTimeFromUnix(st.stx_btime.tv_sec, st.stx_btime.tv_nsec)
+                                                : info.lastWrite;
+    return ERROR_SUCCESS;
+}
 DWORD QueryHost(int fd, HostInfo& info) { return Query(Target{nullptr, fd}, info); }
 DWORD StoreAttributes(const std::filesystem::path& host, DWORD attributes) {
     return Store(Target{&host, -1}, attributes);

@@ -32,9 +32,15 @@ struct HostInfo {
     dev_t device = 0;
     ino_t inode = 0;
     DWORD links = 1;
+    // A junction or symbolic link of the drive (machine/links.h): its
+    // IO_REPARSE_TAG_*, and the attributes and times are the link's own.
+    DWORD reparseTag = 0;
 };
 
-// 0, or the Win32 error (ERROR_FILE_NOT_FOUND when it does not exist).
+// 0, or the Win32 error (ERROR_FILE_NOT_FOUND when it does not exist). A
+// link of the drive is described as itself, not as its target: a folder
+// when it is a junction or a folder's symbolic link, with
+// FILE_ATTRIBUTE_REPARSE_POINT.
 DWORD QueryHost(const std::filesystem::path& host, HostInfo& info);
 DWORD QueryHost(int fd, HostInfo& info);
 

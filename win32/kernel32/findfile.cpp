@@ -60,6 +60,7 @@ void Fill(const FoundEntry& entry, WIN32_FIND_DATAW& data) {
     data.ftLastWriteTime = entry.info.lastWrite;
     data.nFileSizeHigh = DWORD(entry.info.size >> 32);
     data.nFileSizeLow = DWORD(entry.info.size);
+    data.dwReserved0 = entry.info.reparseTag;
     size_t length = std::min<size_t>(entry.name.size(), MAX_PATH - 1);
     entry.name.copy(data.cFileName, length);
 }

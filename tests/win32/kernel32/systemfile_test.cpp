@@ -137,15 +137,17 @@ TEST_F(SystemFile, ReadsFindsAndCopiesAwayAsAnOrdinaryFile) {
     ExpectUntouched();
 }
 
-// Only a link out of the drive is protected: one to a file of the drive is
-// an ordinary name for that file.
-TEST_F(SystemFile, LinkWithinTheDriveIsAnOrdinaryFile) {
+// Only a link out of the drive is protected: one to a file of the drive is a
+// symbolic link of the machine, written through and deleted alone.
+TEST_F(SystemFile, LinkWithinTheDriveIsASymbolicLink) {
     PutHostFile(u"C:\\Work\\target.txt", "drive file");
     std::filesystem::create_symlink(HostPath(u"C:\\Work\\target.txt"), HostPath(u"C:\\Work\\link.txt"));
-    EXPECT_TRUE(SetFileAttributesW(u"C:\\Work\\link.txt", FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(GetFileAttributesW(u"C:\\Work\\link.txt"), DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_TRUE(SetFileAttributesW(u"C:\\Work\\link.txt", FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(Opened(CreateFileW(u"C:\\Work\\link.txt", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)));
     EXPECT_TRUE(DeleteFileW(u"C:\\Work\\link.txt"));
-    EXPECT_FALSE(HostExists(u"C:\\Work\\link.txt"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(HostPath(u"C:\\Work\\link.txt"))));
+    EXPECT_TRUE(HostExists(u"C:\\Work\\target.txt"));
 }
 
 // The fonts of a fresh machine are such files. Only calls that would leave a

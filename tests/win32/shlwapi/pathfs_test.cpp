@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "machine/links.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -28,6 +29,19 @@ TEST_F(PathOnDisk, ExistsAndDirectoryQuestions) {
     EXPECT_FALSE(PathIsDirectoryEmptyW(u"C:\\Data"));
     EXPECT_FALSE(PathIsDirectoryEmptyW(u"C:\\Data\\file.txt"));
     EXPECT_FALSE(PathIsDirectoryEmptyW(u"C:\\Nothing"));
+}
+
+// A junction is as empty as the folder it leads to, and an empty folder
+// holding only a link to a full one is not empty.
+TEST_F(PathOnDisk, EmptinessLooksThroughLinks) {
+    std::filesystem::create_directories(HostPath(u"C:\\Data\\Empty"));
+    std::filesystem::create_directories(HostPath(u"C:\\Holder"));
+    std::ofstream(HostPath(u"C:\\Data\\file.txt")) << "x";
+    w32::MakeJunction(u"C:\\ToEmpty", u"C:\\Data\\Empty");
+    w32::MakeJunction(u"C:\\Holder\\ToData", u"C:\\Data");
+    EXPECT_TRUE(PathIsDirectoryEmptyW(u"C:\\ToEmpty"));
+    EXPECT_FALSE(PathIsDirectoryEmptyW(u"C:\\Holder\\ToData"));
+    EXPECT_FALSE(PathIsDirectoryEmptyW(u"C:\\Holder"));
 }
 
 }  // namespace
