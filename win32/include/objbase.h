@@ -34,3 +34,50 @@ WINOLEAPI CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM
 // The block under a stream made by CreateStreamOnHGlobal; E_INVALIDARG for
 // any other stream or a null argument.
 WINOLEAPI GetHGlobalFromStream(LPSTREAM pstm, HGLOBAL* phglobal);
+
+// --- Objects of a class, and the task allocator -------------------------------
+
+// {00000001-0000-0000-C000-000000000046}
+inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+// {00000002-0000-0000-C000-000000000046}
+inline constexpr IID IID_IMalloc = {0x00000002, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+interface IClassFactory : public IUnknown {
+    STDMETHOD(CreateInstance)(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) PURE;
+    STDMETHOD(LockServer)(BOOL fLock) PURE;
+};
+
+interface IMalloc : public IUnknown {
+    STDMETHOD_(void*, Alloc)(SIZE_T cb) PURE;
+    STDMETHOD_(void*, Realloc)(void* pv, SIZE_T cb) PURE;
+    STDMETHOD_(void, Free)(void* pv) PURE;
+    STDMETHOD_(SIZE_T, GetSize)(void* pv) PURE;
+    STDMETHOD_(int, DidAlloc)(void* pv) PURE;
+    STDMETHOD_(void, HeapMinimize)() PURE;
+};
+typedef IMalloc* LPMALLOC;
+
+typedef enum tagCLSCTX {
+    CLSCTX_INPROC_SERVER = 0x1,
+    CLSCTX_INPROC_HANDLER = 0x2,
+    CLSCTX_LOCAL_SERVER = 0x4,
+    CLSCTX_REMOTE_SERVER = 0x10,
+} CLSCTX;
+#define CLSCTX_INPROC (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER)
+#define CLSCTX_ALL (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
+
+// Memory that COM hands between a callee and its caller.
+WINOLEAPI_(LPVOID) CoTaskMemAlloc(SIZE_T cb);
+WINOLEAPI_(LPVOID) CoTaskMemRealloc(LPVOID pv, SIZE_T cb);
+WINOLEAPI_(void) CoTaskMemFree(LPVOID pv);
+WINOLEAPI CoGetMalloc(DWORD dwMemContext, LPMALLOC* ppMalloc);
+
+// An object of a class registered with an in-process server: the class's
+// key HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names the module, which is
+// loaded and asked through its DllGetClassObject. CO_E_NOTINITIALIZED on a
+// thread without COM, REGDB_E_CLASSNOTREG for a class without a server of a
+// context asked for, CLASS_E_NOAGGREGATION for an outer object, and the
+// error of the class factory otherwise.
+WINOLEAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv);
+WINOLEAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
+

@@ -51,3 +51,39 @@ SHSTDAPI_(int) SHCreateDirectory(HWND hwnd, LPCWSTR pszPath);
 #define SHGetFolderPath SHGetFolderPathW
 #define SHGetSpecialFolderPath SHGetSpecialFolderPathW
 #define SHCreateDirectoryEx SHCreateDirectoryExW
+
+// --- Item ID lists ------------------------------------------------------------
+// The shell names a folder or file by a list of items, each a size and
+// bytes, ending with a zero size. This shell's lists hold one item naming a
+// path of the machine's drive. Lists are allocated with the shell's
+// allocator (SHGetMalloc, which is CoTaskMemAlloc's).
+#pragma pack(push, 1)
+typedef struct _SHITEMID {
+    USHORT cb;  // the size of the item, cb included
+    BYTE abID[1];
+} SHITEMID;
+typedef struct _ITEMIDLIST {
+    SHITEMID mkid;
+} ITEMIDLIST;
+#pragma pack(pop)
+typedef ITEMIDLIST* LPITEMIDLIST;
+typedef const ITEMIDLIST* LPCITEMIDLIST;
+typedef ITEMIDLIST* PIDLIST_ABSOLUTE;
+typedef const ITEMIDLIST* PCIDLIST_ABSOLUTE;
+typedef const ITEMIDLIST* PCUIDLIST_ABSOLUTE;
+
+struct IMalloc;
+SHSTDAPI SHGetMalloc(IMalloc** ppMalloc);
+// The list of a folder SHGetFolderPathW knows (E_INVALIDARG otherwise; the
+// folder need not exist).
+SHSTDAPI SHGetSpecialFolderLocation(HWND hwnd, int csidl, PIDLIST_ABSOLUTE* ppidl);
+// The path of a list into pszPath (MAX_PATH characters); FALSE with an empty
+// text for a list that names no path.
+SHSTDAPI_(BOOL) SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR pszPath);
+// A list naming a path (null when the path names nothing on the drive).
+SHSTDAPI_(PIDLIST_ABSOLUTE) ILCreateFromPathW(LPCWSTR pszPath);
+SHSTDAPI_(UINT) ILGetSize(PCUIDLIST_ABSOLUTE pidl);
+SHSTDAPI_(void) ILFree(PIDLIST_ABSOLUTE pidl);
+#define SHGetPathFromIDList SHGetPathFromIDListW
+#define ILCreateFromPath ILCreateFromPathW
+

@@ -90,6 +90,11 @@ void Registry::LayOutMachineHive(const Machine& machine) {
     // The HTML Help control, which programs find by its class.
     SetString(Ensure(hklm, u"SOFTWARE\\Classes\\CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32"), u"",
               machine.SystemDirectory() + u"\\hhctrl.ocx");
+    // The shell's link object, served by shell32.
+    RegistryKeyPtr shellLink =
+        Ensure(hklm, u"SOFTWARE\\Classes\\CLSID\\{00021401-0000-0000-C000-000000000046}\\InprocServer32");
+    SetString(shellLink, u"", u"%SystemRoot%\\system32\\shell32.dll", REG_EXPAND_SZ);
+    SetString(shellLink, u"ThreadingModel", u"Both");
 
     auto setVersion = [&](const RegistryKeyPtr& nt) {
         SetString(nt, u"CurrentVersion", s.osMajor >= 10 ? u"6.3" : Number(s.osMajor) + u"." + Number(s.osMinor));

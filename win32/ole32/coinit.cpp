@@ -36,3 +36,9 @@ HRESULT WINAPI CoInitialize(LPVOID pvReserved) { return CoInitializeEx(pvReserve
 void WINAPI CoUninitialize(void) {
     if (tState.count > 0) --tState.count;
 }
+
+namespace w32 {
+
+bool IsComInitialized() { return tState.count > 0; }
+
+}  // namespace w32
