@@ -1,9 +1,11 @@
-// The module's exports by ordinal, and the events it does not act on yet
-// answered as the spooler and GDI expect of such events.
+// The module's exports by ordinal, the events it does not act on answered
+// as the spooler and GDI expect of such events, and the events it acts on
+// when what they need is missing.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winddiui.h>
 
+#include "shell32/shellexecute.h"
 #include "ui_fixture.h"
 
 namespace tam::test {
@@ -46,6 +48,29 @@ TEST_F(ModuleExports, EventsNotActedOnAnswerAsUnhandled) {
         EXPECT_TRUE(printerEvent(printer, event, 0, 0)) << event;
     for (DWORD event : {DWORD(DRIVER_EVENT_INITIALIZE), DWORD(DRIVER_EVENT_DELETE)})
         EXPECT_FALSE(driverEvent(event, 3, nullptr, 0)) << event;
+}
+
+TEST_F(ModuleExports, EventsWithoutWhatTheyNeedStillAnswerAsTheyShould) {
+    auto documentEvent = reinterpret_cast<decltype(&DrvDocumentEvent)>(GetProcAddress(module_, "DrvDocumentEvent"));
+    auto printerEvent = reinterpret_cast<decltype(&DrvPrinterEvent)>(GetProcAddress(module_, "DrvPrinterEvent"));
+    ASSERT_TRUE(documentEvent && printerEvent);
+    w32::ClearShellExecuteRequests();
+    // A document without a printer handle neither wakes nor starts anything.
+    EXPECT_EQ(documentEvent(nullptr, nullptr, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+    EXPECT_TRUE(w32::ShellExecuteRequests().empty());
+    EXPECT_EQ(w32::DebugLogText().find("Execute sm"), std::string::npos);
+    // A page end on a DC whose driver answers no escape draws nothing and succeeds.
+    HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(documentEvent(nullptr, memory, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+    DeleteDC(memory);
+    for (int event : {DOCUMENTEVENT_CREATEDCPRE, DOCUMENTEVENT_STARTPAGE, DOCUMENTEVENT_STARTDOCPOST})
+        EXPECT_EQ(documentEvent(nullptr, nullptr, event, 0, nullptr, 0, nullptr), DOCUMENTEVENT_SUCCESS) << event;
+    // A printer that cannot be opened has no settings to store.
+    WCHAR missing[] = u"No Such Printer";
+    EXPECT_FALSE(printerEvent(missing, PRINTER_EVENT_INITIALIZE, 0, 0));
+    EXPECT_FALSE(printerEvent(missing, PRINTER_EVENT_CACHE_REFRESH, 0, 0));
+    // Nobody listens on the pipes: the deletion is answered all the same.
+    EXPECT_TRUE(printerEvent(missing, PRINTER_EVENT_DELETE, 0, 0));
 }
 
 }  // namespace
