@@ -67,7 +67,12 @@ BOOL WatermarkBitmapSize(int size, LONG longSide, LONG width, LONG height, LONG*
     *drawnWidth = *drawnHeight = 0;
     if (size <= 0 || longSide <= 0 || width <= 0 || height <= 0) return FALSE;
     // 96 pixels per inch against an A4 long side: 254 / (96 x 2970) per
-    // percent, in 64 bits so that no product overflows.
+    // percent, in 64 bits; sizes whose product would not fit even those draw
+    // nothing.
+    constexpr double kLargestProduct = 9.0e18;
+    const double factor = double(size) * longSide * 254.0;
+    if (factor * (double(width) + 1) > kLargestProduct || factor * (double(height) + 1) > kLargestProduct)
+        return FALSE;
     const LONGLONG w = LONGLONG(size) * longSide * (LONGLONG(width) + 1) * 254 / 28512000;
     const LONGLONG h = LONGLONG(size) * longSide * (LONGLONG(height) + 1) * 254 / 28512000;
     if (w <= 0 || h <= 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return FALSE;
