@@ -3,6 +3,7 @@
 // profile folders of the machine.
 #include <gtest/gtest.h>
 
+#include "machine/links.h"
 #include "machine_snapshot.h"
 #include "setup/foundation/restart.h"
 #include "setup_fixture.h"
@@ -50,6 +51,32 @@ TEST_F(SetupTest, AFileInUseStaysAndTheAnswerIsStill0) {
     CloseHandle(busy);
     EXPECT_TRUE(Exists(std::u16string(kFolder) + u"\\busy.dll"));
     EXPECT_FALSE(Exists(std::u16string(kFolder) + u"\\free.dll"));
+}
+
+TEST_F(SetupTest, LinksInsideGoAsLinks) {
+    WriteFile(u"C:\\Users\\Public\\Documents\\shared.txt");
+    WriteFile(std::u16string(kFolder) + u"\\a.txt");
+    MakeFolder(std::u16string(kFolder) + u"\\Sub");
+    w32::MakeJunction(std::u16string(kFolder) + u"\\Sub\\Shared", u"C:\\Users\\Public\\Documents");
+    w32::MakeSymbolicLink(std::u16string(kFolder) + u"\\Windows", u"C:\\Windows", true);
+    w32::MakeSymbolicLink(std::u16string(kFolder) + u"\\shared.txt", u"C:\\Users\\Public\\Documents\\shared.txt",
+                          false);
+    ASSERT_NE(GetFileAttributesW((std::u16string(kFolder) + u"\\Sub\\Shared").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT,
+              0u);
+    const MachineSnapshot before = TakeSnapshot();
+    EXPECT_EQ(DeleteDirectoryTree(kFolder), 0);
+    EXPECT_FALSE(Exists(kFolder));
+    EXPECT_EQ(ForeignLosses(before, TakeSnapshot(), {"C:\\Program Files\\Korvan\\T4x"}),
+              std::vector<std::string>{});
+}
+
+TEST_F(SetupTest, AFolderThatIsALinkGoesAloneAndLeavesItsTarget) {
+    WriteFile(u"C:\\Users\\Public\\Documents\\shared.txt");
+    MakeFolder(u"C:\\Program Files\\Korvan");
+    w32::MakeJunction(kFolder, u"C:\\Users\\Public\\Documents");
+    EXPECT_EQ(DeleteDirectoryTree(kFolder), 0);
+    EXPECT_FALSE(Exists(kFolder));
+    EXPECT_EQ(ReadFile(u"C:\\Users\\Public\\Documents\\shared.txt"), "data");
 }
 
 // Paths no deletion may take, each on a machine with a second user.

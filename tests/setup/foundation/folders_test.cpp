@@ -6,6 +6,7 @@
 
 #include "kernel32/exithook.h"
 #include "machine/debuglog.h"
+#include "machine/links.h"
 #include "machine_snapshot.h"
 #include "setup/foundation/folders.h"
 #include "setup_fixture.h"
@@ -30,6 +31,16 @@ TEST_F(SetupTest, ATreeIsCopiedBelowTheDestinationAndOverwrites) {
     EXPECT_EQ(ReadFile(u"C:\\Temp\\Copy\\x64\\res\\Tamsheetenus.dll"), "new");
     EXPECT_TRUE(Exists(u"C:\\Temp\\Copy\\empty"));
     EXPECT_EQ(ReadFile(std::u16string(kSource) + u"\\x64\\Tamrend.dll"), "driver");  // the source stays
+}
+
+TEST_F(SetupTest, ALinkInTheSourceIsNotFollowed) {
+    // A junction back to the source's root would copy for ever.
+    WriteFile(std::u16string(kSource) + u"\\x64\\Tamrend.dll", "driver");
+    w32::MakeJunction(std::u16string(kSource) + u"\\x64\\loop", kSource);
+    MakeFolder(u"C:\\Temp\\Copy");
+    EXPECT_EQ(CopyFolderTree(kSource, u"C:\\Temp\\Copy", CopyOffset(kSource)), 0);
+    EXPECT_EQ(ReadFile(u"C:\\Temp\\Copy\\x64\\Tamrend.dll"), "driver");
+    EXPECT_FALSE(Exists(u"C:\\Temp\\Copy\\x64\\loop"));
 }
 
 TEST_F(SetupTest, ACopyThatCannotStartAnswers2) {

@@ -5,6 +5,7 @@
 // hostile: nothing foreign is removed or changed.
 #include <gtest/gtest.h>
 
+#include "machine/links.h"
 #include "machine_snapshot.h"
 #include "setup/foundation/folders.h"
 #include "setup/foundation/pathguard.h"
@@ -92,6 +93,46 @@ TEST_P(Guard, NoDestructiveStepTouchesAnythingForeign) {
     CopySetupConfig();
 
     EXPECT_EQ(ForeignLosses(before, TakeSnapshot()), std::vector<std::string>{});
+}
+
+// With the package's own description the product's folders go, and with
+// them the junctions and symbolic links inside them, but never what those
+// lead to.
+TEST_F(Guard, TheProductsFoldersGoButNotWhatTheirLinksLeadTo) {
+    const std::u16string productFolders[] = {
+        u"C:\\Windows\\System32\\Korvan\\T4x", u"C:\\Program Files\\Korvan\\T4x",
+        u"C:\\Users\\User\\AppData\\Roaming\\Korvan\\T4x", u"C:\\Users\\Bob\\AppData\\Roaming\\Korvan\\T4x"};
+    for (const std::u16string& folder : productFolders) {
+        WriteFile(folder + u"\\settings.dat");
+        MakeFolder(folder + u"\\Sub");
+        w32::MakeJunction(folder + u"\\Sub\\Documents", u"C:\\Users\\Bob\\Documents");
+        w32::MakeSymbolicLink(folder + u"\\System", u"C:\\Windows\\System32", true);
+        w32::MakeSymbolicLink(folder + u"\\foreign.dll", u"C:\\Windows\\System32\\foreign.dll", false);
+    }
+    // The product's folder in a third base is itself a link to another
+    // product's folder.
+    MakeFolder(u"C:\\Windows\\Korvan");
+    w32::MakeJunction(u"C:\\Windows\\Korvan\\T4x", u"C:\\Program Files\\Korvan\\Other Product");
+    // The running program's folder, the current one, could not go.
+    machine().SetWorkingDirectory(u"C:\\");
+    const MachineSnapshot before = TakeSnapshot();
+
+    DeleteUserProfileData();
+    CString levels;
+    ASSERT_TRUE(foundation::GetProductFolderPath(levels));
+    for (const char16_t* base : {u"C:\\Windows\\System32", u"C:\\Program Files", u"C:\\Windows"}) {
+        const CString folder = foundation::JoinPath(base, levels);
+        EXPECT_EQ(DeleteDirectoryTree(folder), 0) << w32::ToUtf8(base);
+        RemoveEmptyDirectory(folder, base);
+    }
+
+    EXPECT_EQ(ForeignLosses(before, TakeSnapshot(),
+                            {"C:\\Windows\\System32\\Korvan\\T4x", "C:\\Program Files\\Korvan\\T4x",
+                             "C:\\Windows\\Korvan", "C:\\Users\\User\\AppData\\Roaming\\Korvan\\T4x",
+                             "C:\\Users\\Bob\\AppData\\Roaming\\Korvan\\T4x"}),
+              std::vector<std::string>{});
+    for (const std::u16string& folder : productFolders) EXPECT_FALSE(Exists(folder)) << w32::ToUtf8(folder);
+    EXPECT_FALSE(Exists(u"C:\\Windows\\Korvan"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,7 +51,7 @@ inline MachineSnapshot TakeSnapshot() {
     for (auto it = std::filesystem::recursive_directory_iterator(drive);
          it != std::filesystem::recursive_directory_iterator(); ++it) {
         const std::string name = "C:\\" + [&] {
-            std::string relative = std::filesystem::relative(it->path(), drive).string();
+            std::string relative = it->path().lexically_relative(drive).string();
             for (char& c : relative)
                 if (c == '/') c = '\\';
             return relative;
