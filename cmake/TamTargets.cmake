@@ -40,6 +40,12 @@ function(tam_test_suite name)
     # mostly assertions and set-up, which compile in half the time unoptimised
     # and run as fast for what they do.
     target_compile_options(${name} PRIVATE -O0)
+    # Test files are compiled six to a unit: the inline code of the fixtures
+    # and of GoogleTest's assertions is then compiled once for six files
+    # instead of once for each, which halves the time the tests take to
+    # build. Names private to a test file must therefore differ from those
+    # of the other test files of its program.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
     # Under the sanitizers the layer and the modules carry both sets of checks.
     # A test program keeps the address checks, so that a library writing past
     # a test's buffer is caught, but not the undefined-behaviour checks of its

@@ -16,11 +16,6 @@
 namespace tam::test {
 namespace {
 
-constexpr char16_t kPrinterClass[] =
-    u"SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E979-E325-11CE-BFC1-08002BE10318}";
-constexpr char16_t kImageClass[] =
-    u"SYSTEM\\CurrentControlSet\\Control\\Class\\{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}";
-
 class Guard : public SetupTest, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {

@@ -17,10 +17,6 @@ using Names = std::vector<std::u16string>;
 constexpr char16_t kProduct[] = u"Software\\Korvan T45 Series";
 constexpr char16_t kWowProduct[] = u"SOFTWARE\\Wow6432Node\\Korvan T45 Series";
 constexpr char16_t kUninstall[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr char16_t kPrinterClass[] =
-    u"SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E979-E325-11CE-BFC1-08002BE10318}";
-constexpr char16_t kImageClass[] =
-    u"SYSTEM\\CurrentControlSet\\Control\\Class\\{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}";
 
 TEST_F(SetupTest, TheProductKeyHoldsTheWizardsValuesOnA64BitSystem) {
     EXPECT_EQ(WriteProductRegistryInfo(u"Korvan T45 Series", u"English", u"enu", u"192.168.1.20", u"734012"), 0);

@@ -19,6 +19,12 @@ namespace tam::test {
 
 inline constexpr char16_t kProgramFolder[] = u"C:\\Windows\\System32\\Korvan\\T4x\\Uninstall";
 inline constexpr char16_t kInstallSource[] = u"C:\\KorvanSetup";
+// The class keys of printers and of imaging devices, where each device
+// bound to a driver has its numbered key.
+inline constexpr char16_t kPrinterClass[] =
+    u"SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E979-E325-11CE-BFC1-08002BE10318}";
+inline constexpr char16_t kImageClass[] =
+    u"SYSTEM\\CurrentControlSet\\Control\\Class\\{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}";
 
 class SetupTest : public MachineTest {
 protected:

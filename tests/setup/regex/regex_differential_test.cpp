@@ -38,7 +38,7 @@ struct Difference {
     uint32_t pcreOptionsOff;    // oracle options to drop to see PCRE2's own reading
 };
 
-const std::vector<int> kNo;
+const std::vector<int> kNoCaptures;
 
 const Difference kDifferences[] = {
     {"a quantifier at the start of an atom is a character", u"*a", u"*a", {0, 2}, 0},
@@ -49,11 +49,11 @@ const Difference kDifferences[] = {
     {"named groups are numbered after all plain groups", u"(?<n>a)(b)", u"ab", {0, 2, 1, 2, 0, 1}, 0},
     {"a name used twice shares one number", u"(?<n>a)|(?<n>b)", u"b", {0, 1, 0, 1}, 0},
     {"an all-digit name is that group", u"(?<1>a)", u"a", {0, 1, 0, 1}, 0},
-    {"\\g<name> is a back-reference", u"(?<n>a|b)\\g<n>", u"ab", kNo, 0},
-    {"'$' is the end of the text only (outside multi-line mode)", u"a$\n", u"a\n", kNo, PCRE2_DOLLAR_ENDONLY},
-    {"\\s holds space, tab, CR and LF only", u"\\s", u"\v", kNo, 0},
-    {"\\s holds no form feed", u"\\s", u"\f", kNo, 0},
-    {"\\v is the vertical tab", u"\\v", u"\n", kNo, 0},
+    {"\\g<name> is a back-reference", u"(?<n>a|b)\\g<n>", u"ab", kNoCaptures, 0},
+    {"'$' is the end of the text only (outside multi-line mode)", u"a$\n", u"a\n", kNoCaptures, PCRE2_DOLLAR_ENDONLY},
+    {"\\s holds space, tab, CR and LF only", u"\\s", u"\v", kNoCaptures, 0},
+    {"\\s holds no form feed", u"\\s", u"\f", kNoCaptures, 0},
+    {"\\v is the vertical tab", u"\\v", u"\n", kNoCaptures, 0},
     {"\\h and other unknown letters stand for themselves", u"\\h", u"h", {0, 1}, 0},
     {"\\x without digits is the letter x", u"\\xZ", u"xZ", {0, 2}, 0},
     {"\\0 refers to the text matched so far", u"ab\\0", u"abab", {0, 4}, 0},
@@ -67,25 +67,25 @@ const Difference kDifferences[] = {
     {"a back-reference to an unknown name never matches", u"a\\k<nope>?", u"a", {0, 1}, 0},
     {"a recursion to an unknown name matches empty", u"a(?R<nope>)b", u"ab", {0, 2}, 0},
     {"a recursion to a missing group matches empty", u"a(?5)b", u"ab", {0, 2}, 0},
-    {"recursion goes at most 100 deep", u"a(?R)?b", std::u16string(102, u'a') + std::u16string(102, u'b'), kNo, 0},
+    {"recursion goes at most 100 deep", u"a(?R)?b", std::u16string(102, u'a') + std::u16string(102, u'b'), kNoCaptures, 0},
     {"look-behind may have any length", u".*(?<=a+)b", u"aab", {0, 3}, 0},
-    {"inside a look-behind the parts match right to left", u".(?<=()(?=\\1))", u"a", kNo, 0},
+    {"inside a look-behind the parts match right to left", u".(?<=()(?=\\1))", u"a", kNoCaptures, 0},
     {"a group repeated in a look-behind keeps its leftmost repetition", u"..(?<=(\\w){2})", u"ab", {0, 2, 0, 1}, 0},
     {"without (?g), \\G is nothing", u"a\\Gb", u"ab", {0, 2}, 0},
     {"(?x) and other letters are ignored", u"(?x)a b", u"a b", {0, 3}, 0},
-    {"(?i) does not widen [:upper:]", u"(?i)[[:upper:]]", u"a", kNo, 0},
+    {"(?i) does not widen [:upper:]", u"(?i)[[:upper:]]", u"a", kNoCaptures, 0},
     {"an empty repetition is never kept", u"(a|)*", u"aa", {0, 2, 1, 2}, 0},
     {"an empty repetition never ends a possessive loop", u"(?:|a)*+", u"a", {0, 1}, 0},
     {"a fixed count followed by '+' is not possessive", u"(?:a|ab){1}+b", u"abb", {0, 3}, 0},
     {"a range from high to low is empty", u"[z-a]|b", u"b", {0, 1}, 0},
-    {"a '-' ends no range", u"[!--]", u"\"", kNo, 0},
-    {"a '-' ends no range, after a '-' either", u"[#--]", u"$", kNo, 0},
+    {"a '-' ends no range", u"[!--]", u"\"", kNoCaptures, 0},
+    {"a '-' ends no range, after a '-' either", u"[#--]", u"$", kNoCaptures, 0},
     {"a maximum below the minimum is the minimum", u"a{3,2}", u"aaa", {0, 3}, 0},
     {"an unclosed group ends with the pattern", u"(ab", u"ab", {0, 2, 0, 2}, 0},
     {"a ')' with no group open is a character", u"a)", u"a)", {0, 2}, 0},
     {"multi-line '$' comes before a carriage return", u"(?m)a$\r", u"a\r", {0, 2}, 0},
     {"\\Z comes before a final CR LF", u"a\\Z\r\n", u"a\r\n", {0, 3}, 0},
-    {"the whole text must match", u"b", u"ab", kNo, PCRE2_ANCHORED | PCRE2_ENDANCHORED},
+    {"the whole text must match", u"b", u"ab", kNoCaptures, PCRE2_ANCHORED | PCRE2_ENDANCHORED},
 };
 
 void PrintTo(const Difference& difference, std::ostream* os) { *os << difference.what; }

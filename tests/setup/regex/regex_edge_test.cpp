@@ -30,58 +30,58 @@ TEST_P(Table, GroupsAre) {
     EXPECT_EQ(expression.GetLastRunResult(), c.spans.empty() ? RX_RUN_NO_MATCH : RX_RUN_MATCHED);
 }
 
-const std::vector<int> kNo;
+const std::vector<int> kNoGroups;
 
 // Syntax: how the compiler reads each construct.
 const Case kSyntax[] = {
     // A standalone POSIX class is a class of its own.
     {u"([:xdigit:]{1,4})", u"aF09", {0, 4, 0, 4}},
-    {u"([:xdigit:]{1,4})", u"aF09b", kNo},
-    {u"([:xdigit:]{1,4})", u"g", kNo},
+    {u"([:xdigit:]{1,4})", u"aF09b", kNoGroups},
+    {u"([:xdigit:]{1,4})", u"g", kNoGroups},
     {u"[:^digit:]", u"x", {0, 1}},
-    {u"[:^digit:]", u"7", kNo},
+    {u"[:^digit:]", u"7", kNoGroups},
     {u"[:alnum:x]", u"5", {0, 1}},   // the name is found by its start
     {u"[:alpha]", u"p", {0, 1}},     // no closing colon: an ordinary class of ':alph'
     {u"[:alpha]", u":", {0, 1}},
-    {u"[:alpha]", u"x", kNo},
+    {u"[:alpha]", u"x", kNoGroups},
     {u"[[:foo:]]", u"f", {0, 1}},    // unknown name: an ordinary nested class
-    {u"[[:foo:]]", u"]", kNo},
+    {u"[[:foo:]]", u"]", kNoGroups},
     // Quantifiers.
     {u"a{2}?", u"aa", {0, 2}},
-    {u"a{2}?", u"a", kNo},
+    {u"a{2}?", u"a", kNoGroups},
     {u"a{2}+", u"aa", {0, 2}},
     {u"a{,3}", u"", {0, 0}},
-    {u"a{,3}", u"a", kNo},
+    {u"a{,3}", u"a", kNoGroups},
     {u"a{x}", u"", {0, 0}},
     {u"a{3,1}", u"aaa", {0, 3}},
-    {u"a{3,1}", u"aaaa", kNo},
+    {u"a{3,1}", u"aaaa", kNoGroups},
     {u"a{ 2 , 3 }", u"aaa", {0, 3}},
     {u"a{2,}", u"aaaaa", {0, 5}},
     {u"a{0}b", u"b", {0, 1}},
     {u"(a){0}b", u"b", {0, 1, -1, -1}},
     {u"ab*", u"abbb", {0, 4}},
-    {u"ab*", u"abab", kNo},
+    {u"ab*", u"abab", kNoGroups},
     {u"*a", u"*a", {0, 2}},           // a quantifier that starts an atom is a character
     {u"{3}", u"{3}", {0, 3}},
     {u"a**", u"aa*", {0, 3}},
-    {u"a**", u"aa", kNo},
+    {u"a**", u"aa", kNoGroups},
     {u"a{2", u"a{2", {0, 3}},         // no closing brace: a character
     // Modifiers.
     {u"(?i)abc", u"ABC", {0, 3}},
     {u"(?i:a)b", u"Ab", {0, 2}},
-    {u"(?i:a)b", u"AB", kNo},
+    {u"(?i:a)b", u"AB", kNoGroups},
     {u"(a(?i)b|c)", u"C", {0, 1, 0, 1}},  // a modifier reaches the later alternatives
     {u"(?i)a(?-i)b", u"Ab", {0, 2}},
-    {u"(?i)a(?-i)b", u"AB", kNo},
+    {u"(?i)a(?-i)b", u"AB", kNoGroups},
     {u"(?I)x", u"X", {0, 1}},         // letters of either case
     {u"(?x)a b", u"a b", {0, 3}},     // other letters are ignored
     {u"(?s).", u"\n", {0, 1}},
-    {u".", u"\n", kNo},
+    {u".", u"\n", kNoGroups},
     {u"(?i)[a-c]", u"B", {0, 1}},
-    {u"(?i)[^a]", u"A", kNo},
+    {u"(?i)[^a]", u"A", kNoGroups},
     {u"(?i)[Z-a]", u"z", {0, 1}},     // the A-Z part gains z, the a-z part gains A
     {u"(?i)[Z-a]", u"A", {0, 1}},
-    {u"(?i)[Z-a]", u"B", kNo},
+    {u"(?i)[Z-a]", u"B", kNoGroups},
     // Escapes.
     {u"\\x41", u"A", {0, 1}},
     {u"\\u0041", u"A", {0, 1}},
@@ -94,48 +94,48 @@ const Case kSyntax[] = {
     {u"\\h\\p\\K", u"hpK", {0, 3}},  // other letters stand for themselves
     {u"a\\", u"a\\", {0, 2}},
     {u"\\Q.*\\E+", u".**", {0, 3}},
-    {u"\\Q.*\\E", u"ab", kNo},
+    {u"\\Q.*\\E", u"ab", kNoGroups},
     {u"\\LAbC\\E", u"abc", {0, 3}},
     {u"\\Uab\\E", u"AB", {0, 2}},
     {u"\\L\\UaB\\E", u"\\uab", {0, 4}},  // inside \L...\E every character is literal
     {u"a(?#note)b", u"ab", {0, 2}},
     // Classes.
-    {u"[]", u"a", kNo},
+    {u"[]", u"a", kNoGroups},
     {u"[^]", u"\n", {0, 1}},
-    {u"[]a]", u"a]", kNo},            // an empty class, then "a]"
+    {u"[]a]", u"a]", kNoGroups},            // an empty class, then "a]"
     {u"[a-]", u"-", {0, 1}},
     {u"[-a]", u"-", {0, 1}},
-    {u"[z-a]", u"m", kNo},
+    {u"[z-a]", u"m", kNoGroups},
     {u"[\\b]", u"\b", {0, 1}},
-    {u"[.]", u"x", kNo},
+    {u"[.]", u"x", kNoGroups},
     {u"[.]", u".", {0, 1}},
     {u"[\\d-z]", u"-", {0, 1}},
-    {u"[\\d-z]", u"y", kNo},
+    {u"[\\d-z]", u"y", kNoGroups},
     {u"[a\\]]", u"]", {0, 1}},
     {u"[ab", u"b", {0, 1}},           // an unclosed class takes the rest
-    {u"[^[:digit:]x]", u"x", kNo},
+    {u"[^[:digit:]x]", u"x", kNoGroups},
     {u"[^[:digit:]x]", u"y", {0, 1}},
     {u"\\s", u"\t", {0, 1}},
-    {u"\\s", u"\f", kNo},             // forwards \s is space, tab, CR and LF
-    {u"\\s", u"\v", kNo},
+    {u"\\s", u"\f", kNoGroups},             // forwards \s is space, tab, CR and LF
+    {u"\\s", u"\v", kNoGroups},
     {u".(?<=\\s)", u"\f", {0, 1}},    // in a look-behind it adds FF and VT
     {u"\\w\\W\\d\\D\\S", u"_!7x-", {0, 5}},
     // Anchors.
     {u"a$", u"a", {0, 1}},
-    {u"a$\n", u"a\n", kNo},           // '$' is the end of the text only
+    {u"a$\n", u"a\n", kNoGroups},           // '$' is the end of the text only
     {u"(?m)a$\n^b", u"a\nb", {0, 3}},
     {u"(?m)a$\r\n^b", u"a\r\nb", {0, 4}},
     {u"(?m)a\r^b", u"a\rb", {0, 3}},
     {u"a\\Z\n", u"a\n", {0, 2}},
     {u"a\\Z\r\n", u"a\r\n", {0, 3}},
-    {u"a\\Z\n\n", u"a\n\n", kNo},
+    {u"a\\Z\n\n", u"a\n\n", kNoGroups},
     {u"\\Aa\\z", u"a", {0, 1}},
-    {u"a\\bb", u"ab", kNo},
+    {u"a\\bb", u"ab", kNoGroups},
     {u"a\\b-", u"a-", {0, 2}},
     {u"a\\Bb", u"ab", {0, 2}},
-    {u"\u00E9\\b", u"\u00E9", kNo},   // word characters are ASCII only
+    {u"\u00E9\\b", u"\u00E9", kNoGroups},   // word characters are ASCII only
     {u"a\\Gb", u"ab", {0, 2}},        // \G without (?g) is nothing
-    {u"(?g)a\\Gb", u"ab", kNo},
+    {u"(?g)a\\Gb", u"ab", kNoGroups},
     {u"(?g)\\Ga", u"a", {0, 1}},
     // Groups and numbering.
     {u"(a)(?<n>b)\\k<n>\\2", u"abbb", {0, 4, 0, 1, 1, 2}},
@@ -145,27 +145,27 @@ const Case kSyntax[] = {
     {u"(?<2>a)(b)", u"ab", {0, 2, 1, 2, 0, 1}},             // an all-digit name is that group
     {u"(?<>a)\\k<>", u"aa", {0, 2, 0, 1}},                  // even an empty name names a group
     {u"(a)\\k<1>\\g1", u"aaa", {0, 3, 0, 1}},
-    {u"a\\k<nope>", u"a", kNo},        // an unknown name never matches
+    {u"a\\k<nope>", u"a", kNoGroups},        // an unknown name never matches
     {u"\\k<nope>?a", u"a", {0, 1}},
-    {u"(a)\\1\\12", u"aa", kNo},       // up to three digits: group 12 does not exist
+    {u"(a)\\1\\12", u"aa", kNoGroups},       // up to three digits: group 12 does not exist
     {u"ab\\0", u"abab", {0, 4}},       // \0 is the text matched so far
     {u"(a\\1)", u"aa", {0, 2, 0, 2}},  // inside its own group: start to here
     {u"(?:(a)|b)+", u"ab", {0, 2, 0, 1}},
     {u"(a|)*", u"aa", {0, 2, 1, 2}},   // an empty repetition is never kept
-    {u"(a)?b\\1", u"b", kNo},
+    {u"(a)?b\\1", u"b", kNoGroups},
     {u"(ab", u"ab", {0, 2, 0, 2}},     // an unclosed group ends with the pattern
     {u"a)b", u"a)b", {0, 3}},          // a ')' with no group open is a character
     {u"a|b)", u"b)", {0, 2}},
     // Look-around, atomic and possessive parts.
     {u"^(?=a)ab$", u"ab", {0, 2}},
     {u"(?<!x)y", u"y", {0, 1}},
-    {u"a(?<!a)", u"a", kNo},
+    {u"a(?<!a)", u"a", kNoGroups},
     {u".*(?<=a+)b", u"aab", {0, 3}},   // look-behind of any length
     {u"ab(?<=(ab))", u"ab", {0, 2, 0, 2}},
     {u"(?=(a))a", u"a", {0, 1, 0, 1}}, // captures of a positive look-ahead stay
     {u"(?!(a))b", u"b", {0, 1, -1, -1}},
-    {u"a*+a", u"aaa", kNo},
-    {u"(?>a|ab)c", u"abc", kNo},
+    {u"a*+a", u"aaa", kNoGroups},
+    {u"(?>a|ab)c", u"abc", kNoGroups},
     {u"(?>a|ab)bc", u"abc", {0, 3}},
     {u"(a+?)(a*)", u"aaa", {0, 3, 0, 1, 1, 3}},
     {u"(a|ab)(c|bcd)(d*)", u"abcd", {0, 4, 0, 1, 1, 4, 4, 4}},
@@ -177,7 +177,7 @@ const Case kSyntax[] = {
     {u"(?(ab)a.|c)", u"c", {0, 1}},
     {u"(?<n>x)?(?(n)y|z)", u"xy", {0, 2, 0, 1}},
     {u"(?<n>x)?(?(n)y|z)", u"z", {0, 1, -1, -1}},
-    {u"(?<n>x)?(?(n)y|z)", u"xz", kNo},
+    {u"(?<n>x)?(?(n)y|z)", u"xz", kNoGroups},
     {u"(a(?(1)b|c))", u"ab", {0, 2, 0, 2}},      // its own group counts as set
     {u"(?(?=a)ab|cd)", u"cd", {0, 2}},
     {u"(?(?<=a)b|c)", u"c", {0, 1}},
@@ -196,16 +196,16 @@ INSTANTIATE_TEST_SUITE_P(Syntax, Table, testing::ValuesIn(kSyntax));
 // '-', and an ordinary character; anywhere else it is a character.
 const Case kHyphens[] = {
     {u"[--/]", u".", {0, 1}},
-    {u"[--/]", u"0", kNo},
-    {u"[^--/]", u".", kNo},
+    {u"[--/]", u"0", kNoGroups},
+    {u"[^--/]", u".", kNoGroups},
     {u"[^--/]", u"0", {0, 1}},
     {u"[a-c--/]", u".", {0, 1}},  // a range right after a range
     {u"[b-d-z]", u"-", {0, 1}},   // a '-' right after a range is a character
-    {u"[b-d-z]", u"e", kNo},
+    {u"[b-d-z]", u"e", kNoGroups},
     {u"[!--]", u"-", {0, 1}},     // a '-' ends no range: '!' and '-'
-    {u"[!--]", u"\"", kNo},
+    {u"[!--]", u"\"", kNoGroups},
     {u"[#--]", u"#", {0, 1}},
-    {u"[#--]", u"$", kNo},
+    {u"[#--]", u"$", kNoGroups},
     {u"[!-\\-]", u"\"", {0, 1}},  // an escaped '-' does
     {u"[\\d-]", u"-", {0, 1}},
     {u"[-\\d]", u"-", {0, 1}},
@@ -223,8 +223,8 @@ const Case kCompleteBacktracking[] = {
     {u"(?:b||ba|bb){2,4}", u"bbbbab", {0, 6}},
     {u"a?" u"?(?:||)", u"a", {0, 1}},
     {u"(?:|||a)", u"a", {0, 1}},
-    {u"(a*)*b", u"aaac", kNo},
-    {u"(a*)*b", u"aaacb", kNo},
+    {u"(a*)*b", u"aaac", kNoGroups},
+    {u"(a*)*b", u"aaacb", kNoGroups},
     {u"(a*)*b", u"aaab", {0, 4, 0, 3}},
     {u"(a|ab)*c", u"ababac", {0, 6, 4, 5}},
     {u"(?:a|b)*?b", u"aab", {0, 3}},
@@ -238,24 +238,24 @@ INSTANTIATE_TEST_SUITE_P(CompleteBacktracking, Table, testing::ValuesIn(kComplet
 // 0xFFFF is no code unit: it matches nothing, and as the top of a range it
 // stands for 0xFFFF.
 const Case kWideCharacters[] = {
-    {u"[[:alpha:]]", u"\u4E00", kNo},
-    {u"[[:alpha:]]", u"\u00E9", kNo},
+    {u"[[:alpha:]]", u"\u4E00", kNoGroups},
+    {u"[[:alpha:]]", u"\u00E9", kNoGroups},
     {u"[[:^alpha:]]", u"\u4E00", {0, 1}},
-    {u"[[:print:]]", u"\u00A0", kNo},
-    {u"[[:space:]]", u"\u3000", kNo},
-    {u"[[:upper:]]", u"\u00C9", kNo},
-    {u"(?i)\u00E9", u"\u00C9", kNo},
-    {u"(?i)k", u"\u212A", kNo},        // Kelvin sign
-    {u"(?i)[a-z]", u"\u017F", kNo},    // long s
-    {u"(?i)S", u"\u017F", kNo},
+    {u"[[:print:]]", u"\u00A0", kNoGroups},
+    {u"[[:space:]]", u"\u3000", kNoGroups},
+    {u"[[:upper:]]", u"\u00C9", kNoGroups},
+    {u"(?i)\u00E9", u"\u00C9", kNoGroups},
+    {u"(?i)k", u"\u212A", kNoGroups},        // Kelvin sign
+    {u"(?i)[a-z]", u"\u017F", kNoGroups},    // long s
+    {u"(?i)S", u"\u017F", kNoGroups},
     {u"\\LA\u00C9\\E", u"a\u00C9", {0, 2}},
-    {u"(?i)(\u00E9)\\1", u"\u00E9\u00C9", kNo},
-    {u"\\w", u"\u00B2", kNo},
-    {u"\\d", u"\u0661", kNo},
-    {u"\\x{10000}", u"\xD800\xDC00", kNo},
+    {u"(?i)(\u00E9)\\1", u"\u00E9\u00C9", kNoGroups},
+    {u"\\w", u"\u00B2", kNoGroups},
+    {u"\\d", u"\u0661", kNoGroups},
+    {u"\\x{10000}", u"\xD800\xDC00", kNoGroups},
     {u"\\x{10000}?a", u"a", {0, 1}},
-    {u"[\\x{10000}]", u"\xD800", kNo},
-    {u"[\\x{10000}-\\x{10FFFF}]", u"\xFFFF", kNo},
+    {u"[\\x{10000}]", u"\xD800", kNoGroups},
+    {u"[\\x{10000}-\\x{10FFFF}]", u"\xFFFF", kNoGroups},
     {u"[a-\\x{10FFFF}]", u"\xFFFF", {0, 1}},
     {u"[^\\x{10000}]", u"\xDC00", {0, 1}},
     {u"\\x{FFFFFFFF}|b", u"b", {0, 1}},

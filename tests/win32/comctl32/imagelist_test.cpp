@@ -12,7 +12,7 @@
 namespace tam::test {
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kImageRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kKey = RGB(255, 0, 255);
 constexpr COLORREF kGround = RGB(0, 128, 0);
@@ -84,13 +84,13 @@ TEST_F(ImageListTest, CutsImagesFromABitmapByTheListsWidth) {
     EXPECT_EQ(cy, 4);
     EXPECT_EQ(ImageList_GetImageCount(list), 0);
     // Three images side by side (red, blue, key), and two pixels left over.
-    const COLORREF colors[] = {kRed, kBlue, kKey};
+    const COLORREF colors[] = {kImageRed, kBlue, kKey};
     HBITMAP strip = MakeBitmap(14, 4, [&](int x, int) { return x < 12 ? colors[x / 4] : RGB(1, 2, 3); });
     EXPECT_EQ(ImageList_Add(list, strip, nullptr), 0);
     EXPECT_EQ(ImageList_Add(list, strip, nullptr), 3);
     EXPECT_EQ(ImageList_GetImageCount(list), 6);
     // A bitmap narrower than an image adds nothing.
-    HBITMAP narrow = MakeBitmap(3, 4, [](int, int) { return kRed; });
+    HBITMAP narrow = MakeBitmap(3, 4, [](int, int) { return kImageRed; });
     EXPECT_EQ(ImageList_Add(list, narrow, nullptr), -1);
     EXPECT_EQ(ImageList_GetImageCount(list), 6);
 
@@ -141,12 +141,12 @@ TEST_P(ImageListDraw, MaskDecidesWhatShows) {
     const DrawCase& c = GetParam();
     HIMAGELIST list = Make(4, 4, ILC_COLOR24 | ILC_MASK);
     auto inside = [](int x, int y) { return x >= 1 && x <= 2 && y >= 1 && y <= 2; };
-    HBITMAP image = MakeBitmap(4, 4, [&](int x, int y) { return inside(x, y) ? kRed : kKey; });
+    HBITMAP image = MakeBitmap(4, 4, [&](int x, int y) { return inside(x, y) ? kImageRed : kKey; });
     if (c.byColor) {
         EXPECT_EQ(ImageList_AddMasked(list, image, kKey), 0);
     } else {
         // White in the mask is transparent; the picture is black there.
-        HBITMAP picture = MakeBitmap(4, 4, [&](int x, int y) { return inside(x, y) ? kRed : RGB(0, 0, 0); });
+        HBITMAP picture = MakeBitmap(4, 4, [&](int x, int y) { return inside(x, y) ? kImageRed : RGB(0, 0, 0); });
         HBITMAP mask = MakeBitmap(4, 4, [&](int x, int y) { return inside(x, y) ? RGB(0, 0, 0) : RGB(255, 255, 255); });
         EXPECT_EQ(ImageList_Add(list, picture, mask), 0);
         DeleteObject(picture);
@@ -156,8 +156,8 @@ TEST_P(ImageListDraw, MaskDecidesWhatShows) {
     EXPECT_EQ(ImageList_GetBkColor(list), c.listBack);
     Canvas canvas(6, 6, kGround);
     EXPECT_TRUE(ImageList_DrawEx(list, 0, canvas.dc(), 1, 1, 0, 0, c.drawBack, CLR_DEFAULT, c.style));
-    EXPECT_EQ(canvas.At(2, 2), kRed);
-    EXPECT_EQ(canvas.At(3, 3), kRed);
+    EXPECT_EQ(canvas.At(2, 2), kImageRed);
+    EXPECT_EQ(canvas.At(3, 3), kImageRed);
     EXPECT_EQ(canvas.At(1, 1), c.outside);
     EXPECT_EQ(canvas.At(4, 4), c.outside);
     EXPECT_EQ(canvas.At(0, 0), kGround);  // outside the image
@@ -196,7 +196,7 @@ TEST_F(ImageListTest, ThirtyTwoBitListsBlendByAlpha) {
     ASSERT_EQ(ImageList_Add(list, image, nullptr), 0);
     Canvas canvas(2, 1, RGB(255, 255, 255));
     EXPECT_TRUE(ImageList_Draw(list, 0, canvas.dc(), 0, 0, ILD_TRANSPARENT));
-    EXPECT_EQ(canvas.At(0, 0), kRed);
+    EXPECT_EQ(canvas.At(0, 0), kImageRed);
     const COLORREF mixed = canvas.At(1, 0);
     EXPECT_NEAR(GetRValue(mixed), 127, 2);
     EXPECT_NEAR(GetGValue(mixed), 127, 2);
@@ -238,7 +238,7 @@ TEST_F(ImageListTest, HandlesThatAreNoImageListFail) {
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(ImageList_GetIconSize(list, nullptr, nullptr));
     EXPECT_TRUE(ImageList_Destroy(list));
-    HBITMAP image = MakeBitmap(8, 8, [](int, int) { return kRed; });
+    HBITMAP image = MakeBitmap(8, 8, [](int, int) { return kImageRed; });
     Canvas canvas(8, 8, kGround);
     int cx = 0, cy = 0;
     for (HIMAGELIST bad : {list, static_cast<HIMAGELIST>(nullptr), reinterpret_cast<HIMAGELIST>(&cx)}) {

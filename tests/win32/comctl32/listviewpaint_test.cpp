@@ -8,7 +8,7 @@
 namespace tam::test {
 namespace {
 
-constexpr COLORREF kRed = RGB(220, 0, 0);
+constexpr COLORREF kDrawnRed = RGB(220, 0, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 class ListViewPaint : public ListViewTest {
@@ -184,11 +184,11 @@ TEST_F(ListViewPaint, ColoursTheParentSetsAreWrittenWith) {
         switch (cd.nmcd.dwDrawStage) {
             case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
             case CDDS_ITEMPREPAINT:
-                if (cd.nmcd.dwItemSpec == 2) cd.clrText = kRed;  // the whole item
+                if (cd.nmcd.dwItemSpec == 2) cd.clrText = kDrawnRed;  // the whole item
                 return CDRF_NOTIFYSUBITEMDRAW;
             case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
                 if (cd.nmcd.dwItemSpec == 0 && cd.iSubItem == 1) {
-                    cd.clrText = kRed;
+                    cd.clrText = kDrawnRed;
                     cd.clrTextBk = kYellow;
                 }
                 return CDRF_DODEFAULT;
@@ -196,14 +196,14 @@ TEST_F(ListViewPaint, ColoursTheParentSetsAreWrittenWith) {
         }
     };
     const Picture picture = TakePicture(list, "listview_customdraw");
-    EXPECT_EQ(InCell(picture, list, 0, 0, kRed), 0);
-    EXPECT_GT(InCell(picture, list, 0, 1, kRed), 10);
+    EXPECT_EQ(InCell(picture, list, 0, 0, kDrawnRed), 0);
+    EXPECT_GT(InCell(picture, list, 0, 1, kDrawnRed), 10);
     const RECT cell = SubItemRect(list, 0, 1);
     EXPECT_GT(picture.Count(kYellow, cell), (cell.right - cell.left) * (cell.bottom - cell.top) / 2);
-    EXPECT_EQ(InCell(picture, list, 1, 0, kRed), 0);
+    EXPECT_EQ(InCell(picture, list, 1, 0, kDrawnRed), 0);
     EXPECT_EQ(InCell(picture, list, 1, 1, kYellow), 0);
-    EXPECT_GT(InCell(picture, list, 2, 0, kRed), 10);
-    EXPECT_GT(InCell(picture, list, 2, 1, kRed), 10);
+    EXPECT_GT(InCell(picture, list, 2, 0, kDrawnRed), 10);
+    EXPECT_GT(InCell(picture, list, 2, 1, kDrawnRed), 10);
 
     // A parent that takes CDIS_SELECTED from an item has it drawn unselected.
     SetState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -231,7 +231,7 @@ TEST_F(ListViewPaint, AFontTheParentSelectsWritesOnlyItsCell) {
             case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
             case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
             case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-                cd.clrText = cd.iSubItem == 1 ? kRed : RGB(0, 0, 0);
+                cd.clrText = cd.iSubItem == 1 ? kDrawnRed : RGB(0, 0, 0);
                 if (cd.nmcd.dwItemSpec == 0 && cd.iSubItem == 1) {
                     SelectObject(cd.nmcd.hdc, underlined);
                     return CDRF_NEWFONT;
@@ -242,10 +242,10 @@ TEST_F(ListViewPaint, AFontTheParentSelectsWritesOnlyItsCell) {
     };
     ListView_SetCheckState(list, 0, TRUE);
     const Picture picture = TakePicture(list, "listview_linklist");
-    const int link = InCell(picture, list, 0, 1, kRed), plain = InCell(picture, list, 1, 1, kRed);
+    const int link = InCell(picture, list, 0, 1, kDrawnRed), plain = InCell(picture, list, 1, 1, kDrawnRed);
     EXPECT_GT(plain, 10);
     EXPECT_GT(link, plain + 20);  // the underline
-    EXPECT_EQ(InCell(picture, list, 2, 1, kRed), plain);
+    EXPECT_EQ(InCell(picture, list, 2, 1, kDrawnRed), plain);
     DeleteObject(underlined);
 }
 
@@ -254,14 +254,14 @@ TEST_F(ListViewPaint, ColoursOfTheControl) {
     EXPECT_EQ(SendMessageW(list, LVM_GETBKCOLOR, 0, 0), LRESULT(GetSysColor(COLOR_WINDOW)));
     EXPECT_EQ(SendMessageW(list, LVM_GETTEXTCOLOR, 0, 0), LRESULT(GetSysColor(COLOR_WINDOWTEXT)));
     EXPECT_TRUE(SendMessageW(list, LVM_SETBKCOLOR, 0, kYellow));
-    EXPECT_TRUE(SendMessageW(list, LVM_SETTEXTCOLOR, 0, kRed));
+    EXPECT_TRUE(SendMessageW(list, LVM_SETTEXTCOLOR, 0, kDrawnRed));
     EXPECT_TRUE(SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, RGB(0, 0, 255)));
     EXPECT_EQ(SendMessageW(list, LVM_GETTEXTBKCOLOR, 0, 0), LRESULT(RGB(0, 0, 255)));
     const Picture picture = TakePicture(list);
     RECT client{};
     GetClientRect(list, &client);
     EXPECT_EQ(picture.At(client.right - 2, client.bottom - 2), kYellow);
-    EXPECT_GT(InCell(picture, list, 0, 1, kRed), 10);
+    EXPECT_GT(InCell(picture, list, 0, 1, kDrawnRed), 10);
     EXPECT_GT(InCell(picture, list, 0, 1, RGB(0, 0, 255)), 100);
 }
 

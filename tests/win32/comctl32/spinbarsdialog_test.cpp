@@ -21,7 +21,7 @@ namespace {
 
 std::vector<UINT_PTR> deltasFrom;
 
-INT_PTR CALLBACK DialogProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+INT_PTR CALLBACK SpinBarsDialogProc(HWND, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) return TRUE;
     if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == UDN_DELTAPOS) {
         deltasFrom.push_back(reinterpret_cast<NMHDR*>(lParam)->idFrom);
@@ -50,7 +50,7 @@ TEST_F(SpinBarsDialog, TemplateControlsWorkAsAPersonUsesThem) {
     ASSERT_TRUE(InitCommonControlsEx(&icc));
     w32::ScriptedUser user([](const std::string& m) { ADD_FAILURE() << m; });
     HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SPIN_AND_BARS), nullptr,
-                                     DialogProc, 0);
+                                     SpinBarsDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     ShowWindow(dialog, SW_SHOW);
     HWND edit = GetDlgItem(dialog, IDC_COPIES), spin = GetDlgItem(dialog, IDC_COPIES_SPIN);

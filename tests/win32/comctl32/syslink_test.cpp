@@ -35,7 +35,7 @@ struct Event {
 
 std::vector<Event> events;
 
-INT_PTR CALLBACK DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK LinkDialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return TRUE;
     if (message == WM_COMMAND) {
         if (HIWORD(wParam) != BN_CLICKED) return TRUE;
@@ -81,7 +81,7 @@ protected:
         block_ = GlobalAlloc(GMEM_FIXED, sizeof(EmptyDialogTemplate));
         auto dlg = new (block_) EmptyDialogTemplate{};
         dlg->head = DLGTEMPLATE{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 20, 20, 220, 90};
-        dialog_ = CreateDialogIndirectParamW(nullptr, static_cast<LPCDLGTEMPLATEW>(block_), nullptr, DialogProc, 0);
+        dialog_ = CreateDialogIndirectParamW(nullptr, static_cast<LPCDLGTEMPLATEW>(block_), nullptr, LinkDialogProc, 0);
         ASSERT_NE(dialog_, nullptr);
         font_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, VARIABLE_PITCH | FF_SWISS, u"Segoe UI");

@@ -15,15 +15,15 @@
 namespace tam::test {
 namespace {
 
-std::vector<std::string> notes;
+std::vector<std::string> tabNotes;
 bool refuseChange = false;
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TabParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NOTIFY) {
         auto hdr = reinterpret_cast<const NMHDR*>(lParam);
         const int selected = int(SendMessageW(hdr->hwndFrom, TCM_GETCURSEL, 0, 0));
-        if (hdr->code == TCN_SELCHANGING) notes.push_back("changing from " + std::to_string(selected));
-        else if (hdr->code == TCN_SELCHANGE) notes.push_back("changed to " + std::to_string(selected));
+        if (hdr->code == TCN_SELCHANGING) tabNotes.push_back("changing from " + std::to_string(selected));
+        else if (hdr->code == TCN_SELCHANGE) tabNotes.push_back("changed to " + std::to_string(selected));
         EXPECT_EQ(hdr->idFrom, 42u);
         return hdr->code == TCN_SELCHANGING && refuseChange;
     }
@@ -34,12 +34,12 @@ class TabControlTest : public MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        notes.clear();
+        tabNotes.clear();
         refuseChange = false;
         INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_BAR_CLASSES};
         ASSERT_TRUE(InitCommonControlsEx(&icc));
         WNDCLASSW wc{};
-        wc.lpfnWndProc = ParentProc;
+        wc.lpfnWndProc = TabParentProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = u"TabParent";
         RegisterClassW(&wc);
@@ -91,7 +91,7 @@ TEST_F(TabControlTest, MessagesChangeTabsSilently) {
     EXPECT_EQ(std::u16string(text), u"Favo");
     EXPECT_EQ(got.lParam, 77);
     EXPECT_FALSE(SendMessageW(tab_, TCM_GETITEMW, 9, reinterpret_cast<LPARAM>(&got)));
-    EXPECT_TRUE(notes.empty());
+    EXPECT_TRUE(tabNotes.empty());
 
     // The display area lies inside the control, below the tabs, and converts back.
     RECT area{0, 0, 300, 200};
@@ -111,7 +111,7 @@ TEST_F(TabControlTest, MessagesChangeTabsSilently) {
 
 TEST_F(TabControlTest, ClickAsksTheParentAndTellsIt) {
     ClickTab(2);
-    EXPECT_EQ(notes, (std::vector<std::string>{"changing from 0", "changed to 2"}));
+    EXPECT_EQ(tabNotes, (std::vector<std::string>{"changing from 0", "changed to 2"}));
     ClickTab(2);  // the selected tab: nothing to change
     refuseChange = true;
     ClickTab(1);
@@ -119,7 +119,7 @@ TEST_F(TabControlTest, ClickAsksTheParentAndTellsIt) {
     refuseChange = false;
     SendMessageW(tab_, WM_KEYDOWN, VK_LEFT, 0);
     EXPECT_EQ(SendMessageW(tab_, TCM_GETCURSEL, 0, 0), 1);
-    EXPECT_EQ(notes, (std::vector<std::string>{"changing from 0", "changed to 2", "changing from 2",
+    EXPECT_EQ(tabNotes, (std::vector<std::string>{"changing from 0", "changed to 2", "changing from 2",
                                                "changing from 2", "changed to 1"}));
 }
 

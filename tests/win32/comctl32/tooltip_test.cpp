@@ -26,17 +26,17 @@ constexpr UINT kReshow = 100;    // and a fifth of it
 constexpr UINT kLeaveNoticed = 100;  // the pointer's leaving is seen within this
 constexpr int kNoteId = 1447;
 
-struct Note {
+struct TipNote {
     UINT code;
     UINT_PTR idFrom;
     HWND from;
-    bool operator==(const Note&) const = default;
+    bool operator==(const TipNote&) const = default;
 };
 
 // How the tool's window answers TTN_GETDISPINFOW.
 enum class Answer { InBuffer, OwnText, Resource, Nothing, KeptWithSetItem };
 
-std::vector<Note> notes;
+std::vector<TipNote> tipNotes;
 std::vector<UINT> askedFlags;
 Answer answer = Answer::InBuffer;
 HWND relayTo = nullptr;  // where the relaying windows send their mouse messages
@@ -52,11 +52,11 @@ void Relay(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SendMessageW(relayTo, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TipParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NOTIFY) {
         auto hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr->code != TTN_GETDISPINFOW && hdr->code != TTN_SHOW && hdr->code != TTN_POP) return 0;
-        notes.push_back(Note{hdr->code, hdr->idFrom, hdr->hwndFrom});
+        tipNotes.push_back(TipNote{hdr->code, hdr->idFrom, hdr->hwndFrom});
         if (hdr->code == destroyTipOn) {
             EXPECT_TRUE(DestroyWindow(hdr->hwndFrom));
         }
@@ -95,7 +95,7 @@ class TooltipTest : public MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        notes.clear();
+        tipNotes.clear();
         askedFlags.clear();
         answer = Answer::InBuffer;
         relayTo = nullptr;
@@ -105,7 +105,7 @@ protected:
         ASSERT_TRUE(InitCommonControlsEx(&icc));
         const HINSTANCE self = GetModuleHandleW(nullptr);
         WNDCLASSW wc{};
-        wc.lpfnWndProc = ParentProc;
+        wc.lpfnWndProc = TipParentProc;
         wc.hInstance = self;
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         wc.lpszClassName = u"TipParent";
@@ -173,7 +173,7 @@ protected:
     }
     std::vector<UINT> Codes() const {
         std::vector<UINT> codes;
-        for (const Note& n : notes) codes.push_back(n.code);
+        for (const TipNote& n : tipNotes) codes.push_back(n.code);
         return codes;
     }
 
@@ -206,14 +206,14 @@ TEST_P(TooltipCallback, TextIsAskedOfTheToolsWindowOnceThePointerHasRested) {
     ASSERT_TRUE(Add(note_, LPSTR_TEXTCALLBACKW));
     Hover(note_, kInitial - 1);
     EXPECT_EQ(user_.ShownTooltip(), u"");
-    EXPECT_TRUE(notes.empty()) << "nothing is asked before the delay";
+    EXPECT_TRUE(tipNotes.empty()) << "nothing is asked before the delay";
 
     Rest(1);
     const HWND note = note_;
     const UINT_PTR noteId = reinterpret_cast<UINT_PTR>(note);
-    std::vector<Note> expected{{TTN_GETDISPINFOW, noteId, tip_}};
-    if (!c.shown.empty()) expected.push_back(Note{TTN_SHOW, noteId, tip_});
-    EXPECT_EQ(notes, expected);
+    std::vector<TipNote> expected{{TTN_GETDISPINFOW, noteId, tip_}};
+    if (!c.shown.empty()) expected.push_back(TipNote{TTN_SHOW, noteId, tip_});
+    EXPECT_EQ(tipNotes, expected);
     EXPECT_EQ(askedFlags, std::vector<UINT>{TTF_IDISHWND | TTF_SUBCLASS});
     EXPECT_EQ(user_.ShownTooltip(), c.shown);
     EXPECT_EQ(IsWindowVisible(tip_) != FALSE, !c.shown.empty());
@@ -234,10 +234,10 @@ TEST_P(TooltipCallback, TextIsAskedOfTheToolsWindowOnceThePointerHasRested) {
 
     // Another visit asks again, unless the answer was kept.
     MoveAway();
-    notes.clear();
+    tipNotes.clear();
     Hover(note_, kInitial);
     EXPECT_EQ(user_.ShownTooltip(), c.shown);
-    EXPECT_EQ(!notes.empty() && notes.front().code == TTN_GETDISPINFOW, c.asksEachTime);
+    EXPECT_EQ(!tipNotes.empty() && tipNotes.front().code == TTN_GETDISPINFOW, c.asksEachTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TooltipCallback, testing::ValuesIn(kAnswers),
@@ -325,7 +325,7 @@ TEST_F(TooltipTest, TipPopsWhenThePointerLeavesOrAButtonIsPressed) {
     SendMessageW(tip_, TTM_POP, 0, 0);
     EXPECT_FALSE(IsWindowVisible(tip_));
 
-    EXPECT_EQ(notes, (std::vector<Note>{{TTN_SHOW, noteId, tip_}, {TTN_POP, noteId, tip_},
+    EXPECT_EQ(tipNotes, (std::vector<TipNote>{{TTN_SHOW, noteId, tip_}, {TTN_POP, noteId, tip_},
                                         {TTN_SHOW, otherId, tip_}, {TTN_POP, otherId, tip_},
                                         {TTN_SHOW, noteId, tip_}, {TTN_POP, noteId, tip_},
                                         {TTN_SHOW, noteId, tip_}, {TTN_POP, noteId, tip_}}));
@@ -346,7 +346,7 @@ TEST_F(TooltipTest, InactiveTooltipShowsNothing) {
     SendMessageW(tip_, TTM_ACTIVATE, FALSE, 0);
     Hover(note_, kAutoPop);
     EXPECT_FALSE(IsWindowVisible(tip_));
-    EXPECT_TRUE(notes.empty()) << "an inactive tooltip asks for no text";
+    EXPECT_TRUE(tipNotes.empty()) << "an inactive tooltip asks for no text";
 
     SendMessageW(tip_, TTM_ACTIVATE, TRUE, 0);
     MoveAway();
@@ -437,7 +437,7 @@ TEST_F(TooltipTest, UpdateTipTextChangesTheShownText) {
     SendMessageW(tip_, TTM_ACTIVATE, TRUE, 0);
     EXPECT_FALSE(IsWindowVisible(tip_));
     MoveAway();
-    notes.clear();
+    tipNotes.clear();
     Hover(note_, kInitial);
     EXPECT_EQ(user_.ShownTooltip(), u"Staple the pages");
     EXPECT_EQ(Codes(), (std::vector<UINT>{TTN_GETDISPINFOW, TTN_SHOW}));

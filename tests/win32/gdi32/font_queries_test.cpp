@@ -308,7 +308,7 @@ struct ErrorCase {
     std::function<DWORD(HDC)> call;
 };
 
-const WCHAR kText[] = u"abc";
+const WCHAR kAbc[] = u"abc";
 TEXTMETRICW gTm;
 SIZE gSize;
 INT gInts[4];
@@ -327,17 +327,17 @@ const ErrorCase kErrors[] = {
     {"OutlineMetricsBadDC", true, kFalse, ERROR_INVALID_HANDLE,
      [](HDC dc) { return DWORD(GetOutlineTextMetricsW(dc, 0, nullptr)); }},
     {"ExtentBadDC", true, kFalse, ERROR_INVALID_HANDLE,
-     [](HDC dc) { return DWORD(GetTextExtentPoint32W(dc, kText, 3, &gSize)); }},
+     [](HDC dc) { return DWORD(GetTextExtentPoint32W(dc, kAbc, 3, &gSize)); }},
     {"ExtentNegativeCount", false, kFalse, ERROR_INVALID_PARAMETER,
-     [](HDC dc) { return DWORD(GetTextExtentPoint32W(dc, kText, -1, &gSize)); }},
+     [](HDC dc) { return DWORD(GetTextExtentPoint32W(dc, kAbc, -1, &gSize)); }},
     {"ExtentNullSize", false, kFalse, ERROR_INVALID_PARAMETER,
-     [](HDC dc) { return DWORD(GetTextExtentPointW(dc, kText, 3, nullptr)); }},
+     [](HDC dc) { return DWORD(GetTextExtentPointW(dc, kAbc, 3, nullptr)); }},
     {"ExtentNullString", false, kFalse, ERROR_INVALID_PARAMETER,
      [](HDC dc) { return DWORD(GetTextExtentPoint32W(dc, nullptr, 3, &gSize)); }},
     {"ExtentExNegativeCount", false, kFalse, ERROR_INVALID_PARAMETER,
-     [](HDC dc) { return DWORD(GetTextExtentExPointW(dc, kText, -5, 100, gInts, gInts, &gSize)); }},
+     [](HDC dc) { return DWORD(GetTextExtentExPointW(dc, kAbc, -5, 100, gInts, gInts, &gSize)); }},
     {"ExtentExNullSize", false, kFalse, ERROR_INVALID_PARAMETER,
-     [](HDC dc) { return DWORD(GetTextExtentExPointW(dc, kText, 3, 100, gInts, gInts, nullptr)); }},
+     [](HDC dc) { return DWORD(GetTextExtentExPointW(dc, kAbc, 3, 100, gInts, gInts, nullptr)); }},
     {"CharWidthBadDC", true, kFalse, ERROR_INVALID_HANDLE,
      [](HDC dc) { return DWORD(GetCharWidth32W(dc, 'a', 'c', gInts)); }},
     {"CharWidthBackwards", false, kFalse, ERROR_INVALID_PARAMETER,
@@ -351,11 +351,11 @@ const ErrorCase kErrors[] = {
     {"AbcBackwards", false, kFalse, ERROR_INVALID_PARAMETER,
      [](HDC dc) { return DWORD(GetCharABCWidthsW(dc, 'c', 'a', gAbc)); }},
     {"GlyphIndicesBadDC", true, kGdiError, ERROR_INVALID_HANDLE,
-     [](HDC dc) { return GetGlyphIndicesW(dc, kText, 3, gWords, 0); }},
+     [](HDC dc) { return GetGlyphIndicesW(dc, kAbc, 3, gWords, 0); }},
     {"GlyphIndicesNegativeCount", false, kGdiError, ERROR_INVALID_PARAMETER,
-     [](HDC dc) { return GetGlyphIndicesW(dc, kText, -1, gWords, 0); }},
+     [](HDC dc) { return GetGlyphIndicesW(dc, kAbc, -1, gWords, 0); }},
     {"GlyphIndicesNullOutput", false, kGdiError, ERROR_INVALID_PARAMETER,
-     [](HDC dc) { return GetGlyphIndicesW(dc, kText, 3, nullptr, 0); }},
+     [](HDC dc) { return GetGlyphIndicesW(dc, kAbc, 3, nullptr, 0); }},
     {"GlyphOutlineBadDC", true, kGdiError, ERROR_INVALID_HANDLE,
      [](HDC dc) { return GetGlyphOutlineW(dc, 'a', GGO_METRICS, &gGm, 0, nullptr, &kIdentity); }},
     {"GlyphOutlineNullMatrix", false, kGdiError, ERROR_INVALID_PARAMETER,

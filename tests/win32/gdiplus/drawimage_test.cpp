@@ -13,7 +13,7 @@ namespace tam::test {
 namespace {
 
 constexpr LONG kWidth = 10, kHeight = 7;
-constexpr DWORD kBackground = Rgb(40, 80, 120);
+constexpr DWORD kDrawBackground = Rgb(40, 80, 120);
 
 struct DrawCase {
     const char* name;
@@ -84,17 +84,17 @@ TEST_P(DrawImage, BlendsTheSourcePixelsOverTheCanvas) {
     const std::vector<DWORD> pixels = PixelsOf(*image);
     const LONG width = LONG(image->GetWidth());
     Canvas canvas(kWidth, kHeight);
-    canvas.Fill(kBackground);
+    canvas.Fill(kDrawBackground);
     Graphics graphics(canvas.dc());
     ASSERT_EQ(graphics.GetLastStatus(), Ok);
     EXPECT_EQ(c.draw(graphics, image.get()), Ok);
     for (LONG cy = 0; cy < kHeight; ++cy)
         for (LONG cx = 0; cx < kWidth; ++cx) {
             LONG x = 0, y = 0;
-            DWORD expected = kBackground;
+            DWORD expected = kDrawBackground;
             if (c.source(cx, cy, x, y))
-                expected = (x < width && y < LONG(image->GetHeight())) ? BlendOver(pixels[y * width + x], kBackground)
-                                                                       : kBackground;
+                expected = (x < width && y < LONG(image->GetHeight())) ? BlendOver(pixels[y * width + x], kDrawBackground)
+                                                                       : kDrawBackground;
             EXPECT_EQ(canvas.At(cx, cy), expected) << "at " << cx << "," << cy;
         }
 }
@@ -111,7 +111,7 @@ BOOL CALLBACK AbortAlways(VOID* asked) {
 TEST_F(GdiplusTest, RefusedDrawingsLeaveTheCanvas) {
     auto image = ResourceBitmap(IDR_COLOURS_BMP, u"BMP");
     Canvas canvas(kWidth, kHeight);
-    canvas.Fill(kBackground);
+    canvas.Fill(kDrawBackground);
     Graphics graphics(canvas.dc());
     EXPECT_EQ(graphics.DrawImage(image.get(), Rect(0, 0, 4, 3), 0, 0, 4, 3, UnitInch), NotImplemented);
     int asked = 0;
@@ -122,20 +122,20 @@ TEST_F(GdiplusTest, RefusedDrawingsLeaveTheCanvas) {
     EXPECT_EQ(graphics.DrawImage(image.get(), Rect(0, 0, 0, 3)), Ok);
     EXPECT_EQ(graphics.GetLastStatus(), InvalidParameter);
     for (LONG y = 0; y < kHeight; ++y)
-        for (LONG x = 0; x < kWidth; ++x) ASSERT_EQ(canvas.At(x, y), kBackground) << x << "," << y;
+        for (LONG x = 0; x < kWidth; ++x) ASSERT_EQ(canvas.At(x, y), kDrawBackground) << x << "," << y;
 }
 
 // The DC's clipping applies.
 TEST_F(GdiplusTest, DrawingKeepsToTheClipRegion) {
     auto image = ResourceBitmap(IDR_COLOURS_BMP, u"BMP");
     Canvas canvas(kWidth, kHeight);
-    canvas.Fill(kBackground);
+    canvas.Fill(kDrawBackground);
     ASSERT_NE(IntersectClipRect(canvas.dc(), 1, 1, 3, 2), ERROR);
     Graphics graphics(canvas.dc());
     EXPECT_EQ(graphics.DrawImage(image.get(), 0, 0), Ok);
     for (LONG y = 0; y < 3; ++y)
         for (LONG x = 0; x < 4; ++x)
-            EXPECT_EQ(canvas.At(x, y), (y == 1 && (x == 1 || x == 2)) ? kBmpPixels[y * 4 + x] : kBackground)
+            EXPECT_EQ(canvas.At(x, y), (y == 1 && (x == 1 || x == 2)) ? kBmpPixels[y * 4 + x] : kDrawBackground)
                 << x << "," << y;
 }
 

@@ -11,12 +11,12 @@ using namespace Gdiplus;
 namespace tam::test {
 namespace {
 
-constexpr DWORD kBackground = Rgb(30, 160, 90);
+constexpr DWORD kGammaBackground = Rgb(30, 160, 90);
 
 // The canvas after drawing the PNG at natural size with the attributes.
 std::vector<DWORD> DrawWith(Image* image, const ImageAttributes* attributes) {
     Canvas canvas(4, 3);
-    canvas.Fill(kBackground);
+    canvas.Fill(kGammaBackground);
     Graphics graphics(canvas.dc());
     EXPECT_EQ(graphics.DrawImage(image, Rect(0, 0, 4, 3), 0, 0, 4, 3, UnitPixel, attributes), Ok);
     std::vector<DWORD> pixels;
@@ -27,7 +27,7 @@ std::vector<DWORD> DrawWith(Image* image, const ImageAttributes* attributes) {
 
 std::vector<DWORD> Expected(double gamma) {
     std::vector<DWORD> pixels;
-    for (DWORD p : kPngPixels) pixels.push_back(BlendOver(GammaPixel(p, gamma), kBackground));
+    for (DWORD p : kPngPixels) pixels.push_back(BlendOver(GammaPixel(p, gamma), kGammaBackground));
     return pixels;
 }
 

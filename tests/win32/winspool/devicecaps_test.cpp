@@ -8,18 +8,18 @@
 
 namespace {
 
-constexpr char16_t kPrinter[] = u"Korvan Capabilities";
+constexpr char16_t kCapabilitiesPrinter[] = u"Korvan Capabilities";
 
 class DeviceCapabilitiesTest : public tam::test::UiDriverPrinterTest {
 protected:
     void InstallWithConfigFile(const std::u16string& configFile, const char* builtModule) {
-        UiDriverPrinterTest::InstallWithConfigFile(kPrinter, configFile, builtModule);
+        UiDriverPrinterTest::InstallWithConfigFile(kCapabilitiesPrinter, configFile, builtModule);
     }
 };
 
 TEST_F(DeviceCapabilitiesTest, QuestionReachesTheDriverAndItsAnswerComesBack) {
     InstallWithConfigFile(u"TamFakeUi.dll", "TamFakeUi.dll");
-    EXPECT_EQ(DeviceCapabilitiesW(kPrinter, u"FILE:", DC_PAPERS, nullptr, nullptr), 1002);
+    EXPECT_EQ(DeviceCapabilitiesW(kCapabilitiesPrinter, u"FILE:", DC_PAPERS, nullptr, nullptr), 1002);
     EXPECT_NE(w32::DebugLogText().find(
                   "fakeui DrvDeviceCapabilities Korvan Capabilities capability=2 printer=yes out=no devmode=no"),
               std::string::npos)
@@ -28,8 +28,8 @@ TEST_F(DeviceCapabilitiesTest, QuestionReachesTheDriverAndItsAnswerComesBack) {
     WCHAR output[64] = {};
     DEVMODEW devmode{};
     devmode.dmSize = sizeof(devmode);
-    EXPECT_EQ(DeviceCapabilitiesW(kPrinter, nullptr, DC_PAPERNAMES, output, &devmode), 1016);
-    EXPECT_EQ(std::u16string(output), kPrinter);
+    EXPECT_EQ(DeviceCapabilitiesW(kCapabilitiesPrinter, nullptr, DC_PAPERNAMES, output, &devmode), 1016);
+    EXPECT_EQ(std::u16string(output), kCapabilitiesPrinter);
     EXPECT_NE(w32::DebugLogText().find("capability=16 printer=yes out=yes devmode=yes"), std::string::npos);
     // The module was loaded for the calls only.
     EXPECT_EQ(GetModuleHandleW(ConfigPath(u"TamFakeUi.dll").c_str()), nullptr);
@@ -38,7 +38,7 @@ TEST_F(DeviceCapabilitiesTest, QuestionReachesTheDriverAndItsAnswerComesBack) {
 TEST_F(DeviceCapabilitiesTest, DriverWithoutTheEntryPointAnswersNothing) {
     InstallWithConfigFile(u"TamFakeUiBare.dll", "TamFakeUiBare.dll");
     SetLastError(0);
-    EXPECT_EQ(DeviceCapabilitiesW(kPrinter, nullptr, DC_PAPERS, nullptr, nullptr), -1);
+    EXPECT_EQ(DeviceCapabilitiesW(kCapabilitiesPrinter, nullptr, DC_PAPERS, nullptr, nullptr), -1);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
 }
 
@@ -49,7 +49,7 @@ TEST_F(DeviceCapabilitiesTest, ConfigurationFileThatDoesNotLoadFailsWithTheLoade
     const DWORD loaderError = GetLastError();
     ASSERT_NE(loaderError, 0u);
     SetLastError(0);
-    EXPECT_EQ(DeviceCapabilitiesW(kPrinter, nullptr, DC_COPIES, nullptr, nullptr), -1);
+    EXPECT_EQ(DeviceCapabilitiesW(kCapabilitiesPrinter, nullptr, DC_COPIES, nullptr, nullptr), -1);
     EXPECT_EQ(GetLastError(), loaderError);
 }
 

@@ -14,7 +14,7 @@ using tam::test::SpoolerTest;
 
 namespace {
 
-constexpr char16_t kPrinter[] = u"Korvan Settings";
+constexpr char16_t kSettingsPrinter[] = u"Korvan Settings";
 
 class DocumentPropertiesTest : public SpoolerTest {
 protected:
@@ -23,8 +23,8 @@ protected:
         driver.name = u"Korvan Settings Driver";
         driver.configFile = u"settingsui.dll";
         driver.hostFiles[driver.configFile] = tam::setup::BuiltFolder() / builtModule;
-        ASSERT_EQ(tam::test::InstallPrinter(machine(), driver, kPrinter), DWORD(ERROR_SUCCESS));
-        ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr));
+        ASSERT_EQ(tam::test::InstallPrinter(machine(), driver, kSettingsPrinter), DWORD(ERROR_SUCCESS));
+        ASSERT_TRUE(OpenPrinterW(kSettingsPrinter, &printer_, nullptr));
         w32::DebugLogClear();
     }
     void TearDown() override {
@@ -59,7 +59,7 @@ TEST_F(DocumentPropertiesTest, OutBufferHasTheSizeTheDriverGave) {
     EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, name_, outDevmode, reinterpret_cast<DEVMODEW*>(in.data()),
                                   DM_IN_BUFFER | DM_OUT_BUFFER),
               IDOK);
-    EXPECT_EQ(std::u16string(outDevmode->dmDeviceName), kPrinter);
+    EXPECT_EQ(std::u16string(outDevmode->dmDeviceName), kSettingsPrinter);
     EXPECT_EQ(outDevmode->dmCopies, 7);
     // The in devmode goes to the driver only with DM_IN_BUFFER.
     EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, name_, outDevmode, reinterpret_cast<DEVMODEW*>(in.data()),

@@ -20,7 +20,7 @@
 namespace tam::test {
 namespace {
 
-constexpr char16_t kPrinter[] = u"Korvan Sheets";
+constexpr char16_t kSheetsPrinter[] = u"Korvan Sheets";
 constexpr int kApplyId = 0x3021;
 
 using Step = std::function<void(HWND sheet)>;
@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(DocumentSheetTest, PersonsChoicesComeBackInTheOutDevmode) {
-    Install(kPrinter);
+    Install(kSheetsPrinter);
     DEVMODEW in{}, out{};
     in.dmSize = sizeof(in);
     in.dmCopies = 3;
@@ -156,7 +156,7 @@ TEST_F(DocumentSheetTest, PersonsChoicesComeBackInTheOutDevmode) {
 }
 
 TEST_F(DocumentSheetTest, CancelAnswersIdCancel) {
-    Install(kPrinter);
+    Install(kSheetsPrinter);
     DEVMODEW out{};
     EXPECT_EQ(Prompt(&out, nullptr, {ClickOnPage(IDC_SHEETUI_COLLATE), Click(IDCANCEL)}), IDCANCEL);
     EXPECT_NE(out.dmCollate, DMCOLLATE_TRUE);
@@ -175,7 +175,7 @@ TEST_F(DocumentSheetTest, DriverWhoseInitFailsShowsNothing) {
 }
 
 TEST_F(DocumentSheetTest, PrinterPropertiesShowTheDeviceSheet) {
-    Install(kPrinter);
+    Install(kSheetsPrinter);
     std::u16string title;
     Script().assign({[&](HWND sheet) {
                          WCHAR text[128] = {};

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char16_t kPrinter[] = u"Korvan Events";
+constexpr char16_t kEventsPrinter[] = u"Korvan Events";
 constexpr char16_t kDriver[] = u"Korvan Events Driver";
 
 class DriverEvents : public tam::test::UiDriverPrinterTest {
@@ -26,7 +26,7 @@ protected:
     }
     void Install() {
         InstallDriverOnly();
-        ASSERT_EQ(tam::test::AddTestPrinter(kPrinter, kDriver), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(tam::test::AddTestPrinter(kEventsPrinter, kDriver), DWORD(ERROR_SUCCESS));
         w32::DebugLogClear();
     }
     void Wish(const std::u16string& wishes) { machine().SetEnvironment(u"TAM_FAKEUI", &wishes); }
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(DriverEvents, AddingAPrinterInitialisesItForTheDriverActingForTheClient) {
     InstallDriverOnly();
-    ASSERT_EQ(tam::test::AddTestPrinter(kPrinter, kDriver), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(tam::test::AddTestPrinter(kEventsPrinter, kDriver), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(Events("DrvPrinterEvent"),
               std::vector<std::string>{"Korvan Events event=3 flags=1 lparam=0 client=yes"});
 }
@@ -50,14 +50,14 @@ TEST_F(DriverEvents, AddingAPrinterInitialisesItForTheDriverActingForTheClient) 
 TEST_F(DriverEvents, ADriverThatRefusesTheNewPrinterFailsItsAddition) {
     InstallDriverOnly();
     Wish(u"refuse-printer=3");
-    EXPECT_EQ(tam::test::AddTestPrinter(kPrinter, kDriver), DWORD(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(Open(kPrinter), nullptr);
+    EXPECT_EQ(tam::test::AddTestPrinter(kEventsPrinter, kDriver), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Open(kEventsPrinter), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
 }
 
 TEST_F(DriverEvents, ChangesOfThePrintersInformationReachTheDriverAsACacheRefresh) {
     Install();
-    HANDLE printer = Open(kPrinter);
+    HANDLE printer = Open(kEventsPrinter);
     ASSERT_NE(printer, nullptr);
     std::vector<BYTE> info = Fetch([&](LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD) {
         return GetPrinterW(printer, 5, buffer, size, needed);
@@ -73,13 +73,13 @@ TEST_F(DriverEvents, ChangesOfThePrintersInformationReachTheDriverAsACacheRefres
 
 TEST_F(DriverEvents, DeletingThePrinterTellsTheDriverOnlyWhenTheDeletionIsAllowed) {
     Install();
-    HANDLE user = Open(kPrinter, PRINTER_ACCESS_USE);
+    HANDLE user = Open(kEventsPrinter, PRINTER_ACCESS_USE);
     ASSERT_NE(user, nullptr);
     EXPECT_FALSE(DeletePrinter(user));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(Events("DrvPrinterEvent").empty());
 
-    HANDLE printer = Open(kPrinter);
+    HANDLE printer = Open(kEventsPrinter);
     ASSERT_TRUE(DeletePrinter(printer));
     EXPECT_EQ(Events("DrvPrinterEvent"),
               std::vector<std::string>{"Korvan Events event=4 flags=1 lparam=0 client=yes"});
@@ -92,7 +92,7 @@ TEST_F(DriverEvents, DeletingTheDriverTellsItWhileItsFilesAreThere) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINTER_DRIVER_IN_USE));
     EXPECT_TRUE(Events("DrvDriverEvent").empty());
 
-    ASSERT_TRUE(DeletePrinter(Open(kPrinter)));
+    ASSERT_TRUE(DeletePrinter(Open(kEventsPrinter)));
     ASSERT_TRUE(DeletePrinterDriverExW(nullptr, nullptr, const_cast<LPWSTR>(kDriver), DPD_DELETE_ALL_FILES, 0))
         << GetLastError();
     const std::string config = w32::ToUtf8(ConfigPath(u"TamFakeUi.dll"));

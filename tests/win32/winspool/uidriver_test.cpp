@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr char16_t kPrinter[] = u"Korvan Converter";
+constexpr char16_t kConverterPrinter[] = u"Korvan Converter";
 
 class UiDriverTest : public tam::test::UiDriverPrinterTest {
 protected:
     void InstallWithConfigFile(const std::u16string& configFile, const char* builtModule) {
-        UiDriverPrinterTest::InstallWithConfigFile(kPrinter, configFile, builtModule);
+        UiDriverPrinterTest::InstallWithConfigFile(kConverterPrinter, configFile, builtModule);
     }
 };
 
@@ -22,11 +22,11 @@ TEST_F(UiDriverTest, CallReachesTheDriverAndItsAnswerComesBack) {
     std::vector<BYTE> out(100, 0);
     LONG size = 100;
     SetLastError(0xdeadbeef);
-    ASSERT_TRUE(ConvertDevMode(kPrinter, nullptr, reinterpret_cast<PDEVMODEW>(out.data()), &size,
+    ASSERT_TRUE(ConvertDevMode(kConverterPrinter, nullptr, reinterpret_cast<PDEVMODEW>(out.data()), &size,
                                CDM_DRIVER_DEFAULT))
         << GetLastError();
     EXPECT_EQ(size, 100);
-    EXPECT_EQ(std::u16string(reinterpret_cast<PDEVMODEW>(out.data())->dmDeviceName), kPrinter);
+    EXPECT_EQ(std::u16string(reinterpret_cast<PDEVMODEW>(out.data())->dmDeviceName), kConverterPrinter);
     EXPECT_NE(w32::DebugLogText().find("fakeui DrvConvertDevMode Korvan Converter mode=4 size=100 in=no out=yes"),
               std::string::npos)
         << w32::DebugLogText();
@@ -36,12 +36,12 @@ TEST_F(UiDriverTest, CallReachesTheDriverAndItsAnswerComesBack) {
     // A refusal comes back with the driver's size and last error.
     size = 10;
     SetLastError(0);
-    EXPECT_FALSE(ConvertDevMode(kPrinter, nullptr, reinterpret_cast<PDEVMODEW>(out.data()), &size,
+    EXPECT_FALSE(ConvertDevMode(kConverterPrinter, nullptr, reinterpret_cast<PDEVMODEW>(out.data()), &size,
                                 CDM_DRIVER_DEFAULT));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
     EXPECT_EQ(size, 100);
     SetLastError(0);
-    EXPECT_FALSE(ConvertDevMode(kPrinter, reinterpret_cast<PDEVMODEW>(out.data()),
+    EXPECT_FALSE(ConvertDevMode(kConverterPrinter, reinterpret_cast<PDEVMODEW>(out.data()),
                                 reinterpret_cast<PDEVMODEW>(out.data()), &size, CDM_CONVERT));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
     EXPECT_NE(w32::DebugLogText().find("mode=1 size=100 in=yes out=yes"), std::string::npos);
@@ -53,7 +53,7 @@ TEST_F(UiDriverTest, ModuleTheProcessHoldsIsTheSameModule) {
     ASSERT_NE(held, nullptr);
     std::vector<BYTE> out(100, 0);
     LONG size = 100;
-    EXPECT_TRUE(ConvertDevMode(kPrinter, nullptr, reinterpret_cast<PDEVMODEW>(out.data()), &size,
+    EXPECT_TRUE(ConvertDevMode(kConverterPrinter, nullptr, reinterpret_cast<PDEVMODEW>(out.data()), &size,
                                CDM_DRIVER_DEFAULT));
     // The call's own reference is gone; the process's stays.
     EXPECT_EQ(GetModuleHandleW(ConfigPath(u"TamFakeUi.dll").c_str()), held);
@@ -66,7 +66,7 @@ TEST_F(UiDriverTest, DriverWithoutTheEntryPointConvertsNothing) {
     std::vector<BYTE> out(100, 0);
     LONG size = 100;
     SetLastError(0);
-    EXPECT_FALSE(ConvertDevMode(kPrinter, nullptr, reinterpret_cast<PDEVMODEW>(out.data()), &size,
+    EXPECT_FALSE(ConvertDevMode(kConverterPrinter, nullptr, reinterpret_cast<PDEVMODEW>(out.data()), &size,
                                 CDM_DRIVER_DEFAULT));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
     EXPECT_EQ(size, 100);
@@ -82,7 +82,7 @@ TEST_F(UiDriverTest, ConfigurationFileThatDoesNotLoadFailsWithTheLoadersError) {
     ASSERT_NE(loaderError, 0u);
     LONG size = 100;
     SetLastError(0);
-    EXPECT_FALSE(ConvertDevMode(kPrinter, nullptr, nullptr, &size, CDM_DRIVER_DEFAULT));
+    EXPECT_FALSE(ConvertDevMode(kConverterPrinter, nullptr, nullptr, &size, CDM_DRIVER_DEFAULT));
     EXPECT_EQ(GetLastError(), loaderError);
 }
 
@@ -93,7 +93,7 @@ TEST_F(UiDriverTest, UnknownPrinterOrMissingArgumentsFail) {
     EXPECT_FALSE(ConvertDevMode(u"No Such Printer", nullptr, nullptr, &size, CDM_DRIVER_DEFAULT));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
     SetLastError(0);
-    EXPECT_FALSE(ConvertDevMode(kPrinter, nullptr, nullptr, nullptr, CDM_DRIVER_DEFAULT));
+    EXPECT_FALSE(ConvertDevMode(kConverterPrinter, nullptr, nullptr, nullptr, CDM_DRIVER_DEFAULT));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     SetLastError(0);
     EXPECT_FALSE(ConvertDevMode(nullptr, nullptr, nullptr, &size, CDM_DRIVER_DEFAULT));

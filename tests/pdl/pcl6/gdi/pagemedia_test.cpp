@@ -165,7 +165,7 @@ struct PaperCase {
     const char* mediaSize;  // null: a custom size
     int firstPaper;
 };
-const PaperCase kPapers[] = {
+const PaperCase kMediaPapers[] = {
     {"the job's paper", DMPAPER_A4, 0, 0, false, "A4", "A4", DMPAPER_A4},
     {"the page override", DMPAPER_A4, DMPAPER_LETTER, 0, false, "LETTER", "LETTER", DMPAPER_LETTER},
     {"the output override", DMPAPER_A4, 0, DMPAPER_LEGAL, false, "LEGAL", "LEGAL", DMPAPER_LEGAL},
@@ -216,7 +216,7 @@ TEST_P(PaperOfTheSheets, HeaderAndBeginPageNameOnePaper) {
     EXPECT_EQ(pdev->Job.State.FirstPaper, c.firstPaper);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PaperOfTheSheets, testing::ValuesIn(kPapers),
+INSTANTIATE_TEST_SUITE_P(All, PaperOfTheSheets, testing::ValuesIn(kMediaPapers),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // The settings check keeps the paper type within the seven types the job

@@ -15,8 +15,6 @@
 namespace tam::test {
 namespace {
 
-constexpr size_t P = 220;              // the private part in the user interface's DEVMODE
-constexpr size_t R = 220;              // the private part in the rendering settings
 constexpr size_t W = R + 3484;         // the watermark block
 constexpr size_t kRendSize = 14900;
 

@@ -19,8 +19,6 @@
 namespace tam::test {
 namespace {
 
-constexpr size_t R = 220;
-
 class RendMerge : public MachineTest {
 protected:
     void SetUp() override {
@@ -476,11 +474,11 @@ TEST_F(RendMerge, YResolution1200RendersAt1200) {
 }
 
 // Programs that feed drivers damaged settings on purpose get the defaults.
-struct ProgramCase {
+struct StressProgramCase {
     const char16_t* path;
     bool defaults;
 };
-class RendMergeProgram : public RendMerge, public testing::WithParamInterface<ProgramCase> {};
+class RendMergeProgram : public RendMerge, public testing::WithParamInterface<StressProgramCase> {};
 
 TEST_P(RendMergeProgram, StressProgramsGetTheDefaults) {
     machine().MutableSettings().programPath = GetParam().path;
@@ -499,13 +497,13 @@ TEST_P(RendMergeProgram, StressProgramsGetTheDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, RendMergeProgram,
-                         testing::Values(ProgramCase{u"C:\\Tools\\printdrvstress.exe", true},
-                                         ProgramCase{u"C:\\Tools\\PrintDrvStress.EXE", true},
-                                         ProgramCase{u"C:\\Tools\\ntsd printdrvstress.exe", true},
-                                         ProgramCase{u"C:\\Tools\\devmodecorruptw.exe", true},
-                                         ProgramCase{u"C:\\Tools\\ntsd.exe", false},
-                                         ProgramCase{u"C:\\Tools\\printdrvstress.exe.bak", false},
-                                         ProgramCase{u"C:\\Program Files\\Korvan\\tamprint.exe", false}));
+                         testing::Values(StressProgramCase{u"C:\\Tools\\printdrvstress.exe", true},
+                                         StressProgramCase{u"C:\\Tools\\PrintDrvStress.EXE", true},
+                                         StressProgramCase{u"C:\\Tools\\ntsd printdrvstress.exe", true},
+                                         StressProgramCase{u"C:\\Tools\\devmodecorruptw.exe", true},
+                                         StressProgramCase{u"C:\\Tools\\ntsd.exe", false},
+                                         StressProgramCase{u"C:\\Tools\\printdrvstress.exe.bak", false},
+                                         StressProgramCase{u"C:\\Program Files\\Korvan\\tamprint.exe", false}));
 
 }  // namespace
 }  // namespace tam::test

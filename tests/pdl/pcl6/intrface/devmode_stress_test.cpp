@@ -24,7 +24,6 @@
 namespace tam::test {
 namespace {
 
-constexpr size_t P = 220;
 constexpr int kIterations = 10000;  // by default; see support/stress_run.h
 
 // What merged settings may hold, stated field by field.

@@ -36,14 +36,14 @@ TEST_P(RenderCountedBlock, CounterFollowsTheBlock) {
 
 INSTANTIATE_TEST_SUITE_P(All, RenderCountedBlock, testing::ValuesIn(kCounterSizes));
 
-struct ProgramCase {
+struct CallingProgramCase {
     const char16_t* programPath;
     const char* name;
     BOOL calling;
 };
-void PrintTo(const ProgramCase& c, std::ostream* os) { *os << w32::ToUtf8(c.programPath) << " as " << c.name; }
+void PrintTo(const CallingProgramCase& c, std::ostream* os) { *os << w32::ToUtf8(c.programPath) << " as " << c.name; }
 
-const ProgramCase kPrograms[] = {
+const CallingProgramCase kCallingPrograms[] = {
     {u"C:\\Program Files\\Microsoft Office\\root\\Office16\\POWERPNT.EXE", "POWERPNT.EXE", TRUE},
     {u"C:\\Program Files\\Microsoft Office\\root\\Office16\\POWERPNT.EXE", "powerpnt.exe", TRUE},
     {u"C:\\Tools\\printdrvstress.exe", "ntsd printdrvstress.exe", FALSE},
@@ -54,14 +54,14 @@ const ProgramCase kPrograms[] = {
     {u"C:\\Apps\\Caf\u00e9.exe", "CAF\xc9.EXE", TRUE},
 };
 
-class RenderCallingProgram : public MachineTest, public testing::WithParamInterface<ProgramCase> {};
+class RenderCallingProgram : public MachineTest, public testing::WithParamInterface<CallingProgramCase> {};
 
 TEST_P(RenderCallingProgram, ByTheActiveWindowsModule) {
     machine().MutableSettings().programPath = GetParam().programPath;
     EXPECT_EQ(IsCallingApplication(GetParam().name, nullptr), GetParam().calling);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RenderCallingProgram, testing::ValuesIn(kPrograms));
+INSTANTIATE_TEST_SUITE_P(All, RenderCallingProgram, testing::ValuesIn(kCallingPrograms));
 
 using RenderSystemQueries = MachineTest;
 

@@ -24,6 +24,11 @@ constexpr size_t DeviceName = 0, SpecVersion = 64, DriverVersion = 66, Size = 68
                  Collate = 100, FormName = 102, MediaType = 196;
 }  // namespace dm
 
+// Where each private part begins: 220 bytes in, after the public DEVMODE,
+// both in the user interface's DEVMODE (P) and in the rendering settings (R).
+constexpr size_t P = 220;
+constexpr size_t R = 220;
+
 // Offsets of the user interface's private part, from its start (which lies
 // 220 bytes into the DEVMODE), and of its watermark record.
 namespace ui {

@@ -15,8 +15,6 @@
 namespace tam::test {
 namespace {
 
-constexpr size_t R = 220;
-
 TEST(Xmodel, PaperListsHoldTheModelsPapers) {
     const std::set<int> model = {142, 66,  8,   79,  9,   13,  11,  70,  28,  37,  20,  27,  1,   5,
                                  14,  7,   45,  143, 245, 250, 246, 252, 243, 241, 242, 34,  276, 277,

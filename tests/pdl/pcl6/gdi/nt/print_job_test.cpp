@@ -16,9 +16,9 @@ namespace tam::test {
 namespace {
 
 // A4 in device dots and its unprintable margin.
-constexpr int kA4Width = 4960;
-constexpr int kA4Height = 7008;
-constexpr int kMargin = 96;
+constexpr int kJobA4Width = 4960;
+constexpr int kJobA4Height = 7008;
+constexpr int kJobMargin = 96;
 
 struct MediaCase {
     const char* name;
@@ -133,8 +133,8 @@ TEST_P(MediaJob, EachPageIsASheetWithTheSettingsMedia) {
         // One page, unscaled, at the printable area's corner.
         ASSERT_EQ(sheets[i].placements.size(), 1u);
         const Placement& p = sheets[i].placements[0];
-        EXPECT_EQ(p.originX, kMargin);
-        EXPECT_EQ(p.originY, kMargin);
+        EXPECT_EQ(p.originX, kJobMargin);
+        EXPECT_EQ(p.originY, kJobMargin);
         EXPECT_EQ(p.angle, 0);
         EXPECT_EQ(p.scaleX, 1.0);
         EXPECT_EQ(p.scaleY, 1.0);
@@ -168,11 +168,11 @@ TEST_F(WholeJob, TwoPagesPerSheet) {
     ASSERT_EQ(sheets.size(), 2u);
     ASSERT_EQ(sheets[0].placements.size(), 2u);
     ASSERT_EQ(sheets[1].placements.size(), 1u);
-    const int cellStep = (kA4Height - 2 * kMargin) / 2;
+    const int cellStep = (kJobA4Height - 2 * kJobMargin) / 2;
     // The landscape sheet lies across the portrait page the printer is
     // given: its halves run down the page, each page turned by 270 degrees
     // with its top along the page's right edge.
-    const int expectedY[] = {kMargin, kMargin + cellStep, kMargin};
+    const int expectedY[] = {kJobMargin, kJobMargin + cellStep, kJobMargin};
     int page = 0;
     for (const Sheet& sheet : sheets) {
         EXPECT_EQ(sheet.begin->Text("MediaSize"), "A4");
@@ -180,7 +180,7 @@ TEST_F(WholeJob, TwoPagesPerSheet) {
         EXPECT_EQ(sheet.copies, 1);
         for (const Placement& p : sheet.placements) {
             SCOPED_TRACE("page " + std::to_string(page + 1));
-            EXPECT_EQ(p.originX, kMargin + turned);
+            EXPECT_EQ(p.originX, kJobMargin + turned);
             EXPECT_EQ(p.originY, expectedY[page]);
             EXPECT_EQ(p.angle, 270);
             EXPECT_EQ(p.scaleX, double(float(scale)));
@@ -202,13 +202,13 @@ TEST_F(WholeJob, FourPagesPerSheet) {
     const std::vector<Sheet> sheets = Sheets(decoded);
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_EQ(sheets[0].placements.size(), 4u);
-    const int cellWidth = (kA4Width - 2 * kMargin) / 2;
-    const int cellHeight = (kA4Height - 2 * kMargin) / 2;
+    const int cellWidth = (kJobA4Width - 2 * kJobMargin) / 2;
+    const int cellHeight = (kJobA4Height - 2 * kJobMargin) / 2;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE("page " + std::to_string(i + 1));
         const Placement& p = sheets[0].placements[size_t(i)];
-        EXPECT_EQ(p.originX, kMargin + cellWidth * (i % 2));
-        EXPECT_EQ(p.originY, kMargin + cellHeight * (i / 2));
+        EXPECT_EQ(p.originX, kJobMargin + cellWidth * (i % 2));
+        EXPECT_EQ(p.originY, kJobMargin + cellHeight * (i / 2));
         EXPECT_EQ(p.angle, 0);
         EXPECT_EQ(p.scaleX, 0.5);
         EXPECT_EQ(p.scaleY, 0.5);

@@ -144,7 +144,7 @@ void PrintTo(const GridSwitch& c, std::ostream* os) {
 // A4 at 600 dpi, its unprintable margin, and the scale of a page in a cell
 // of a two-up sheet (turned to landscape): the smaller of 6816 / (2 x 4768)
 // and 4768 / 6816.
-constexpr double kA4Width = 4960, kA4Height = 7008, kMargin = 96;
+constexpr double kResetA4Width = 4960, kResetA4Height = 7008, kResetMargin = 96;
 constexpr double kTwoUpScale = 4768.0 / 6816.0;
 
 const GridSwitch kGridSwitches[] = {
@@ -189,20 +189,20 @@ TEST_P(GridChange, LaterPagesTakeTheNewLayout) {
         EXPECT_EQ(sheets[s].begin->Text("MediaSize"), "A4");
         ASSERT_EQ(sheets[s].placements.size(), c.sheets[s]);
         const bool landscapeSheet = sheets[s].begin->Int("Orientation").value_or(0) % 2 == 1;
-        const double width = landscapeSheet ? kA4Height : kA4Width;
-        const double height = landscapeSheet ? kA4Width : kA4Height;
+        const double width = landscapeSheet ? kResetA4Height : kResetA4Width;
+        const double height = landscapeSheet ? kResetA4Width : kResetA4Height;
         std::vector<PageBox> boxes;
         for (const Placement& p : sheets[s].placements) {
             EXPECT_EQ(p.scaleX, double(float(c.scales[s])));
             EXPECT_EQ(p.scaleY, double(float(c.scales[s])));
             const PageBox b = PlacedPageBox(double(p.originX), double(p.originY), p.angle, p.scaleX, p.scaleY,
-                                            kA4Width - 2 * kMargin, kA4Height - 2 * kMargin);
+                                            kResetA4Width - 2 * kResetMargin, kResetA4Height - 2 * kResetMargin);
             SCOPED_TRACE("page at (" + std::to_string(p.originX) + ", " + std::to_string(p.originY) + ") angle " +
                          std::to_string(p.angle) + " covers " + Describe(b));
-            EXPECT_GE(b.left, kMargin - 1);
-            EXPECT_GE(b.top, kMargin - 1);
-            EXPECT_LE(b.right, width - kMargin + 1);
-            EXPECT_LE(b.bottom, height - kMargin + 1);
+            EXPECT_GE(b.left, kResetMargin - 1);
+            EXPECT_GE(b.top, kResetMargin - 1);
+            EXPECT_LE(b.right, width - kResetMargin + 1);
+            EXPECT_LE(b.bottom, height - kResetMargin + 1);
             for (const PageBox& other : boxes) EXPECT_FALSE(Overlap(b, other)) << "overlaps an earlier page";
             boxes.push_back(b);
         }
