@@ -31,6 +31,9 @@ WINBASEAPI __attribute__((noreturn)) void WINAPI ExitThread(DWORD dwExitCode);
 // test may catch it). Nothing more of the process runs: static destructors
 // and atexit handlers do not; the C library's buffered output is written.
 WINBASEAPI __attribute__((noreturn)) void WINAPI ExitProcess(UINT uExitCode);
+// The command line the process was started with (for a test or a tool, the
+// machine's program path in quotation marks).
+WINBASEAPI LPWSTR WINAPI GetCommandLineW(void);
 // Ends a thread that has not started, or the calling thread (as ExitThread,
 // so its destructors run). Another running thread cannot be stopped safely
 // here: that fails with ERROR_NOT_SUPPORTED.

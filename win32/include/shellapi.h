@@ -25,3 +25,14 @@
 extern "C" __attribute__((visibility("default"))) HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation,
                                                                                  LPCWSTR lpFile, LPCWSTR lpParameters,
                                                                                  LPCWSTR lpDirectory, INT nShowCmd);
+
+// --- The command line ---
+
+// Splits a command line as the shell does (the program, then arguments with
+// quotation marks and backslashes); *pNumArgs gets the count. An empty text
+// gives the program's path alone. The array is one block freed with
+// LocalFree; null with the last error on failure (ERROR_INVALID_PARAMETER
+// for no pNumArgs).
+extern "C" __attribute__((visibility("default"))) LPWSTR* WINAPI CommandLineToArgvW(LPCWSTR lpCmdLine,
+                                                                                   int* pNumArgs);
+
