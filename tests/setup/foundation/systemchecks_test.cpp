@@ -67,15 +67,19 @@ struct MachineVersionCase {
     const char* name;
     DWORD major, minor;
     BYTE productType;
+    bool serverR2;
     UINT id;
     const char* log;
 };
 
 const MachineVersionCase kMachineVersions[] = {
-    {"Windows10", 10, 0, kWorkstation, 19, " ==== 返回：19 ,  OS PlatformID：2, OS MaxID：10 , OS MinID：0 ====="},
-    {"Server2016", 10, 0, kServer, 20, " ==== 返回：20 ,  OS PlatformID：2, OS MaxID：10 , OS MinID：0 ====="},
-    {"Windows7", 6, 1, kWorkstation, 11, " ==== 返回：11 ,  OS PlatformID：2, OS MaxID：6 , OS MinID：1 ====="},
-    {"WindowsXP", 5, 1, kWorkstation, 7, " ==== 返回：7 ,  OS PlatformID：2, OS MaxID：5 , OS MinID：1 ====="},
+    {"Windows10", 10, 0, kWorkstation, false, 19, " ==== 返回：19 ,  OS PlatformID：2, OS MaxID：10 , OS MinID：0 ====="},
+    {"Server2016", 10, 0, kServer, false, 20, " ==== 返回：20 ,  OS PlatformID：2, OS MaxID：10 , OS MinID：0 ====="},
+    {"Windows7", 6, 1, kWorkstation, false, 11, " ==== 返回：11 ,  OS PlatformID：2, OS MaxID：6 , OS MinID：1 ====="},
+    {"WindowsXP", 5, 1, kWorkstation, false, 7, " ==== 返回：7 ,  OS PlatformID：2, OS MaxID：5 , OS MinID：1 ====="},
+    {"Server2003R2", 5, 2, kServer, true, 12, " ==== 返回：12 ,  OS PlatformID：2, OS MaxID：5 , OS MinID：2 ====="},
+    {"Server2003", 5, 2, kServer, false, 8, " ==== 返回：8 ,  OS PlatformID：2, OS MaxID：5 , OS MinID：2 ====="},
+    {"WindowsXPx64", 5, 2, kWorkstation, true, 14, " ==== 返回：14 ,  OS PlatformID：2, OS MaxID：5 , OS MinID：2 ====="},
 };
 
 class MachineVersion : public SetupTest, public testing::WithParamInterface<MachineVersionCase> {};
@@ -85,6 +89,7 @@ TEST_P(MachineVersion, IsReadAndLogged) {
     settings.osMajor = GetParam().major;
     settings.osMinor = GetParam().minor;
     settings.productType = GetParam().productType;
+    settings.serverR2 = GetParam().serverR2;
     w32::DebugLogClear();
     UINT id = 99;
     EXPECT_EQ(GetOsVersionId(id), 0);
