@@ -64,20 +64,16 @@ TEST_F(SetupTest, ACopyThatStartsIsNotEndedByTheMessage) {
 
 // The user sees the failure in the wizard's language and confirms it; the
 // program ends with exit code 1.
-struct Exited {
-    UINT code;
-};
-
 class CopyFailure : public SetupTest, public testing::WithParamInterface<const char16_t*> {};
 
 TEST_P(CopyFailure, EndsTheProgramOnceTheUserConfirms) {
     w32::ScriptedUser user([](const std::string& failure) { ADD_FAILURE() << failure; });
     user.AnswerMessageBox(u"文件拷贝失败。", IDOK);
-    w32::SetExitHook([](UINT code) { throw Exited{code}; });
+    w32::SetExitHook([](UINT code) { throw ProgramEnded{code}; });
     try {
         CopyFolderOrQuit(nullptr, u"C:\\KorvanSetup\\Missing", u"C:\\Temp", 10, GetParam());
         ADD_FAILURE() << "the program went on";
-    } catch (const Exited& exited) {
+    } catch (const ProgramEnded& exited) {
         EXPECT_EQ(exited.code, 1u);
     }
     w32::SetExitHook(nullptr);

@@ -26,6 +26,11 @@ inline constexpr char16_t kPrinterClass[] =
 inline constexpr char16_t kImageClass[] =
     u"SYSTEM\\CurrentControlSet\\Control\\Class\\{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}";
 
+// What a test's exit hook throws to see the code the program ends with.
+struct ProgramEnded {
+    UINT code;
+};
+
 class SetupTest : public MachineTest {
 protected:
     w32::MachineSettings MakeSettings() const override {

@@ -32,17 +32,13 @@ TEST_F(SetupTest, TheMultifunctionMarkIsCutToItsField) {
 
 // A description that cannot be loaded ends the program with exit code 1
 // and says so on the debugger output.
-struct Exited {
-    UINT code;
-};
-
 void ExpectTheProgramEnds() {
-    w32::SetExitHook([](UINT code) { throw Exited{code}; });
+    w32::SetExitHook([](UINT code) { throw ProgramEnded{code}; });
     w32::DebugLogClear();
     try {
         LoadSetupConfig();
         ADD_FAILURE() << "the program went on";
-    } catch (const Exited& exited) {
+    } catch (const ProgramEnded& exited) {
         EXPECT_EQ(exited.code, 1u);
     }
     w32::SetExitHook(nullptr);
