@@ -558,3 +558,13 @@ WINSPOOLAPI BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYT
 #define EnumJobs EnumJobsW
 #define GetJob GetJobW
 #define SetJob SetJobW
+
+// --- Printer drivers from driver packages ---
+// Installs a printer driver that a driver package in the driver store
+// describes: the INF is the package's INF in the store (or the INF Windows
+// published for it), the driver one of its models. Returns S_OK or an
+// HRESULT made from the Win32 error.
+#define IPDFP_COPY_ALL_FILES 0x00000001
+WINSPOOLAPI HRESULT WINAPI InstallPrinterDriverFromPackageW(LPCWSTR pszServer, LPCWSTR pszInfPath,
+                                                            LPCWSTR pszDriverName, LPCWSTR pszEnvironment,
+                                                            DWORD dwFlags);

@@ -34,6 +34,9 @@ const SystemModuleEntry kSystemModules[] = {
     {u"oleaut32.dll", "libw32oleaut32.so"},
     {u"gdiplus.dll", "libw32gdiplus.so"},
     {u"comdlg32.dll", "libw32comdlg32.so"},
+    {u"setupapi.dll", "libw32setupapi.so"},
+    {u"newdev.dll", "libw32newdev.so"},
+    {u"cfgmgr32.dll", "libw32cfgmgr32.so"},
 };
 
 }  // namespace

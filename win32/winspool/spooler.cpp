@@ -155,7 +155,15 @@ DWORD EndStatus(Call& call, DWORD status) {
 
 // --- Rules -----------------------------------------------------------------------
 
+namespace {
+thread_local int tSystemRequests = 0;
+}  // namespace
+
+SystemRequest::SystemRequest() { ++tSystemRequests; }
+SystemRequest::~SystemRequest() { --tSystemRequests; }
+
 bool IsAdministrator() {
+    if (tSystemRequests) return true;
     const auto& settings = Machine::Current().Settings();
     return settings.administrator && !settings.uacFiltered;
 }

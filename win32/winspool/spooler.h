@@ -104,8 +104,22 @@ DWORD RunStatus(Body body) {
     return EndStatus(call, RunBody(call, body));
 }
 
-// Whether the user is an elevated administrator (machine settings).
+// Whether the user is an elevated administrator (machine settings), or the
+// thread makes a request of the system.
 bool IsAdministrator();
+
+// --- Requests of the system ---
+// The plug-and-play manager installs the drivers and printers of the
+// devices that arrive as the system does, whoever is logged on: while a
+// SystemRequest lives on a thread, its spooler calls pass the administrator
+// check.
+class SystemRequest {
+public:
+    SystemRequest();
+    ~SystemRequest();
+    SystemRequest(const SystemRequest&) = delete;
+    SystemRequest& operator=(const SystemRequest&) = delete;
+};
 // ERROR_INVALID_NAME unless `name` is null, empty or this computer
 // ("\\NAME"); the spooler serves no other machine.
 DWORD CheckServerName(LPCWSTR name);

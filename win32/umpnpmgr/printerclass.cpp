@@ -1,0 +1,81 @@
+#include "umpnpmgr/printerclass.h"
+
+#include <vector>
+
+#include "machine/paths.h"
+#include "winreg.h"
+#include "winspool/driverpackage.h"
+#include "winspool/spooler.h"
+
+namespace w32::pnp {
+
+namespace {
+
+std::u16string PortOf(devices::DeviceTree& tree, std::u16string_view instanceId) {
+    std::lock_guard lock(tree.registry().Mutex());
+    RegistryKeyPtr key = tree.DeviceKey(instanceId);
+    RegistryKeyPtr parameters = key ? key->FindSubkey(u"Device Parameters") : nullptr;
+    const RegistryValue* value = parameters ? parameters->FindValue(u"PortName") : nullptr;
+    std::u16string port;
+    if (!value || value->type != REG_SZ) return port;
+    for (size_t i = 0; i + 1 < value->data.size(); i += 2) {
+        char16_t c = char16_t(value->data[i] | (value->data[i + 1] << 8));
+        if (!c) break;
+        port += c;
+    }
+    return port;
+}
+
+std::u16string Decimal(unsigned value) {
+    std::u16string text;
+    do {
+        text.insert(text.begin(), char16_t(u'0' + value % 10));
+        value /= 10;
+    } while (value);
+    return text;
+}
+
+}  // namespace
+
+DWORD AddPrinterDriverOf(const setup::StoredPackage& package, std::u16string_view driverName) {
+    spool::SystemRequest system;
+    return spool::InstallDriverFromStore(package, driverName, nullptr, false);
+}
+
+void AddPrinterQueue(devices::DeviceTree& tree, std::u16string_view instanceId, std::u16string_view driverName) {
+    std::u16string port = PortOf(tree, instanceId);
+    if (port.empty()) return;
+    spool::SystemRequest system;
+    DWORD needed = 0, count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed);
+    std::vector<std::u16string> names;
+    if (needed && EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count)) {
+        auto* printers = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+        for (DWORD i = 0; i < count; ++i) {
+            if (printers[i].pDriverName && printers[i].pPortName && NamesEqual(printers[i].pDriverName, driverName) &&
+                NamesEqual(printers[i].pPortName, port))
+                return;
+            if (printers[i].pPrinterName) names.emplace_back(printers[i].pPrinterName);
+        }
+    }
+    auto taken = [&](const std::u16string& name) {
+        for (const auto& known : names)
+            if (NamesEqual(known, name)) return true;
+        return false;
+    };
+    std::u16string name(driverName);
+    for (unsigned copy = 1; taken(name) && copy < 1000; ++copy)
+        name = std::u16string(driverName) + u" (Copy " + Decimal(copy) + u")";
+    std::u16string driver(driverName), processor = u"winprint", datatype = u"RAW";
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = name.data();
+    info.pPortName = port.data();
+    info.pDriverName = driver.data();
+    info.pPrintProcessor = processor.data();
+    info.pDatatype = datatype.data();
+    info.Priority = 1;
+    if (HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) ClosePrinter(printer);
+}
+
+}  // namespace w32::pnp
