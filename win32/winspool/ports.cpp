@@ -30,10 +30,30 @@ std::vector<MonitorView> ListMonitors(Call& call) {
 
 void FillPort1(Packer& p, const PortRecord& r, PORT_INFO_1W& out) { out.pName = p.String(r.name); }
 
+// What a monitor reports of its ports at level 2, where it is not its own
+// name: the Standard TCP/IP Port monitor gives its DLL's name in capitals
+// (programs count a machine's TCP/IP ports by it), and the USB monitor
+// describes its ports as virtual ones.
+struct PortReport {
+    const char16_t* monitor;
+    const char16_t* reportedMonitor;
+    const char16_t* description;
+};
+const PortReport kPortReports[] = {
+    {u"Standard TCP/IP Port", u"TCPMON.DLL", u"Standard TCP/IP Port"},
+    {u"USB Monitor", u"USB Monitor", u"Virtual printer port for USB"},
+};
+
 void FillPort2(Packer& p, const PortRecord& r, PORT_INFO_2W& out) {
+    std::u16string monitor = r.monitor, description = r.description;
+    for (const auto& report : kPortReports) {
+        if (!w32::NamesEqual(r.monitor, report.monitor)) continue;
+        monitor = report.reportedMonitor;
+        description = report.description;
+    }
     out.pPortName = p.String(r.name);
-    out.pMonitorName = p.String(r.monitor);
-    out.pDescription = p.String(r.description);
+    out.pMonitorName = p.String(monitor);
+    out.pDescription = p.String(description);
     out.fPortType = r.type;
     out.Reserved = 0;
 }

@@ -198,7 +198,11 @@ TEST_F(ClassKeys, AModelListedTwiceOrEmptyDeletesOnceAndNothingElse) {
     EXPECT_EQ(Subkeys(HKEY_LOCAL_MACHINE, kPrinterClass), (Names{u"0001", u"0002"}));
 }
 
-TEST_F(ClassKeys, WithoutThePrinterClassTheAnswerIsAFailure) { EXPECT_EQ(DeletePrinterClassKeys(), 3); }
+TEST_F(ClassKeys, WithoutThePrinterClassTheAnswerIsAFailure) {
+    // Every machine has the class; here it has been deleted.
+    ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPrinterClass), ERROR_SUCCESS);
+    EXPECT_EQ(DeletePrinterClassKeys(), 3);
+}
 
 TEST_F(ClassKeys, EveryScannerKeyOfTheModelGoesWithItsSubkeys) {
     // Two matching keys in a row: the second must not be skipped.

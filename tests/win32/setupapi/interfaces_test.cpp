@@ -135,6 +135,18 @@ TEST_F(Interfaces, EachPrinterKeepsItsPortBesideItsInterface) {
     // The spooler's USB monitor has a port for each.
     EXPECT_TRUE(KeyExists(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\USB Monitor\\Ports\\USB001"));
     EXPECT_TRUE(KeyExists(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\USB Monitor\\Ports\\USB002"));
+    DWORD needed = 0, count = 0;
+    EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(EnumPortsW(nullptr, 2, buffer.data(), needed, &needed, &count));
+    auto* ports = reinterpret_cast<PORT_INFO_2W*>(buffer.data());
+    std::vector<std::u16string> usbPorts;
+    for (DWORD i = 0; i < count; ++i) {
+        if (std::u16string(ports[i].pMonitorName) != u"USB Monitor") continue;
+        usbPorts.emplace_back(ports[i].pPortName);
+        EXPECT_EQ(std::u16string(ports[i].pDescription), u"Virtual printer port for USB");
+    }
+    EXPECT_EQ(usbPorts, (std::vector<std::u16string>{u"USB001", u"USB002"}));
 
     // Unplugged, the second printer's interface is no longer present; plugged
     // in again it keeps its port, and a third printer gets the next one.

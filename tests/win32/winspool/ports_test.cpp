@@ -101,7 +101,8 @@ TEST_F(PortsAndMonitors, PortsAddedAndRemovedWithTheirMonitors) {
     std::vector<Port> ports = Ports();
     ASSERT_EQ(ports.size(), 6u);
     EXPECT_EQ(ports[0], (Port{u"C:\\Output\\job.prn", u"Local Port", u"Local Port", PORT_TYPE_WRITE}));
-    EXPECT_EQ(ports[5], (Port{u"IP_10.0.0.7", u"Standard TCP/IP Port", u"Standard TCP/IP Port", PORT_TYPE_WRITE}));
+    // The Standard TCP/IP Port monitor reports its DLL as its ports' monitor.
+    EXPECT_EQ(ports[5], (Port{u"IP_10.0.0.7", u"TCPMON.DLL", u"Standard TCP/IP Port", PORT_TYPE_WRITE}));
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, (kMonitorsKey + u"\\Standard TCP/IP Port\\Ports\\IP_10.0.0.7").c_str(),
                             0, KEY_READ, &key),
