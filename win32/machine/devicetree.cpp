@@ -375,7 +375,7 @@ DWORD DeviceTree::Problem(std::u16string_view instanceId) const {
     DWORD flags = DwordValue(key, u"ConfigFlags").value_or(0);
     if (flags & kConfigFlagDisabled) return kProblemDisabled;
     if (flags & kConfigFlagReinstall) return kProblemReinstall;
-    if ((flags & kConfigFlagFailedInstall) || StringValue(key, u"Driver").empty()) return kProblemFailedInstall;
+    if ((flags & kConfigFlagFailedInstall) || !DriverKey(instanceId)) return kProblemFailedInstall;
     return kProblemNone;
 }
 

@@ -152,8 +152,8 @@ public:
     std::u16string Parent(std::u16string_view instanceId) const;
     // Present devices whose parent is this one.
     std::vector<std::u16string> Children(std::u16string_view instanceId) const;
-    // A device's problem code, from its ConfigFlags and whether it has a
-    // driver (0 for the root of the tree).
+    // A device's problem code, from its ConfigFlags and whether its driver
+    // key is there (0 for the root of the tree).
     DWORD Problem(std::u16string_view instanceId) const;
     // The driver key of a device (Control\Class\{class}\NNNN), or null.
     RegistryKeyPtr DriverKey(std::u16string_view instanceId) const;

@@ -214,3 +214,51 @@ TEST_F(SeededDevices, InstanceIdFollowsTheSizeProtocol) {
 
 }  // namespace
 }  // namespace tam::test
+
+namespace tam::test {
+namespace {
+
+// A second run of a program finds the devices as the first left them.
+TEST_F(SeededDevices, PluggedInDevicesStayAcrossRuns) {
+    Reopen();
+    HDEVINFO set = Set(nullptr, u"USBPRINT", DIGCF_ALLCLASSES | DIGCF_PRESENT);
+    ASSERT_NE(set, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Ids(set), std::vector<std::u16string>{w32::pnp::PrinterOf(korvan_)});
+    EXPECT_FALSE(Tree().IsPresent(other_));
+    EXPECT_EQ(Tree().NextUsbPortNumber(), 3u);
+}
+
+// Values a program wrote over the device's own are read as they are, and
+// lead nowhere else in the registry.
+TEST_F(SeededDevices, HostileDeviceValuesAreReadAsTheyAre) {
+    const std::u16string key = u"SYSTEM\\CurrentControlSet\\Enum\\" + korvan_;
+    HKEY device = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE, &device), ERROR_SUCCESS);
+    const std::u16string driver = u"{36FC9E60-C465-11CF-8056-444553540000}\\..\\..\\Print";
+    ASSERT_EQ(RegSetValueExW(device, u"Driver", 0, REG_SZ, reinterpret_cast<const BYTE*>(driver.c_str()),
+                             DWORD((driver.size() + 1) * 2)),
+              ERROR_SUCCESS);
+    const BYTE odd[3] = {'A', 0, 'B'};  // an odd length, no terminator
+    ASSERT_EQ(RegSetValueExW(device, u"HardwareID", 0, REG_SZ, odd, 3), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(device, u"ConfigFlags", 0, REG_BINARY, odd, 3), ERROR_SUCCESS);
+    RegCloseKey(device);
+
+    HDEVINFO set = Set(nullptr, u"USB", DIGCF_ALLCLASSES);
+    SP_DEVINFO_DATA data = DevInfoData();
+    ASSERT_TRUE(Member(set, korvan_, data));
+    BYTE buffer[16];
+    DWORD type = 0, required = 0;
+    EXPECT_TRUE(SetupDiGetDeviceRegistryPropertyW(set, &data, SPDRP_HARDWAREID, &type, buffer, 16, &required));
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(required, 3u);
+    EXPECT_EQ(Tree().DriverKey(korvan_), nullptr);
+    EXPECT_EQ(Tree().Problem(korvan_), w32::devices::kProblemFailedInstall);
+    // Enumerated again it finds no driver in the store.
+    EXPECT_EQ(w32::pnp::Reenumerate(w32::devices::kRootInstanceId), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(ReadDword(key, u"ConfigFlags"), DWORD(CONFIGFLAG_FAILEDINSTALL));
+    // The spooler's keys are untouched by it.
+    EXPECT_TRUE(KeyExists(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers"));
+}
+
+}  // namespace
+}  // namespace tam::test

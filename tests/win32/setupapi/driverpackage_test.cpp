@@ -267,7 +267,8 @@ using InstallFromPackage = HRESULT(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, 
 
 TEST_F(DriverPackage, SpoolerInstallsADriverFromTheStore) {
     ASSERT_EQ(preinstall_(kPackageInf, DRIVER_PACKAGE_FORCE), DWORD(ERROR_SUCCESS));
-    HMODULE winspool = LoadLibraryW(u"winspool.drv");
+    // The install worker binds it from the spooler's client library it has loaded already.
+    HMODULE winspool = GetModuleHandleW(u"Winspool.drv");
     ASSERT_NE(winspool, nullptr);
     auto install = reinterpret_cast<InstallFromPackage>(GetProcAddress(winspool, "InstallPrinterDriverFromPackageW"));
     ASSERT_NE(install, nullptr);
@@ -303,6 +304,27 @@ TEST_F(DriverPackage, SpoolerInstallsADriverFromTheStore) {
     EXPECT_EQ(std::u16string(info->pDriverPath), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Tamrend.dll");
     EXPECT_EQ(std::u16string(info->pDependentFiles),
               u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Tamsheetenus.dll");
+}
+
+}  // namespace
+}  // namespace tam::test
+
+namespace tam::test {
+namespace {
+
+// A model line whose quote never closes names no hardware: the package goes
+// into the store but installs on nothing, and long or odd lines do no harm.
+TEST_F(DriverPackage, MalformedModelLinesMatchNothing) {
+    std::string inf = PrinterInfText();
+    const std::string good = "\"Korvan T42 Series\" = KORVAN_T42, USBPRINT\\KorvanT42_Series8C1E, KorvanT42_Series8C1E";
+    inf.replace(inf.find(good), good.size(),
+                "\"Korvan T42 Series\" = \"KORVAN_T42, USBPRINT\\KorvanT42_Series8C1E\r\n" + std::string(100000, '%') +
+                    "\r\n=,,,=\r\n[\r\n%%%");
+    WriteMachineFile(kPackageInf, inf);
+    AttachPrinter();
+    EXPECT_EQ(install_(kPackageInf, DRIVER_PACKAGE_FORCE, nullptr, nullptr), DWORD(ERROR_NO_SUCH_DEVINST));
+    EXPECT_TRUE(MachineFileExists(u"C:\\Windows\\INF\\oem0.inf"));
+    EXPECT_EQ(Tree().Problem(KorvanPrinterDevice()), DWORD(CM_PROB_FAILED_INSTALL));
 }
 
 }  // namespace

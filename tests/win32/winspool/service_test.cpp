@@ -89,6 +89,30 @@ protected:
                  return ErrorOf(GetDefaultPrinterW(b, &n));
              }},
             {"SetDefaultPrinterW", [] { return ErrorOf(SetDefaultPrinterW(u"Korvan Laser")); }},
+            // What a driver package's removal and installation use.
+            {"DeletePrinterDriverExW",
+             [] {
+                 return ErrorOf(DeletePrinterDriverExW(nullptr, nullptr, u"Korvan Test Driver",
+                                                       DPD_DELETE_UNUSED_FILES, 0));
+             }},
+            {"DeleteMonitorW", [] { return ErrorOf(DeleteMonitorW(nullptr, nullptr, u"USB Monitor")); }},
+            {"GetPrintProcessorDirectoryW",
+             [] {
+                 DWORD n;
+                 return ErrorOf(GetPrintProcessorDirectoryW(nullptr, nullptr, 1, nullptr, 0, &n));
+             }},
+            {"EnumPortsW level 2",
+             [] {
+                 DWORD n, r;
+                 return ErrorOf(EnumPortsW(nullptr, 2, nullptr, 0, &n, &r));
+             }},
+            {"InstallPrinterDriverFromPackageW",
+             [] {
+                 return InstallPrinterDriverFromPackageW(nullptr, u"C:\\Windows\\INF\\oem0.inf",
+                                                         u"Korvan Test Driver", nullptr, 0) == S_OK
+                            ? DWORD(ERROR_SUCCESS)
+                            : GetLastError();
+             }},
         };
     }
 };
