@@ -8,6 +8,7 @@
 
 #include "machine/machine.h"
 #include "machine/paths.h"
+#include "machine/simdevices.h"
 #include "winreg.h"
 
 namespace w32::devices {
@@ -18,7 +19,6 @@ constexpr std::u16string_view kEnum = u"Enum";
 constexpr std::u16string_view kClass = u"Control\\Class";
 constexpr std::u16string_view kDeviceClasses = u"Control\\DeviceClasses";
 constexpr std::u16string_view kUsbPortsKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\USB Monitor";
-constexpr GUID kUsbPrintInterface = {0x28D78FAD, 0x5A12, 0x11D1, {0xAE, 0x5B, 0x00, 0x00, 0xF8, 0x03, 0xA8, 0xC2}};
 
 std::u16string Join(std::u16string_view a, std::u16string_view b) {
     std::u16string path(a);
@@ -435,7 +435,7 @@ std::vector<std::u16string> DeviceTree::DevicesUsingInf(std::u16string_view infN
 DWORD DeviceTree::NextUsbPortNumber() const {
     std::lock_guard lock(registry_->Mutex());
     std::set<DWORD> used;
-    for (const auto& record : Interfaces(&kUsbPrintInterface)) {
+    for (const auto& record : Interfaces(&kUsbPrintInterfaceClass)) {
         RegistryKeyPtr parameters = registry_->Find(record.key, u"#\\Device Parameters");
         if (auto number = DwordValue(parameters, u"Port Number")) used.insert(*number);
     }
@@ -523,17 +523,11 @@ DWORD DeviceTree::Arrive(const DeviceSpec& spec, std::u16string_view parent) {
         // USB printer keeps its port).
         if (!existed)
             for (const auto& value : interface.parameters) mirror.SetValue(parameters, value.name, value.type, value.data);
-        if (interface.classGuid == kUsbPrintInterface) {
+        if (interface.classGuid == kUsbPrintInterfaceClass) {
             auto number = DwordValue(registry_->Find(registry_->LocalMachine(), Join(kCurrentControlSet, parameters)),
                                      u"Port Number");
             RegistryKeyPtr monitor = registry_->Find(registry_->LocalMachine(), kUsbPortsKey);
-            if (number && monitor) {
-                char16_t port[16];
-                char narrow[16];
-                int length = std::snprintf(narrow, sizeof(narrow), "USB%03u", unsigned(*number));
-                for (int i = 0; i <= length; ++i) port[i] = char16_t(narrow[i]);
-                registry_->Ensure(monitor, Join(u"Ports", port));
-            }
+            if (number && monitor) registry_->Ensure(monitor, Join(u"Ports", UsbPortName(*number)));
         }
     }
     for (const auto& child : spec.children) {

@@ -135,26 +135,28 @@ HDEVINFO WINAPI SetupDiGetClassDevsExW(const GUID* ClassGuid, PCWSTR Enumerator,
     }
     auto tree = devices::DeviceTree::Current();
     if (!tree) return FailHandle(ERROR_NOT_READY);
-    std::lock_guard registryLock(tree->registry().Mutex());
-
-    std::vector<std::u16string> candidates;
-    if (DWORD status = Candidates(*tree, Enumerator, Flags, candidates)) return FailHandle(status);
+    // The registry's lock is let go before a set's is taken: calls on a set
+    // take the set's lock first and the registry's after.
     std::vector<DeviceElement> chosen;
-    for (const auto& id : candidates) {
-        if (NamesEqual(id, devices::kRootInstanceId)) continue;
-        const bool present = tree->IsPresent(id);
-        if ((Flags & DIGCF_PRESENT) && !present) continue;
-        RegistryKeyPtr key = tree->DeviceKey(id);
-        GUID deviceClass = ClassOf(key);
-        if (Flags & DIGCF_DEVICEINTERFACE) {
-            bool exposes = false;
-            for (const auto& interface : tree->InterfacesOf(id))
-                exposes = exposes || (Flags & DIGCF_ALLCLASSES) || interface.classGuid == *ClassGuid;
-            if (!exposes) continue;
-        } else if (!(Flags & DIGCF_ALLCLASSES) && deviceClass != *ClassGuid) {
-            continue;
+    {
+        std::lock_guard registryLock(tree->registry().Mutex());
+        std::vector<std::u16string> candidates;
+        if (DWORD status = Candidates(*tree, Enumerator, Flags, candidates)) return FailHandle(status);
+        for (const auto& id : candidates) {
+            if (NamesEqual(id, devices::kRootInstanceId)) continue;
+            const bool present = tree->IsPresent(id);
+            if ((Flags & DIGCF_PRESENT) && !present) continue;
+            GUID deviceClass = ClassOf(tree->DeviceKey(id));
+            if (Flags & DIGCF_DEVICEINTERFACE) {
+                bool exposes = false;
+                for (const auto& interface : tree->InterfacesOf(id))
+                    exposes = exposes || (Flags & DIGCF_ALLCLASSES) || interface.classGuid == *ClassGuid;
+                if (!exposes) continue;
+            } else if (!(Flags & DIGCF_ALLCLASSES) && deviceClass != *ClassGuid) {
+                continue;
+            }
+            chosen.push_back(DeviceElement{id, deviceClass, devices::DevInstOf(id), false});
         }
-        chosen.push_back(DeviceElement{id, deviceClass, devices::DevInstOf(id), false});
     }
 
     if (!set) {

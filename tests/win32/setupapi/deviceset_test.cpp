@@ -212,11 +212,6 @@ TEST_F(SeededDevices, InstanceIdFollowsTheSizeProtocol) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
-}  // namespace
-}  // namespace tam::test
-
-namespace tam::test {
-namespace {
 
 // A second run of a program finds the devices as the first left them.
 TEST_F(SeededDevices, PluggedInDevicesStayAcrossRuns) {
@@ -258,6 +253,23 @@ TEST_F(SeededDevices, HostileDeviceValuesAreReadAsTheyAre) {
     EXPECT_EQ(ReadDword(key, u"ConfigFlags"), DWORD(CONFIGFLAG_FAILEDINSTALL));
     // The spooler's keys are untouched by it.
     EXPECT_TRUE(KeyExists(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers"));
+}
+
+
+// Devices asked for into an existing set join it once each.
+TEST_F(SeededDevices, ExistingSetTakesTheNewDevicesOnce) {
+    HDEVINFO set = Set(&kKeyboardClassGuid, nullptr, DIGCF_PRESENT);
+    ASSERT_NE(set, INVALID_HANDLE_VALUE);
+    HDEVINFO same = SetupDiGetClassDevsExW(nullptr, u"USBPRINT", nullptr, DIGCF_ALLCLASSES, set, nullptr, nullptr);
+    EXPECT_EQ(same, set);
+    same = SetupDiGetClassDevsExW(nullptr, u"HID", nullptr, DIGCF_ALLCLASSES, set, nullptr, nullptr);
+    EXPECT_EQ(same, set);
+    EXPECT_EQ(Ids(set), (std::vector<std::u16string>{Tree().Children(keyboard_).at(0), w32::pnp::PrinterOf(korvan_),
+                                                     w32::pnp::PrinterOf(other_)}));
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SetupDiGetClassDevsExW(nullptr, u"HID", nullptr, DIGCF_ALLCLASSES, HDEVINFO(0x4242), nullptr, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
 }  // namespace

@@ -306,11 +306,6 @@ TEST_F(DriverPackage, SpoolerInstallsADriverFromTheStore) {
               u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Tamsheetenus.dll");
 }
 
-}  // namespace
-}  // namespace tam::test
-
-namespace tam::test {
-namespace {
 
 // A model line whose quote never closes names no hardware: the package goes
 // into the store but installs on nothing, and long or odd lines do no harm.
