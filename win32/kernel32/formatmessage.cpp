@@ -37,6 +37,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel32/messageinsert.h"
@@ -237,6 +238,12 @@ DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, 
             size_t at = first;
             if (spec.widthArgument) width = int(values[at++]);
             if (spec.precisionArgument) precision = int(values[at++]);
+            // A field wider than the longest result, or a number with more
+            // digits, cannot fit: it fails as the result would, before it is made.
+            const bool number = std::u16string_view(u"diuoxX").find(spec.type) != std::u16string_view::npos;
+            if (size_t(width < 0 ? -int64_t(width) : width) >= kMaxResultUnits ||
+                (number && precision > 0 && size_t(precision) >= kMaxResultUnits))
+                return Fail(ERROR_MORE_DATA);
             w32::AppendInsert(spec, width, precision, values[at], result);
         }
         if (result.size() >= kMaxResultUnits) return Fail(ERROR_MORE_DATA);

@@ -26,7 +26,8 @@ int ReadNumber(std::u16string_view text, size_t& pos) {
 
 std::u16string Widen(const char* text, int precision) {
     int bytes = 0;
-    while (text[bytes] && (precision < 0 || bytes < precision)) ++bytes;
+    // The precision is checked first: the text need not go on past it.
+    while ((precision < 0 || bytes < precision) && text[bytes]) ++bytes;
     if (bytes == 0) return {};
     int units = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
     std::u16string wide(size_t(units > 0 ? units : 0), u'\0');
@@ -206,7 +207,7 @@ void AppendInsert(const InsertSpec& spec, int width, int precision, ULONG64 valu
             } else {
                 const WCHAR* wide = static_cast<const WCHAR*>(pointer);
                 size_t n = 0;
-                while (wide[n] && (precision < 0 || n < size_t(precision))) ++n;
+                while ((precision < 0 || n < size_t(precision)) && wide[n]) ++n;
                 text.assign(wide, n);
             }
             Pad(out, text, fieldWidth, left);

@@ -79,6 +79,22 @@ TEST(FormatMessage, VaListInsertsInAnyOrder) {
     EXPECT_EQ(FromList(u"%1!I64d! %2!c!", -5000000000ll, int(u'Q')), u"-5000000000 Q");
 }
 
+// A precision stops a string where it says, so that text need not be
+// terminated; a narrow character is one byte. Nothing past them is read.
+TEST(FormatMessage, PrecisionAndCharacterReadNoFurtherThanTheyAsk) {
+    static const char kUnterminated[3] = {'x', 'y', 'z'};
+    static const WCHAR kWideUnterminated[2] = {u'p', u'q'};
+    EXPECT_EQ(FromString(u"%1!.3hs!|%2!.2s!|%3!C!", {P(kUnterminated), P(kWideUnterminated), 'A'}), u"xyz|pq|A");
+}
+
+// A width or precision an argument gives that the result could never hold
+// fails at the limit, without building the text first.
+TEST(FormatMessage, HugeWidthOrPrecisionFromArgumentsFailsWithMoreData) {
+    EXPECT_EQ(FromString(u"%1!*s!", {0x7FFFFFFF, P(kBill)}), u"error 234");
+    EXPECT_EQ(FromString(u"%1!.*d!", {0x7FFFFFFF, 5}), u"error 234");
+    EXPECT_EQ(FromString(u"%1!-*d!", {DWORD_PTR(DWORD(0x80000000)), 5}), u"error 234");
+}
+
 TEST(FormatMessage, IgnoreInsertsCopiesThemAndStillReadsEscapes) {
     EXPECT_EQ(FromString(u"%1 and %2!d! at 100%%", {}, FORMAT_MESSAGE_IGNORE_INSERTS), u"%1 and %2!d! at 100%");
 }
