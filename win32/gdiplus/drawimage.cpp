@@ -6,8 +6,9 @@
 // the image are transparent. The image attributes' gamma maps each colour
 // channel c to 255 * (c / 255) ^ gamma, rounded, leaving alpha; then the
 // pixels are blended over the DC (see windowscodecs/codecs.h, DrawPixels).
-// An empty rectangle draws nothing and succeeds. An abort callback that
-// answers TRUE before drawing stops it with Aborted.
+// An empty rectangle draws nothing and succeeds; a source rectangle of more
+// pixels than an image may hold (codecs::kMostPixels) is OutOfMemory. An
+// abort callback that answers TRUE before drawing stops it with Aborted.
 #include <cmath>
 #include <new>
 

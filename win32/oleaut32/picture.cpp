@@ -83,8 +83,9 @@ public:
         return S_OK;
     }
 
-    // E_INVALIDARG for a handle that is no DC or an empty rectangle, E_FAIL
-    // when GDI cannot draw.
+    // E_INVALIDARG for a handle that is no DC or an empty rectangle,
+    // E_OUTOFMEMORY for a source rectangle of more pixels than a picture may
+    // hold, E_FAIL when GDI cannot draw.
     STDMETHODIMP Render(HDC hDC, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
                         OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, LPCRECT) override {
         if (!GetObjectType(hDC) || cx == 0 || cy == 0 || cxSrc == 0 || cySrc == 0) return E_INVALIDARG;

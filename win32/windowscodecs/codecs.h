@@ -59,7 +59,8 @@ std::vector<uint32_t> ComposeFrame(const DecodedImage& image, size_t index);
 // The pixels of the source rectangle from (x, y), width by height, of a
 // picture of sourceWidth by sourceHeight: a negative width takes the columns
 // from x - 1 leftwards (mirrored), a negative height the rows from y - 1
-// upwards. Pixels outside the picture are transparent.
+// upwards. Pixels outside the picture are transparent. A region of more
+// than kMostPixels pixels throws std::bad_alloc rather than being made.
 std::vector<uint32_t> CutRegion(const uint32_t* pixels, LONG sourceWidth, LONG sourceHeight, LONG x, LONG y, LONG width,
                                 LONG height);
 

@@ -6,6 +6,7 @@
 // its centre. An opaque pixel replaces what is there; a transparent one
 // leaves it.
 #include <algorithm>
+#include <new>
 
 #include "windowscodecs/codecs.h"
 
@@ -30,6 +31,7 @@ uint32_t Premultiplied(uint32_t argb) {
 std::vector<uint32_t> CutRegion(const uint32_t* pixels, LONG sourceWidth, LONG sourceHeight, LONG x, LONG y, LONG width,
                                 LONG height) {
     const size_t w = size_t(width < 0 ? -int64_t(width) : width), h = size_t(height < 0 ? -int64_t(height) : height);
+    if (uint64_t(w) * h > kMostPixels) throw std::bad_alloc();
     std::vector<uint32_t> out(w * h, 0);
     for (size_t row = 0; row < h; ++row) {
         const int64_t sy = height > 0 ? int64_t(y) + int64_t(row) : int64_t(y) - 1 - int64_t(row);

@@ -3,6 +3,7 @@
 // mirrored; each canvas pixel checked against the blend computed here.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "win32/gdiplus/gdiplus_fixture.h"
@@ -137,6 +138,23 @@ TEST_F(GdiplusTest, DrawingKeepsToTheClipRegion) {
         for (LONG x = 0; x < 4; ++x)
             EXPECT_EQ(canvas.At(x, y), (y == 1 && (x == 1 || x == 2)) ? kBmpPixels[y * 4 + x] : kDrawBackground)
                 << x << "," << y;
+}
+
+// A source rectangle of more pixels than the layer holds in one image is
+// refused as memory GDI+ cannot have, before anything is drawn; the widest
+// and most negative sizes too.
+TEST_F(GdiplusTest, HugeSourceRectangleIsOutOfMemory) {
+    auto image = ResourceBitmap(IDR_COLOURS_BMP, u"BMP");
+    Canvas canvas(kWidth, kHeight);
+    canvas.Fill(kDrawBackground);
+    Graphics graphics(canvas.dc());
+    const Rect target(0, 0, 4, 3);
+    EXPECT_EQ(graphics.DrawImage(image.get(), target, 0, 0, INT_MAX, INT_MAX, UnitPixel), OutOfMemory);
+    EXPECT_EQ(graphics.DrawImage(image.get(), target, 0, 0, INT_MIN, 3, UnitPixel), OutOfMemory);
+    EXPECT_EQ(graphics.DrawImage(image.get(), target, 0, 0, 3, INT_MIN, UnitPixel), OutOfMemory);
+    EXPECT_EQ(graphics.DrawImage(image.get(), target, 0, 0, 20000, -20000, UnitPixel), OutOfMemory);
+    for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) ASSERT_EQ(canvas.At(x, y), kDrawBackground) << x << "," << y;
 }
 
 TEST_F(GdiplusTest, GraphicsNeedsADeviceContext) {

@@ -7,6 +7,7 @@
 #include <olectl.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 #include "support/failing_stream.h"
@@ -170,6 +171,20 @@ TEST_F(MachineTest, RenderFlipsStretchesAndCrops) {
     EXPECT_EQ(picture->Render(canvas.dc(), 0, 0, 0, 3, 0, 79, 106, -79, nullptr), E_INVALIDARG);
     EXPECT_EQ(picture->Render(canvas.dc(), 0, 0, 4, 3, 0, 79, 106, 0, nullptr), E_INVALIDARG);
     picture->Release();
+}
+
+// A source rectangle of more pixels than the layer holds in one image is
+// refused before anything is drawn.
+TEST_F(MachineTest, RenderOfAHugeSourceRectangleIsOutOfMemory) {
+    Loaded loaded = LoadPicture(ResourceBytes(IDR_COLOURS_BMP, u"BMP"));
+    ASSERT_EQ(loaded.hr, S_OK);
+    Canvas canvas(4, 3);
+    canvas.Fill(kBackground);
+    EXPECT_EQ(loaded.picture->Render(canvas.dc(), 0, 0, 4, 3, 0, 79, INT_MAX, INT_MIN, nullptr), E_OUTOFMEMORY);
+    EXPECT_EQ(loaded.picture->Render(canvas.dc(), 0, 0, 4, 3, 0, 79, 1000000, -1000000, nullptr), E_OUTOFMEMORY);
+    for (LONG y = 0; y < 3; ++y)
+        for (LONG x = 0; x < 4; ++x) ASSERT_EQ(canvas.At(x, y), kBackground) << x << "," << y;
+    loaded.picture->Release();
 }
 
 // A one-image GIF whose image is smaller than its screen and placed inside
