@@ -597,13 +597,31 @@ LRESULT CountPerPage(ListViewState& lv) {
     }
 }
 
+// Sorts the items' keys by the parent's comparison, keeping equal ones in
+// their order. A merge sort of our own: the comparison need not be a
+// consistent order (the library's sorts may then run past the keys), and
+// whatever it answers the result is a reordering of the keys.
+void MergeSortKeys(std::vector<std::pair<LPARAM, int>>& keys, LPARAM context, PFNLVCOMPARE compare) {
+    const size_t count = keys.size();
+    std::vector<std::pair<LPARAM, int>> merged(count);
+    for (size_t run = 1; run < count; run *= 2) {
+        for (size_t low = 0; low < count; low += 2 * run) {
+            const size_t middle = std::min(low + run, count), high = std::min(low + 2 * run, count);
+            size_t a = low, b = middle, out = low;
+            while (a < middle && b < high)
+                merged[out++] = compare(keys[b].first, keys[a].first, context) < 0 ? keys[b++] : keys[a++];
+            while (a < middle) merged[out++] = keys[a++];
+            while (b < high) merged[out++] = keys[b++];
+        }
+        keys.swap(merged);
+    }
+}
+
 LRESULT SortItems(ListViewState& lv, LPARAM context, PFNLVCOMPARE compare) {
     if (!compare) return FALSE;
     std::vector<std::pair<LPARAM, int>> keys;
     for (int i = 0; i < ItemCount(lv); ++i) keys.emplace_back(lv.items[size_t(i)].param, i);
-    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        return compare(a.first, b.first, context) < 0;
-    });
+    MergeSortKeys(keys, context, compare);
     if (!ListViewAlive(lv) || int(keys.size()) != ItemCount(lv)) return FALSE;
     std::vector<ListViewItem> sorted;
     sorted.reserve(keys.size());

@@ -1,6 +1,8 @@
 // The list view's items, sub-items and columns: inserting, reading with
 // the caller's buffer, texts the parent keeps, sorted lists, deleting with
 // its notifications, column widths, and bad input failing clearly.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "win32/comctl32/listview_fixture.h"
@@ -154,6 +156,45 @@ TEST_F(ListViewTest, SortedListsPutItemsInOrderOfTheirText) {
     callback.mask = LVIF_TEXT;
     callback.pszText = LPSTR_TEXTCALLBACKW;
     EXPECT_EQ(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&callback)), -1);
+}
+
+int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM) { return a < b ? 1 : (a > b ? -1 : 0); }
+
+// A comparison that is no consistent order (as a difference of two 64-bit
+// values cut to an int can be): it answers at random.
+int CALLBACK AtRandom(LPARAM, LPARAM, LPARAM state) {
+    auto& seed = *reinterpret_cast<uint32_t*>(state);
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % 3) - 1;
+}
+
+TEST_F(ListViewTest, SortItemsOrdersByTheCallersComparison) {
+    HWND list = MakeReport(0, {u"A", u"B", u"C", u"D"});  // lParam 1000 to 1003
+    SendMessageW(list, LVM_SETSELECTIONMARK, 0, 1);
+    EXPECT_TRUE(SendMessageW(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(ByParamDescending)));
+    EXPECT_EQ(Text(list, 0) + Text(list, 1) + Text(list, 2) + Text(list, 3), u"DCBA");
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0), 2);  // it follows "B"
+}
+
+// Whatever the comparison answers, the sort keeps within the items and
+// loses or repeats none.
+TEST_F(ListViewTest, SortItemsSurvivesAComparisonThatIsNoOrder) {
+    HWND list = MakeList(LVS_REPORT);
+    for (int i = 0; i < 300; ++i) AddItem(list, u"item", LPARAM(i));
+    for (uint32_t seed : {1u, 7u, 12345u}) {
+        EXPECT_TRUE(SendMessageW(list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&seed), reinterpret_cast<LPARAM>(AtRandom)));
+        std::vector<LPARAM> params;
+        for (int i = 0; i < ItemCount(list); ++i) {
+            LVITEMW item{};
+            item.mask = LVIF_PARAM;
+            item.iItem = i;
+            ASSERT_TRUE(SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+            params.push_back(item.lParam);
+        }
+        std::sort(params.begin(), params.end());
+        ASSERT_EQ(params.size(), 300u);
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(params[size_t(i)], LPARAM(i));
+    }
 }
 
 TEST_F(ListViewTest, DeletingTellsTheParentFirst) {
