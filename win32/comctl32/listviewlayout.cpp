@@ -30,6 +30,7 @@
 // The scroll bars are the window's own, shown while there is more to see
 // than the client area holds (never with LVS_NOSCROLL).
 #include <algorithm>
+#include <climits>
 
 #include "comctl32/listview.h"
 
@@ -364,14 +365,16 @@ bool EnsureVisible(ListViewState& lv, int item, bool partialOk) {
 void ScrollBy(ListViewState& lv, int dx, int dy) {
     const ListViewMetrics m = MetricsOf(lv);
     const int top = lv.top, x = lv.scrollX, y = lv.scrollY;
+    // Any amount a caller gives ends within the content (ClampScroll).
+    auto moved = [](int from, long long by) { return int(std::clamp<long long>(from + by, INT_MIN, INT_MAX)); };
     if (ViewOf(lv) == LVS_REPORT) {
         // Whole rows only: dy rounds to the nearest.
-        const int rows = (dy >= 0 ? dy + m.rowHeight / 2 : dy - m.rowHeight / 2) / m.rowHeight;
-        lv.top += rows;
-        lv.scrollX += dx;
+        const long long rows = (dy >= 0 ? dy + m.rowHeight / 2LL : dy - m.rowHeight / 2LL) / m.rowHeight;
+        lv.top = moved(lv.top, rows);
+        lv.scrollX = moved(lv.scrollX, dx);
     } else {
-        lv.scrollX += dx;
-        lv.scrollY += dy;
+        lv.scrollX = moved(lv.scrollX, dx);
+        lv.scrollY = moved(lv.scrollY, dy);
     }
     ClampScroll(lv, m);
     if (lv.top != top || lv.scrollX != x || lv.scrollY != y) {

@@ -97,6 +97,33 @@ TEST_F(ListViewTest, ScrollingMovesTheTopIndexAndTheRows) {
     EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
 }
 
+// The widest scrolls a caller can ask for stop at the ends.
+TEST_F(ListViewTest, ScrollingByTheWidestAmountsStopsAtTheEnds) {
+    HWND report = MakeReport(0, Rows(20), 0, RECT{10, 10, 310, 140});
+    const int perPage = int(SendMessageW(report, LVM_GETCOUNTPERPAGE, 0, 0));
+    EXPECT_TRUE(SendMessageW(report, LVM_SCROLL, 0, INT_MAX));
+    EXPECT_EQ(SendMessageW(report, LVM_GETTOPINDEX, 0, 0), 20 - perPage);
+    EXPECT_TRUE(SendMessageW(report, LVM_SCROLL, WPARAM(INT_MAX), INT_MIN));
+    EXPECT_EQ(SendMessageW(report, LVM_GETTOPINDEX, 0, 0), 0);
+
+    HWND icons = MakeList(LVS_ICON, RECT{10, 10, 210, 110});
+    for (int i = 0; i < 40; ++i) AddItem(icons, u"icon");
+    RECT client{};
+    GetClientRect(icons, &client);
+    POINT end{-1, -1}, origin{-1, -1};
+    EXPECT_TRUE(SendMessageW(icons, LVM_SCROLL, 0, INT_MAX));
+    ASSERT_TRUE(SendMessageW(icons, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&end)));
+    EXPECT_GT(end.y, 0);
+    EXPECT_LE(ItemRect(icons, 39).bottom, client.bottom);  // the last row shows
+    // Scrolled to the end already, the widest scroll again stays there.
+    EXPECT_TRUE(SendMessageW(icons, LVM_SCROLL, 0, INT_MAX));
+    ASSERT_TRUE(SendMessageW(icons, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin)));
+    EXPECT_EQ(origin.y, end.y);
+    EXPECT_TRUE(SendMessageW(icons, LVM_SCROLL, 0, INT_MIN));
+    ASSERT_TRUE(SendMessageW(icons, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin)));
+    EXPECT_EQ(origin.y, 0);
+}
+
 struct HitCase {
     const char* name;
     DWORD exStyle;
