@@ -29,6 +29,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <set>
@@ -53,6 +54,9 @@ namespace {
 
 // Bitmaps larger than this are refused rather than read.
 constexpr int kMaxSide = 16384;
+// The most pixels of all a list's images together that ImageList_SetImageCount
+// makes room for; a count beyond it fails as memory that cannot be had.
+constexpr uint64_t kMostPixels = uint64_t(1) << 26;
 
 std::mutex& Lock() {
     static auto* lock = new std::mutex;
@@ -314,6 +318,10 @@ int WINAPI ImageList_GetImageCount(HIMAGELIST himl) {
 BOOL WINAPI ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount) {
     std::lock_guard lock(Lock());
     if (!Find(himl)) return FALSE;
+    if (uint64_t(uNewCount) * uint64_t(himl->cx) * uint64_t(himl->cy) > kMostPixels) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
     try {
         _IMAGELIST::Image blank;
         blank.pixels.assign(size_t(himl->cx) * size_t(himl->cy), 0);

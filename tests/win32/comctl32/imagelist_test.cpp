@@ -231,6 +231,22 @@ TEST_F(ImageListTest, IconsAddAndReplaceWithTheirMasks) {
     DestroyIcon(back);
 }
 
+// ImageList_SetImageCount adds images or drops the last ones; a count whose
+// pictures could never be held fails, the list as it was.
+TEST_F(ImageListTest, SetImageCountRefusesWhatCannotBeHeld) {
+    HIMAGELIST list = Make(16, 16, ILC_COLOR32 | ILC_MASK);
+    EXPECT_TRUE(ImageList_SetImageCount(list, 3));
+    EXPECT_EQ(ImageList_GetImageCount(list), 3);
+    for (UINT huge : {0xFFFFFFFFu, 0x80000000u, 1u << 26}) {
+        SetLastError(0);
+        EXPECT_FALSE(ImageList_SetImageCount(list, huge));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+        EXPECT_EQ(ImageList_GetImageCount(list), 3);
+    }
+    EXPECT_TRUE(ImageList_SetImageCount(list, 1));
+    EXPECT_EQ(ImageList_GetImageCount(list), 1);
+}
+
 TEST_F(ImageListTest, HandlesThatAreNoImageListFail) {
     EXPECT_EQ(ImageList_Create(0, 16, ILC_COLOR32, 1, 1), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
