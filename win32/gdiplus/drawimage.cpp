@@ -1,7 +1,8 @@
 // DrawImage: the source rectangle of the image's shown frame (pixels; the
 // whole image when none is given) stretched into the destination rectangle
 // (the image's size in pixels when none is given), in the DC's logical
-// units. Coordinates given as REAL are rounded to the nearest whole unit.
+// units. Coordinates given as REAL are rounded to the nearest whole unit;
+// one that is no number or lies beyond 32 bits is ValueOverflow.
 // Negative widths or heights mirror; the parts of a source rectangle outside
 // the image are transparent. The image attributes' gamma maps each colour
 // channel c to 255 * (c / 255) ^ gamma, rounded, leaving alpha; then the
@@ -9,7 +10,9 @@
 // An empty rectangle draws nothing and succeeds; a source rectangle of more
 // pixels than an image may hold (codecs::kMostPixels) is OutOfMemory. An
 // abort callback that answers TRUE before drawing stops it with Aborted.
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "gdiplus/gpobjects.h"
@@ -19,7 +22,24 @@ using namespace w32::gdiplus;
 
 namespace {
 
-LONG Round(REAL v) { return LONG(std::lround(double(v))); }
+// A span of REAL units in whole ones: where it starts and how far it
+// reaches, each end rounded to the nearest unit. False when an end or the
+// extent lies beyond 32 bits, or is no number.
+bool Span(REAL from, REAL size, LONG& start, LONG& extent) {
+    const double first = std::round(double(from)), last = std::round(double(from + size));
+    if (!(std::fabs(first) <= INT_MAX && std::fabs(last) <= INT_MAX)) return false;
+    const int64_t length = int64_t(last) - int64_t(first);
+    if (length < INT_MIN || length > INT_MAX) return false;
+    start = LONG(first);
+    extent = LONG(length);
+    return true;
+}
+
+// A point's coordinate in whole units; false as for Span.
+bool Whole(REAL v, LONG& out) {
+    LONG unused = 0;
+    return Span(v, 0.0f, out, unused);
+}
 
 // The gamma images get from the attributes, or 1.
 float ImageGamma(const GpImageAttributes* attributes) {
@@ -72,7 +92,10 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImageI(GpGraphics* graphics, Gp
 }
 
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y) {
-    return GdipDrawImageI(graphics, image, Round(x), Round(y));
+    LONG left = 0, top = 0;
+    if (!graphics || !image) return InvalidParameter;
+    if (!Whole(x, left) || !Whole(y, top)) return ValueOverflow;
+    return GdipDrawImageI(graphics, image, left, top);
 }
 
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y,
@@ -83,8 +106,10 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImageRectI(GpGraphics* graphics
 
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y,
                                                            REAL width, REAL height) {
-    const LONG left = Round(x), top = Round(y);
-    return GdipDrawImageRectI(graphics, image, left, top, Round(x + width) - left, Round(y + height) - top);
+    LONG left = 0, top = 0, across = 0, down = 0;
+    if (!graphics || !image) return InvalidParameter;
+    if (!Span(x, width, left, across) || !Span(y, height, top, down)) return ValueOverflow;
+    return GdipDrawImageRectI(graphics, image, left, top, across, down);
 }
 
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImagePointRectI(GpGraphics* graphics, GpImage* image, INT x, INT y,
@@ -97,9 +122,11 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImagePointRectI(GpGraphics* gra
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y,
                                                                 REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
                                                                 GpUnit srcUnit) {
-    const LONG sx = Round(srcx), sy = Round(srcy);
-    return GdipDrawImagePointRectI(graphics, image, Round(x), Round(y), sx, sy, Round(srcx + srcwidth) - sx,
-                                   Round(srcy + srcheight) - sy, srcUnit);
+    LONG left = 0, top = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+    if (!graphics || !image) return InvalidParameter;
+    if (!Whole(x, left) || !Whole(y, top) || !Span(srcx, srcwidth, sx, sw) || !Span(srcy, srcheight, sy, sh))
+        return ValueOverflow;
+    return GdipDrawImagePointRectI(graphics, image, left, top, sx, sy, sw, sh, srcUnit);
 }
 
 GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx,
@@ -116,8 +143,11 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipDrawImageRectRect(GpGraphics* graph
                                                                REAL srcy, REAL srcwidth, REAL srcheight, GpUnit srcUnit,
                                                                GDIPCONST GpImageAttributes* imageAttributes,
                                                                DrawImageAbort callback, VOID* callbackData) {
-    const LONG x = Round(dstx), y = Round(dsty), sx = Round(srcx), sy = Round(srcy);
-    return Draw(graphics, image, x, y, Round(dstx + dstwidth) - x, Round(dsty + dstheight) - y, sx, sy,
-                Round(srcx + srcwidth) - sx, Round(srcy + srcheight) - sy, srcUnit, imageAttributes, callback,
+    LONG x = 0, y = 0, width = 0, height = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+    if (!graphics || !image) return InvalidParameter;
+    if (!Span(dstx, dstwidth, x, width) || !Span(dsty, dstheight, y, height) || !Span(srcx, srcwidth, sx, sw) ||
+        !Span(srcy, srcheight, sy, sh))
+        return ValueOverflow;
+    return Draw(graphics, image, x, y, width, height, sx, sy, sw, sh, srcUnit, imageAttributes, callback,
                 callbackData);
 }

@@ -68,7 +68,8 @@ std::vector<uint32_t> CutRegion(const uint32_t* pixels, LONG sourceWidth, LONG s
 // (logical units; negative sizes mirror) with AlphaBlend: each destination
 // pixel takes the source pixel under its centre and blends it over what the
 // DC holds. Nothing to draw is success; FALSE with GDI's last error when GDI
-// fails.
+// fails, or with ERROR_INVALID_PARAMETER when a corner of the destination
+// lies beyond 32-bit coordinates.
 BOOL DrawPixels(HDC dc, LONG x, LONG y, LONG width, LONG height, const uint32_t* pixels, LONG pixelsWidth,
                 LONG pixelsHeight);
 

@@ -6,6 +6,7 @@
 // its centre. An opaque pixel replaces what is there; a transparent one
 // leaves it.
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "windowscodecs/codecs.h"
@@ -48,10 +49,16 @@ std::vector<uint32_t> CutRegion(const uint32_t* pixels, LONG sourceWidth, LONG s
 BOOL DrawPixels(HDC dc, LONG x, LONG y, LONG width, LONG height, const uint32_t* pixels, LONG pixelsWidth,
                 LONG pixelsHeight) {
     if (width == 0 || height == 0 || pixelsWidth <= 0 || pixelsHeight <= 0) return TRUE;
-    // A mirrored destination is the upright one with the pixels mirrored.
+    // A mirrored destination is the upright one with the pixels mirrored;
+    // one whose corners lie beyond 32-bit coordinates is no rectangle GDI takes.
     const bool mirrorX = width < 0, mirrorY = height < 0;
-    if (mirrorX) x += width, width = -width;
-    if (mirrorY) y += height, height = -height;
+    const int64_t left = mirrorX ? int64_t(x) + width : x, top = mirrorY ? int64_t(y) + height : y;
+    const int64_t across = mirrorX ? -int64_t(width) : width, down = mirrorY ? -int64_t(height) : height;
+    if (left < INT_MIN || top < INT_MIN || left + across > INT_MAX || top + down > INT_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    x = LONG(left), y = LONG(top), width = LONG(across), height = LONG(down);
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 
 #include "win32/gdiplus/gdiplus_fixture.h"
@@ -153,6 +154,26 @@ TEST_F(GdiplusTest, HugeSourceRectangleIsOutOfMemory) {
     EXPECT_EQ(graphics.DrawImage(image.get(), target, 0, 0, INT_MIN, 3, UnitPixel), OutOfMemory);
     EXPECT_EQ(graphics.DrawImage(image.get(), target, 0, 0, 3, INT_MIN, UnitPixel), OutOfMemory);
     EXPECT_EQ(graphics.DrawImage(image.get(), target, 0, 0, 20000, -20000, UnitPixel), OutOfMemory);
+    for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) ASSERT_EQ(canvas.At(x, y), kDrawBackground) << x << "," << y;
+}
+
+// A destination whose corners lie beyond 32-bit coordinates fails without
+// drawing: REAL coordinates (or no number) as ValueOverflow, whole ones
+// as GDI's failure.
+TEST_F(GdiplusTest, DestinationBeyond32BitsFailsWithoutDrawing) {
+    auto image = ResourceBitmap(IDR_COLOURS_BMP, u"BMP");
+    Canvas canvas(kWidth, kHeight);
+    canvas.Fill(kDrawBackground);
+    Graphics graphics(canvas.dc());
+    EXPECT_EQ(graphics.DrawImage(image.get(), RectF(-2e9f, 0, 4e9f, 3)), ValueOverflow);
+    EXPECT_EQ(graphics.DrawImage(image.get(), RectF(0, 0, std::nanf(""), 3)), ValueOverflow);
+    EXPECT_EQ(graphics.DrawImage(image.get(), 3e9f, 0.0f), ValueOverflow);
+    EXPECT_EQ(graphics.DrawImage(image.get(), RectF(0, 0, 4, 3), 0.0f, -3e9f, 4.0f, 3.0f, UnitPixel), ValueOverflow);
+    SetLastError(0);
+    EXPECT_EQ(graphics.DrawImage(image.get(), -5, 0, INT_MIN, 3), Win32Error);  // mirrored from below INT_MIN
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(graphics.DrawImage(image.get(), 10, 10, INT_MAX, INT_MAX), Win32Error);
     for (LONG y = 0; y < kHeight; ++y)
         for (LONG x = 0; x < kWidth; ++x) ASSERT_EQ(canvas.At(x, y), kDrawBackground) << x << "," << y;
 }
