@@ -13,6 +13,7 @@
 // the parent when needed (LVN_GETDISPINFOW). Reading a text copies at most
 // cchTextMax - 1 characters and a terminator and answers the count copied.
 // An item's image is 0 until set; a sub-item has none (I_IMAGENONE).
+// Indents above 255 and column widths above 32767 are taken as those.
 //
 // States. LVIS_FOCUSED is on one item at most; LVIS_SELECTED on one at most
 // with LVS_SINGLESEL. Unlike the list box and combo box, the list view tells
@@ -65,6 +66,14 @@ constexpr int kDispInfoChars = 260;
 constexpr size_t kLongestCallbackText = 4096;
 // The size of a check box's state image.
 constexpr int kCheckBoxImage = 16;
+// The widest column (what LVM_SETCOLUMNWIDTH can say) and the deepest indent
+// (in small-image widths): larger values are taken as these, so that where
+// things lie stays within 32-bit coordinates.
+constexpr int kWidestColumn = 0x7FFF;
+constexpr int kDeepestIndent = 0xFF;
+
+int ColumnWidthOf(int width) { return std::clamp(width, 0, kWidestColumn); }
+int IndentOf(int indent) { return std::clamp(indent, 0, kDeepestIndent); }
 
 LPWSTR const kTextCallback = LPSTR_TEXTCALLBACKW;
 
@@ -158,7 +167,7 @@ LRESULT InsertItem(ListViewState& lv, const LVITEMW* record) {
     }
     if (record->mask & LVIF_IMAGE) item.images[0] = record->iImage;
     if (record->mask & LVIF_PARAM) item.param = record->lParam;
-    if (record->mask & LVIF_INDENT) item.indent = std::max(0, record->iIndent);
+    if (record->mask & LVIF_INDENT) item.indent = IndentOf(record->iIndent);
     if (record->mask & LVIF_STATE) item.state = record->state & record->stateMask;
     const int index = InsertPosition(lv, record->iItem, item.texts[0]);
     // The new item takes the focus or the only selection from the others.
@@ -207,7 +216,7 @@ LRESULT SetItem(ListViewState& lv, const LVITEMW* record) {
     if ((record->mask & LVIF_TEXT) && (text != item.texts[0] || callback != item.textCallbacks[0])) changed |= LVIF_TEXT;
     if ((record->mask & LVIF_IMAGE) && record->iImage != item.images[0]) changed |= LVIF_IMAGE;
     if ((record->mask & LVIF_PARAM) && record->lParam != item.param) changed |= LVIF_PARAM;
-    if ((record->mask & LVIF_INDENT) && std::max(0, record->iIndent) != item.indent) changed |= LVIF_INDENT;
+    if ((record->mask & LVIF_INDENT) && IndentOf(record->iIndent) != item.indent) changed |= LVIF_INDENT;
     if (changed) {
         NMLISTVIEW told{};
         told.iItem = index;
@@ -222,7 +231,7 @@ LRESULT SetItem(ListViewState& lv, const LVITEMW* record) {
         }
         if (changed & LVIF_IMAGE) now.images[0] = record->iImage;
         if (changed & LVIF_PARAM) now.param = record->lParam;
-        if (changed & LVIF_INDENT) now.indent = std::max(0, record->iIndent);
+        if (changed & LVIF_INDENT) now.indent = IndentOf(record->iIndent);
         Redraw(lv);
         told.lParam = now.param;
         SendListNotify(lv, LVN_ITEMCHANGED, told.hdr);
@@ -305,10 +314,10 @@ LRESULT InsertColumn(ListViewState& lv, int index, const LVCOLUMNW* record) {
     column.subItem = index;
     if ((record->mask & LVCF_TEXT) && record->pszText && !IsCallback(record->pszText)) column.text = record->pszText;
     if (record->mask & LVCF_FMT) column.format = record->fmt;
-    if (record->mask & LVCF_WIDTH) column.width = std::max(0, record->cx);
+    if (record->mask & LVCF_WIDTH) column.width = ColumnWidthOf(record->cx);
     if (record->mask & LVCF_SUBITEM) column.subItem = record->iSubItem;
     if (record->mask & LVCF_IMAGE) column.image = record->iImage;
-    if (record->mask & LVCF_MINWIDTH) column.minWidth = std::max(0, record->cxMin);
+    if (record->mask & LVCF_MINWIDTH) column.minWidth = ColumnWidthOf(record->cxMin);
     lv.columns.insert(lv.columns.begin() + index, column);
     // The sub-items of the columns after it move along with them; the
     // item's own text stays in the first column.
@@ -361,10 +370,10 @@ LRESULT SetColumn(ListViewState& lv, int index, const LVCOLUMNW* record) {
     ListViewColumn& column = lv.columns[size_t(index)];
     if (record->mask & LVCF_TEXT) column.text = record->pszText && !IsCallback(record->pszText) ? record->pszText : u"";
     if (record->mask & LVCF_FMT) column.format = record->fmt;
-    if (record->mask & LVCF_WIDTH) column.width = std::max(0, record->cx);
+    if (record->mask & LVCF_WIDTH) column.width = ColumnWidthOf(record->cx);
     if (record->mask & LVCF_SUBITEM) column.subItem = record->iSubItem;
     if (record->mask & LVCF_IMAGE) column.image = record->iImage;
-    if (record->mask & LVCF_MINWIDTH) column.minWidth = std::max(0, record->cxMin);
+    if (record->mask & LVCF_MINWIDTH) column.minWidth = ColumnWidthOf(record->cxMin);
     UpdateScrollBars(lv);
     Redraw(lv);
     return TRUE;
@@ -406,7 +415,7 @@ LRESULT SetColumnWidth(ListViewState& lv, int index, int width) {
         return FALSE;
     }
     if (!ListViewAlive(lv) || index >= int(lv.columns.size())) return FALSE;
-    lv.columns[size_t(index)].width = width;
+    lv.columns[size_t(index)].width = ColumnWidthOf(width);
     UpdateScrollBars(lv);
     Redraw(lv);
     return TRUE;

@@ -186,17 +186,18 @@ ListViewMetrics MetricsOf(ListViewState& lv) {
     return m;
 }
 
-int ColumnsWidth(const ListViewState& lv) {
-    int width = 0;
-    for (const ListViewColumn& column : lv.columns) width += column.width;
-    return width;
+// The widths of the first `count` columns together; however many columns
+// there are, no further than a quarter of the 32-bit range, so that what is
+// added to it still fits.
+int WidthOfColumns(const ListViewState& lv, size_t count) {
+    long long width = 0;
+    for (size_t c = 0; c < count && c < lv.columns.size(); ++c) width += lv.columns[c].width;
+    return int(std::min<long long>(width, INT_MAX / 4));
 }
 
-int ColumnLeft(const ListViewState& lv, int column) {
-    int x = -lv.scrollX;
-    for (int c = 0; c < column && c < int(lv.columns.size()); ++c) x += lv.columns[size_t(c)].width;
-    return x;
-}
+int ColumnsWidth(const ListViewState& lv) { return WidthOfColumns(lv, lv.columns.size()); }
+
+int ColumnLeft(const ListViewState& lv, int column) { return WidthOfColumns(lv, size_t(std::max(column, 0))) - lv.scrollX; }
 
 RECT CellOf(const ListViewState& lv, const ListViewMetrics& m, int item, int column) {
     const int top = m.headerHeight + (item - lv.top) * m.rowHeight;

@@ -124,6 +124,31 @@ TEST_F(ListViewTest, ScrollingByTheWidestAmountsStopsAtTheEnds) {
     EXPECT_EQ(origin.y, 0);
 }
 
+// Column widths and indents beyond what can be laid out are taken at the
+// largest the list view keeps: 32767 pixels, 255 image widths.
+TEST_F(ListViewTest, HugeColumnWidthsAndIndentsAreTakenAtTheLargest) {
+    HWND list = MakeReport(0, Rows(3));
+    HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = INT_MAX;
+    for (int c = 0; c < 2; ++c) EXPECT_TRUE(SendMessageW(list, LVM_SETCOLUMNW, c, reinterpret_cast<LPARAM>(&column)));
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 0x7FFF);
+    LVITEMW item{};
+    item.mask = LVIF_INDENT;
+    item.iItem = 1;
+    item.iIndent = INT_MAX;
+    EXPECT_TRUE(SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    item.iIndent = 0;
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(item.iIndent, 255);
+    const RECT bounds = ItemRect(list, 1), icon = ItemRect(list, 1, LVIR_ICON);
+    EXPECT_EQ(bounds.right - bounds.left, 2 * 0x7FFF);
+    EXPECT_EQ(icon.left - bounds.left, 255 * 16);
+    UpdateWindow(list);  // paints without overflowing
+}
+
 struct HitCase {
     const char* name;
     DWORD exStyle;
