@@ -4,6 +4,7 @@
 // one before.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "support/gif_builder.h"
@@ -116,6 +117,27 @@ TEST_P(GifDisposal, NextFrameStartsFromWhatTheDisposalLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(All, GifDisposal, testing::ValuesIn(kDisposals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An image that is to be put back costs only its own rectangle: the last
+// frame of a long animation of small images over a large screen is composed
+// at once (keeping the whole screen for each image took most of a minute),
+// each image before it put back.
+TEST_F(GifFrames, ManyImagesPutBackOverALargeScreenComposeQuickly) {
+    const std::vector<uint32_t> colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    GifBuilder builder(4096, 4096, colours);
+    for (int i = 0; i < 4000; ++i) builder.Control(3, 1).Image(uint16_t(i), 7, 1, 1, {uint8_t(1 + i % 3)});
+    auto gif = BitmapOf(builder.Trailer().Bytes());
+    ASSERT_EQ(gif->GetLastStatus(), Ok);
+    ASSERT_EQ(gif->GetFrameCount(&FrameDimensionTime), 4000u);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 3999), Ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    Color colour;
+    ASSERT_EQ(gif->GetPixel(3999, 7, &colour), Ok);
+    EXPECT_EQ(colour.GetValue(), kRed);  // colour 1 + 3999 % 3
+    ASSERT_EQ(gif->GetPixel(3998, 7, &colour), Ok);
+    EXPECT_EQ(colour.GetValue(), 0u);  // put back: nothing was there
+}
 
 // Interlaced rows are put back in order; an image partly off the screen is
 // cut; a frame without a graphic control extension has delay 0; data that
