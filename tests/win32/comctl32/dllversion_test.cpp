@@ -74,9 +74,13 @@ TEST_P(DllVersion, DependsOnTheActiveContext) {
     std::memset(&record, 0xEE, sizeof(record));
     record.info.info1.cbSize = c.size;
     ULONG_PTR cookie = 0;
-    if (c.inside) ASSERT_TRUE(ActivateActCtx(context_, &cookie));
+    if (c.inside) {
+        ASSERT_TRUE(ActivateActCtx(context_, &cookie));
+    }
     EXPECT_EQ(getVersion_(&record.info.info1), c.result);
-    if (c.inside) EXPECT_TRUE(DeactivateActCtx(0, cookie));
+    if (c.inside) {
+        EXPECT_TRUE(DeactivateActCtx(0, cookie));
+    }
     EXPECT_EQ(record.info.info1.dwMajorVersion, c.major);
     EXPECT_EQ(record.info.info1.dwMinorVersion, c.minor);
     if (c.result == S_OK) {

@@ -225,7 +225,9 @@ TEST_P(InputDoubleClick, FollowsTimeDistanceAndClass) {
     wc.lpfnWndProc = RecordingProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = name;
-    if (!RegisterClassW(&wc)) ASSERT_EQ(GetLastError(), DWORD(ERROR_CLASS_ALREADY_EXISTS));
+    if (!RegisterClassW(&wc)) {
+        ASSERT_EQ(GetLastError(), DWORD(ERROR_CLASS_ALREADY_EXISTS));
+    }
     HWND hwnd = CreateWindowExW(0, name, u"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(hwnd);

@@ -61,7 +61,9 @@ TEST_P(PostedFilter, TakesTheFirstMessageThatPasses) {
     MSG m{};
     BOOL got = PeekMessageW(&m, filter, c.first, c.last, PM_REMOVE);
     EXPECT_EQ(got != FALSE, c.taken != 0);
-    if (c.taken) EXPECT_EQ(m.wParam, c.taken);
+    if (c.taken) {
+        EXPECT_EQ(m.wParam, c.taken);
+    }
     // The others are still there, in order.
     int left = 0;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {

@@ -210,7 +210,9 @@ TEST_P(ParentInvalidation, ReachesTheChildrenAsItsStyleSays) {
     else
         InvalidateRect(parent, &area, TRUE);
     EXPECT_EQ(GetUpdateRect(child, nullptr, FALSE) != 0, c.childInvalid);
-    if (c.childInvalid) EXPECT_EQ(Text(UpdateRect(child)), Text(RECT{0, 0, 40, 20}));
+    if (c.childInvalid) {
+        EXPECT_EQ(Text(UpdateRect(child)), Text(RECT{0, 0, 40, 20}));
+    }
     EXPECT_FALSE(GetUpdateRect(away, nullptr, FALSE));  // outside the area
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     EXPECT_NE(GetUpdateRgn(parent, region, FALSE), ERROR);

@@ -17,7 +17,9 @@ protected:
         return Control(u"ScrollBar", style, 11, u"", rect);
     }
     static SCROLLINFO Info(HWND bar) {
-        SCROLLINFO info{sizeof(info), SIF_ALL};
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
         EXPECT_TRUE(GetScrollInfo(bar, SB_CTL, &info));
         return info;
     }
@@ -54,7 +56,7 @@ class ScrollBarClamp : public ScrollBar, public testing::WithParamInterface<Clam
 TEST_P(ScrollBarClamp, SetScrollInfoKeepsThePositionInRange) {
     const ClampCase& c = GetParam();
     HWND bar = MakeBar();
-    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, c.min, c.max, c.page, c.asked};
+    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, c.min, c.max, c.page, c.asked, 0};
     EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &info, TRUE), c.kept);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), c.kept);
     SCROLLINFO got = Info(bar);
@@ -67,7 +69,7 @@ TEST_P(ScrollBarClamp, SetScrollInfoKeepsThePositionInRange) {
 TEST_P(ScrollBarClamp, SetScrollPosAnswersThePreviousPosition) {
     const ClampCase& c = GetParam();
     HWND bar = MakeBar();
-    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE, c.min, c.max, c.page};
+    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE, c.min, c.max, c.page, 0, 0};
     SetScrollInfo(bar, SB_CTL, &info, FALSE);
     int start = GetScrollPos(bar, SB_CTL);
     EXPECT_EQ(SetScrollPos(bar, SB_CTL, c.asked, TRUE), start);
@@ -118,7 +120,7 @@ TEST_P(ScrollInfoFailure, FailsWithTheLastError) {
     if (c.badHandle) {
         DestroyWindow(target);
     }
-    SCROLLINFO info{c.cbSize, c.mask, 0, 10, 0, 3};
+    SCROLLINFO info{c.cbSize, c.mask, 0, 10, 0, 3, 0};
     SetLastError(0xdeadbeef);
     EXPECT_EQ(SetScrollInfo(target, c.bar, &info, FALSE), 0);
     EXPECT_EQ(GetLastError(), c.error);
@@ -158,7 +160,7 @@ class ScrollBarClick : public ScrollBar, public testing::WithParamInterface<Clic
 TEST_P(ScrollBarClick, SendsTheRequestThenEndScroll) {
     const ClickCase& c = GetParam();
     HWND bar = MakeBar(c.style);
-    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 50};
+    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 50, 0};
     SetScrollInfo(bar, SB_CTL, &info, FALSE);
     LPARAM point = (c.style & SBS_VERT) ? MAKELPARAM(10, c.along) : MAKELPARAM(c.along, 10);
     UINT message = (c.style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
@@ -188,7 +190,7 @@ TEST_F(ScrollBar, DisabledArrowIgnoresTheMouse) {
 // position until the parent sets it, while the tracking position follows.
 TEST_F(ScrollBar, DraggingTheThumbTracksAndEndsWithItsPosition) {
     HWND bar = MakeBar();
-    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 0};
+    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 0, 0};
     SetScrollInfo(bar, SB_CTL, &info, FALSE);
     ClearLog();
     SendMessageW(bar, WM_LBUTTONDOWN, kLeftButton, MAKELPARAM(22, 10));  // on the thumb, at the track's start
@@ -211,7 +213,7 @@ TEST_F(ScrollBar, DraggingTheThumbTracksAndEndsWithItsPosition) {
 // Half-way along the thumb's room is half-way through the positions.
 TEST_F(ScrollBar, ThumbPositionFollowsThePointerProportionally) {
     HWND bar = MakeBar();
-    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_POS, 0, 1000, 0, 0};
+    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_POS, 0, 1000, 0, 0, 0};
     SetScrollInfo(bar, SB_CTL, &info, FALSE);
     // A square thumb of 20 pixels leaves 140 pixels of room for 1000 positions.
     SendMessageW(bar, WM_LBUTTONDOWN, kLeftButton, MAKELPARAM(20, 10));

@@ -224,7 +224,9 @@ TEST_F(WindowTest, ProcedureDestroysItsWindowInsideAMessage) {
 TEST_F(WindowTest, DestroyingAgainWhileBeingDestroyedDoesNothingMore) {
     HWND hwnd = Make(WS_POPUP);
     TheHook() = [&](HWND h, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (message == WM_DESTROY) EXPECT_TRUE(DestroyWindow(h));
+        if (message == WM_DESTROY) {
+            EXPECT_TRUE(DestroyWindow(h));
+        }
         return std::nullopt;
     };
     ClearLog();

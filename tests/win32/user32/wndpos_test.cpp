@@ -139,7 +139,9 @@ TEST_P(ShowWindowCases, SendsOnlyOnARealChange) {
     EXPECT_EQ(ShowWindow(child, c.command), c.answer);
     EXPECT_EQ(MessagesOf(child), c.expected);
     EXPECT_EQ(IsWindowVisible(child) != FALSE, c.visibleAfter);
-    if (c.visibleBefore != c.visibleAfter) EXPECT_EQ(First(child, WM_SHOWWINDOW).wParam, WPARAM(c.visibleAfter));
+    if (c.visibleBefore != c.visibleAfter) {
+        EXPECT_EQ(First(child, WM_SHOWWINDOW).wParam, WPARAM(c.visibleAfter));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShowWindowCases, testing::ValuesIn(kShow),

@@ -174,7 +174,7 @@ extern "C" BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE
         Narrow(info->pConfigFile, config, sizeof(config));
         there = GetFileAttributesW(info->pConfigFile) != INVALID_FILE_ATTRIBUTES;
     }
-    char line[320];
+    char line[640];
     std::snprintf(line, sizeof(line), "fakeui DrvDriverEvent event=%lu level=%lu lparam=%ld name=%s config=%s there=%s\n",
                   static_cast<unsigned long>(dwDriverEvent), static_cast<unsigned long>(dwLevel), long(lParam), name,
                   config, there ? "yes" : "no");
