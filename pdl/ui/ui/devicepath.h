@@ -1,0 +1,23 @@
+// The device path of a USB printer: the interface of the USB printing class
+// whose port (its "Port Number" parameter, named "USB%03d") is the
+// printer's port. The driver user interface and the installer both open
+// the printer through it; this one lookup serves both.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+
+// Looks through the present USB printing interfaces in order for the first
+// whose port is `portName` (without regard to case: "usb001" finds port 1,
+// "USB1" finds nothing) and copies its path, as CreateFileW takes it, into
+// `devicePath` (`capacity` WCHAR with the terminator). Interfaces of IEEE
+// 1284.4 (DOT4) devices, interfaces without a readable port number and paths
+// too long for the buffer are passed over. TRUE when one was found; FALSE
+// with the empty text otherwise, also when an interface's path cannot be
+// read or the interfaces cannot be listed. The registry is only read.
+BOOL GetPrinterDeviceName(LPCWSTR portName, LPWSTR devicePath, size_t capacity);
+
+template <size_t N>
+BOOL GetPrinterDeviceName(LPCWSTR portName, WCHAR (&devicePath)[N]) {
+    return GetPrinterDeviceName(portName, devicePath, N);
+}
