@@ -1,6 +1,8 @@
-// A service's status, starting and stopping it, and the services that need
-// it, over the machine's service database (machine/services.h): states that
-// move on the machine clock, with wait hints and check points while pending.
+// A service's status, starting, stopping, pausing and continuing it, and
+// the services that need it, over the machine's service database
+// (machine/services.h): states that move on the machine clock, with wait
+// hints and check points while pending. ControlService gives the status back
+// whether it took the control or refused it as the service's state demands.
 #include <windows.h>
 #include <winsvc.h>
 
@@ -91,8 +93,12 @@ BOOL WINAPI ControlService(SC_HANDLE hService, DWORD dwControl, LPSERVICE_STATUS
     if (DWORD missing = services::Status(service->name, now)) return Fail(missing);
     if (dwControl == SERVICE_CONTROL_STOP) {
         error = services::Stop(service->name);
+    } else if (dwControl == SERVICE_CONTROL_PAUSE) {
+        error = services::Pause(service->name);
+    } else if (dwControl == SERVICE_CONTROL_CONTINUE) {
+        error = services::Continue(service->name);
     } else if (dwControl != SERVICE_CONTROL_INTERROGATE) {
-        // No service of this machine pauses or takes controls of its own.
+        // No service of this machine takes controls of its own.
         error = now.state == kServiceStopped ? ERROR_SERVICE_NOT_ACTIVE : ERROR_INVALID_SERVICE_CONTROL;
     } else if (now.state == kServiceStopped) {
         error = ERROR_SERVICE_NOT_ACTIVE;

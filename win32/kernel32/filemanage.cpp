@@ -11,6 +11,7 @@
 #include "kernel32/fileobject.h"
 #include "kernel32/filepath.h"
 #include "kernel32/pendingrename.h"
+#include "machine/activity.h"
 #include "machine/machine.h"
 #include "machine/paths.h"
 #include "machine/unicode.h"
@@ -115,14 +116,27 @@ std::u16string FullPathForRecord(LPCWSTR name) {
 
 }  // namespace
 
-BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
+namespace {
+
+DWORD DeleteOneFile(LPCWSTR lpFileName) {
     ApiPath path;
     HostInfo info;
-    if (DWORD error = ResolveExisting(lpFileName, path, info)) return Fail(error);
-    if (info.directory || (info.attributes & FILE_ATTRIBUTE_READONLY)) return Fail(ERROR_ACCESS_DENIED);
-    if (DWORD error = CheckSystemFile(path, DELETE)) return Fail(error);
-    if (DWORD error = CheckShareAccess(KeyOf(info), DELETE, kShareAll)) return Fail(error);
-    if (unlink(path.host.c_str()) != 0) return Fail(ErrorFromErrno(errno));
+    if (DWORD error = ResolveExisting(lpFileName, path, info)) return error;
+    if (info.directory || (info.attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
+    if (DWORD error = CheckSystemFile(path, DELETE)) return error;
+    if (DWORD error = CheckShareAccess(KeyOf(info), DELETE, kShareAll)) return error;
+    if (unlink(path.host.c_str()) != 0) return ErrorFromErrno(errno);
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
+    const DWORD error = DeleteOneFile(lpFileName);
+    // Deletions go into the machine's activity record under the full path.
+    if (w32::IsRecordingActivity() && lpFileName)
+        w32::RecordActivity("DeleteFileW " + w32::ToUtf8(FullPathForRecord(lpFileName)) + ": " + std::to_string(error));
+    if (error) return Fail(error);
     return TRUE;
 }
 

@@ -6,9 +6,11 @@
 #include <functional>
 #include <optional>
 
+#include "machine/activity.h"
 #include "machine/machine.h"
 #include "machine/paths.h"
 #include "machine/registry.h"
+#include "machine/unicode.h"
 #include "winreg.h"
 
 namespace w32 {
@@ -31,7 +33,45 @@ constexpr DWORD kErrorProcessAborted = 1067;
 constexpr DWORD kErrorServiceDependencyFail = 1068;
 
 constexpr DWORD kAcceptStop = 0x1;
+constexpr DWORD kAcceptPauseContinue = 0x2;
 constexpr DWORD kAcceptShutdown = 0x4;
+
+bool IsPending(DWORD state) {
+    return state == kServiceStartPending || state == kServiceStopPending || state == kServicePausePending ||
+           state == kServiceContinuePending;
+}
+
+const char* StateName(DWORD state) {
+    switch (state) {
+        case kServiceStopped: return "stopped";
+        case kServiceStartPending: return "start pending";
+        case kServiceStopPending: return "stop pending";
+        case kServiceRunning: return "running";
+        case kServiceContinuePending: return "continue pending";
+        case kServicePausePending: return "pause pending";
+        case kServicePaused: return "paused";
+    }
+    return "unknown";
+}
+
+void RecordState(std::u16string_view name, DWORD state, std::optional<ULONGLONG> tick = std::nullopt) {
+    if (!IsRecordingActivity()) return;
+    std::string what = "service " + ToUtf8(name) + " " + StateName(state);
+    if (tick) {
+        RecordActivityAt(*tick, std::move(what));
+    } else {
+        RecordActivity(std::move(what));
+    }
+}
+
+// The runtime value that says how long a pending state lasts.
+std::u16string_view DurationValue(DWORD pending) {
+    switch (pending) {
+        case kServiceStartPending: return u"StartTime";
+        case kServiceStopPending: return u"StopTime";
+        default: return u"PauseTime";
+    }
+}
 
 DWORD ReadDword(const RegistryKeyPtr& key, std::u16string_view name, DWORD fallback) {
     const RegistryValue* value = key ? key->FindValue(name) : nullptr;
@@ -107,28 +147,34 @@ public:
         status.state = ReadDword(runtime, u"State", kServiceStopped);
         status.starts = ReadDword(runtime, u"Starts", 0);
         status.exitCode = ReadDword(runtime, u"ExitCode", 0);
-        if (status.state == kServiceStartPending || status.state == kServiceStopPending) {
-            const bool starting = status.state == kServiceStartPending;
+        if (IsPending(status.state)) {
+            const DWORD pending = status.state;
             // A phase begun later than now was begun on another clock (a
             // virtual clock of another opening of the machine, which starts
             // at the same moment): its time counts as passed.
             const ULONGLONG now = Now(), since = ReadQword(runtime, u"Since");
             const ULONGLONG elapsed = now >= since ? (now - since) / 10000 : ~0ull;
-            const DWORD duration = ReadDword(runtime, starting ? u"StartTime" : u"StopTime", 0);
+            const DWORD duration = ReadDword(runtime, DurationValue(pending), 0);
             if (elapsed >= duration) {
-                const bool fails = starting && ReadDword(runtime, u"StartFails", 0) != 0;
-                status.state = starting && !fails ? kServiceRunning : kServiceStopped;
+                const bool fails = pending == kServiceStartPending && ReadDword(runtime, u"StartFails", 0) != 0;
+                status.state = EndOf(pending, fails);
                 status.exitCode = fails ? kErrorProcessAborted : 0;
                 registry_->SetDword(runtime, u"State", status.state);
                 registry_->SetDword(runtime, u"ExitCode", status.exitCode);
+                // Noted at the tick the phase ended.
+                const ULONGLONG tick = Machine::Current().TheClock().TickCount();
+                const ULONGLONG late = elapsed == ~0ull ? 0 : elapsed - duration;
+                RecordState(config->Name(), status.state, tick >= late ? tick - late : 0);
             } else {
                 const DWORD interval = ReadDword(runtime, u"CheckPointInterval", 0);
                 status.checkPoint = 1 + (interval ? DWORD(elapsed / interval) : 0);
                 status.waitHint = ReadDword(runtime, u"WaitHint", 0);
             }
         }
-        if (status.state == kServiceRunning && ReadDword(runtime, u"AcceptsStop", 1))
-            status.controlsAccepted = kAcceptStop | kAcceptShutdown;
+        if (status.state == kServiceRunning || status.state == kServicePaused) {
+            if (ReadDword(runtime, u"AcceptsStop", 1)) status.controlsAccepted |= kAcceptStop | kAcceptShutdown;
+            if (ReadDword(runtime, u"AcceptsPause", 0)) status.controlsAccepted |= kAcceptPauseContinue;
+        }
         if (status.state != kServiceStopped) {
             // A stand-in for the process the service runs in: a number fixed
             // by the name, like no process of the machine's own.
@@ -139,15 +185,27 @@ public:
         return status;
     }
 
+    // The state a pending one ends in.
+    static DWORD EndOf(DWORD pending, bool startFails) {
+        switch (pending) {
+            case kServiceStartPending: return startFails ? kServiceStopped : kServiceRunning;
+            case kServiceStopPending: return kServiceStopped;
+            case kServicePausePending: return kServicePaused;
+            default: return kServiceRunning;
+        }
+    }
+
     // Sets the state, and the moment a pending one began.
     void Enter(const RegistryKeyPtr& config, DWORD state) {
         RegistryKeyPtr runtime = Runtime(config->Name());
         const bool starting = state == kServiceStartPending;
         if (starting) registry_->SetDword(runtime, u"Starts", ReadDword(runtime, u"Starts", 0) + 1);
+        RecordState(config->Name(), state);
         // A phase that takes no time ends as it begins.
-        if ((starting || state == kServiceStopPending) &&
-            ReadDword(runtime, starting ? u"StartTime" : u"StopTime", 0) == 0)
-            state = starting && !ReadDword(runtime, u"StartFails", 0) ? kServiceRunning : kServiceStopped;
+        if (IsPending(state) && ReadDword(runtime, DurationValue(state), 0) == 0) {
+            state = EndOf(state, starting && ReadDword(runtime, u"StartFails", 0) != 0);
+            RecordState(config->Name(), state);
+        }
         registry_->SetDword(runtime, u"State", state);
         registry_->SetDword(runtime, u"ExitCode", starting && state == kServiceStopped ? kErrorProcessAborted : 0);
         SetQword(runtime, u"Since", Now());
@@ -187,7 +245,8 @@ public:
         for (const auto& needed : ReadList(config, u"DependOnService")) {
             RegistryKeyPtr dependency = Config(needed);
             if (!dependency || depth > 32) return kErrorServiceDependencyFail;
-            if (Status(dependency).state == kServiceRunning) continue;
+            const DWORD state = Status(dependency).state;
+            if (state == kServiceRunning || state == kServicePaused) continue;
             DWORD error = Start(dependency, depth + 1);
             if (error != ERROR_SUCCESS && error != kErrorServiceAlreadyRunning) return kErrorServiceDependencyFail;
             Enter(dependency, kServiceRunning);
@@ -229,6 +288,8 @@ void WriteDefinition(Registry& registry, const ServiceDefinition& service) {
     registry.SetDword(runtime, u"CheckPointInterval", service.checkPointInterval);
     registry.SetDword(runtime, u"StartFails", service.startFails ? 1 : 0);
     registry.SetDword(runtime, u"AcceptsStop", service.acceptsStop ? 1 : 0);
+    registry.SetDword(runtime, u"AcceptsPause", service.acceptsPause ? 1 : 0);
+    registry.SetDword(runtime, u"PauseTime", service.pauseTime);
 }
 
 std::vector<ServiceDefinition> DefaultServices() {
@@ -337,12 +398,39 @@ DWORD Stop(std::u16string_view name) {
     if (!config) return kErrorServiceDoesNotExist;
     const ServiceStatusNow status = db.Status(config);
     if (status.state == kServiceStopped) return kErrorServiceNotActive;
-    if (status.state != kServiceRunning) return kErrorServiceCannotAcceptCtrl;
+    if (status.state != kServiceRunning && status.state != kServicePaused) return kErrorServiceCannotAcceptCtrl;
     if (!(status.controlsAccepted & kAcceptStop)) return kErrorInvalidServiceControl;
     for (const RegistryKeyPtr& dependant : db.DirectDependants(config->Name()))
         if (db.Status(dependant).state != kServiceStopped) return kErrorDependentServicesRunning;
     db.Enter(config, kServiceStopPending);
     return db.Finish() == ERROR_SUCCESS ? ERROR_SUCCESS : kErrorAccessDenied;
+}
+
+namespace {
+
+// Pauses (or continues) a service: `from` is the state the control moves
+// on, `pending` the state it passes through, `done` the state it ends in.
+DWORD PauseOrContinue(std::u16string_view name, DWORD from, DWORD pending, DWORD done) {
+    Database db;
+    RegistryKeyPtr config = db.Config(name);
+    if (!config) return kErrorServiceDoesNotExist;
+    const ServiceStatusNow status = db.Status(config);
+    if (status.state == kServiceStopped) return kErrorServiceNotActive;
+    if (IsPending(status.state)) return kErrorServiceCannotAcceptCtrl;
+    if (!(status.controlsAccepted & kAcceptPauseContinue)) return kErrorInvalidServiceControl;
+    if (status.state == done) return ERROR_SUCCESS;
+    if (status.state == from) db.Enter(config, pending);
+    return db.Finish() == ERROR_SUCCESS ? ERROR_SUCCESS : kErrorAccessDenied;
+}
+
+}  // namespace
+
+DWORD Pause(std::u16string_view name) {
+    return PauseOrContinue(name, kServiceRunning, kServicePausePending, kServicePaused);
+}
+
+DWORD Continue(std::u16string_view name) {
+    return PauseOrContinue(name, kServicePaused, kServiceContinuePending, kServiceRunning);
 }
 
 DWORD Dependants(std::u16string_view name, std::vector<Dependant>& dependants) {
@@ -374,6 +462,8 @@ void Force(std::u16string_view name, bool running) {
         db.registry().SetDword(runtime, u"Starts", ReadDword(runtime, u"Starts", 0) + 1);
     db.registry().SetDword(runtime, u"State", running ? kServiceRunning : kServiceStopped);
     db.registry().SetDword(runtime, u"ExitCode", 0);
+    if (state != (running ? kServiceRunning : kServiceStopped))
+        RecordState(config->Name(), running ? kServiceRunning : kServiceStopped);
 }
 
 }  // namespace services

@@ -10,7 +10,9 @@
 // too so that every process of the machine sees the same and a service
 // stays as it was left when the machine is opened again: below
 // HKLM\SYSTEM\CurrentControlSet\Control\ServiceState\<name> the values
-//   State       the SERVICE_* state: stopped, start pending, running, stop pending
+//   State       the SERVICE_* state: stopped, start pending, running, stop
+//               pending, and for a service that pauses pause pending, paused
+//               and continue pending
 //   Since       when the pending phase began (FILETIME on the machine clock)
 //   Starts      how often it was started (a new run of the service each time)
 // and how the service behaves when asked, which a test may change:
@@ -19,9 +21,13 @@
 //   CheckPointInterval    milliseconds between advances of its check point
 //   StartFails            1: it stops again at the end of its start
 //   AcceptsStop           0: it refuses SERVICE_CONTROL_STOP
+//   AcceptsPause          1: it takes SERVICE_CONTROL_PAUSE and _CONTINUE
+//   PauseTime             milliseconds its pause and its continue take
 // A pending state moves on the machine clock: its check point counts up from
 // 1, one step each CheckPointInterval, and once its time has passed the
-// service is running (or stopped). The move is made by whoever looks next.
+// service is running (or stopped, or paused). The move is made by whoever
+// looks next, and noted in the machine's activity record (activity.h) at
+// the tick it was due, as every change of state is.
 // A virtual clock starts at the same moment in every opening of the machine
 // and every process: a phase that began later than the clock now shows
 // began on another such clock, and counts as over.
@@ -44,6 +50,9 @@ constexpr DWORD kServiceStopped = 1;
 constexpr DWORD kServiceStartPending = 2;
 constexpr DWORD kServiceStopPending = 3;
 constexpr DWORD kServiceRunning = 4;
+constexpr DWORD kServiceContinuePending = 5;
+constexpr DWORD kServicePausePending = 6;
+constexpr DWORD kServicePaused = 7;
 constexpr DWORD kServiceAutoStart = 2;
 constexpr DWORD kServiceDemandStart = 3;
 constexpr DWORD kServiceDisabled = 4;
@@ -62,6 +71,8 @@ struct ServiceDefinition {
     DWORD checkPointInterval = 0;
     bool startFails = false;
     bool acceptsStop = true;
+    bool acceptsPause = false;
+    DWORD pauseTime = 0;
 };
 
 // A service's status now (the pending state moved on the clock first).
@@ -91,8 +102,15 @@ DWORD DisplayName(std::u16string_view name, std::u16string& displayName);
 DWORD Start(std::u16string_view name);
 // ERROR_SERVICE_NOT_ACTIVE, ERROR_SERVICE_CANNOT_ACCEPT_CTRL (pending),
 // ERROR_INVALID_SERVICE_CONTROL (it does not stop),
-// ERROR_DEPENDENT_SERVICES_RUNNING (a service that needs it is active).
+// ERROR_DEPENDENT_SERVICES_RUNNING (a service that needs it is active). A
+// paused service stops as a running one does.
 DWORD Stop(std::u16string_view name);
+// Pausing a running service and continuing a paused one: ERROR_SERVICE_NOT_ACTIVE
+// (stopped), ERROR_SERVICE_CANNOT_ACCEPT_CTRL (pending),
+// ERROR_INVALID_SERVICE_CONTROL (it does not pause). Pausing a paused
+// service, or continuing a running one, changes nothing and succeeds.
+DWORD Pause(std::u16string_view name);
+DWORD Continue(std::u16string_view name);
 // The services that need this one, directly or through others, in the order
 // they can be stopped (those that need the others first), with their status.
 struct Dependant {

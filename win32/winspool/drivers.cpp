@@ -351,9 +351,11 @@ BOOL WINAPI DeletePrinterDriverW(LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR pD
 
 BOOL WINAPI DeletePrinterDriverExW(LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR pDriverName, DWORD dwDeleteFlag,
                                    DWORD dwVersionFlag) {
-    return RunBool([&](Call& call) {
+    const BOOL deleted = RunBool([&](Call& call) {
         return DeleteDriverImpl(call, pName, pEnvironment, pDriverName, dwDeleteFlag, dwVersionFlag);
     });
+    RecordRemoval("DeletePrinterDriverExW", pDriverName, deleted);
+    return deleted;
 }
 
 BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,

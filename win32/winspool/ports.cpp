@@ -199,5 +199,8 @@ BOOL WINAPI AddMonitorW(LPCWSTR pName, DWORD Level, LPBYTE pMonitors) {
 }
 
 BOOL WINAPI DeleteMonitorW(LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR pMonitorName) {
-    return RunBool([&](Call& call) { return DeleteMonitorImpl(call, pName, pEnvironment, pMonitorName); });
+    const BOOL deleted =
+        RunBool([&](Call& call) { return DeleteMonitorImpl(call, pName, pEnvironment, pMonitorName); });
+    RecordRemoval("DeleteMonitorW", pMonitorName, deleted);
+    return deleted;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "machine/activity.h"
 #include "machine/machine.h"
 #include "machine/paths.h"
 #include "machine/services.h"
@@ -96,7 +97,10 @@ bool IsSpoolerRunning() {
     ServiceStatusNow status;
     // A machine whose service database lacks the spooler still has one.
     if (services::Status(kSpoolerService, status) != ERROR_SUCCESS) return true;
-    if (status.state == kServiceRunning) return true;
+    // A paused service's process goes on answering its callers.
+    if (status.state == kServiceRunning || status.state == kServicePaused || status.state == kServicePausePending ||
+        status.state == kServiceContinuePending)
+        return true;
     // Documents still open die with the service, once for each run.
     bool end = false;
     {
@@ -338,6 +342,13 @@ RegistryKeyPtr FindNamedSubkey(const RegistryKeyPtr& parent, std::u16string_view
 DWORD CreateSubkey(Call& call, const RegistryKeyPtr& parent, std::u16string_view name, RegistryKeyPtr& key) {
     bool created = false;
     return DWORD(call.registry().CreateSubkey(parent, name, false, u"", key, created));
+}
+
+void RecordRemoval(const char* function, LPCWSTR name, BOOL removed) {
+    if (!IsRecordingActivity()) return;
+    const DWORD error = removed ? ERROR_SUCCESS : GetLastError();
+    RecordActivity(std::string(function) + " " + ToUtf8(Text(name)) + ": " + std::to_string(error));
+    SetLastError(error);
 }
 
 void CopyTree(Registry& registry, const RegistryKeyPtr& from, const RegistryKeyPtr& to) {

@@ -23,7 +23,8 @@ namespace w32 {
 
 // The spooler is the machine's service "Spooler" (machine/services.h, and
 // the service control functions of advapi32): it answers while that service
-// runs, and stays stopped when the machine is opened again after a stop.
+// runs (also while it is paused, should a test make it pause: its process
+// runs on), and stays stopped when the machine is opened again after a stop.
 // While it is not running every spooler function fails with
 // RPC_S_SERVER_UNAVAILABLE; a stop ends every printer handle and the
 // documents open on them, as a restart of the service does on Windows.
@@ -181,6 +182,10 @@ bool IsKeyName(std::u16string_view name);
 RegistryKeyPtr FindNamedSubkey(const RegistryKeyPtr& parent, std::u16string_view name);
 // Creates (or opens) a plain subkey.
 DWORD CreateSubkey(Call& call, const RegistryKeyPtr& parent, std::u16string_view name, RegistryKeyPtr& key);
+
+// Notes a removal in the machine's activity record ("DeleteMonitorW <name>:
+// <error>", 0 when it was removed), keeping the last error.
+void RecordRemoval(const char* function, LPCWSTR name, BOOL removed);
 
 // Copies a key's values and subkeys into another key.
 void CopyTree(Registry& registry, const RegistryKeyPtr& from, const RegistryKeyPtr& to);
