@@ -98,8 +98,12 @@ TEST_P(DevicePathBlockers, ArePassedOver) {
         const std::u16string parameters = ParametersKey(PrintingPath(blocker));
         HKEY key = nullptr;
         ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, parameters.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-        if (GetParam() == Blocker::Unplugged) ASSERT_EQ(w32::pnp::Detach(blocker), DWORD(ERROR_SUCCESS));
-        if (GetParam() == Blocker::NoPortNumber) ASSERT_EQ(RegDeleteValueW(key, u"Port Number"), ERROR_SUCCESS);
+        if (GetParam() == Blocker::Unplugged) {
+            ASSERT_EQ(w32::pnp::Detach(blocker), DWORD(ERROR_SUCCESS));
+        }
+        if (GetParam() == Blocker::NoPortNumber) {
+            ASSERT_EQ(RegDeleteValueW(key, u"Port Number"), ERROR_SUCCESS);
+        }
         if (GetParam() == Blocker::PortNumberAsBytes) {
             const BYTE one[4] = {1, 0, 0, 0};
             ASSERT_EQ(RegSetValueExW(key, u"Port Number", 0, REG_BINARY, one, 4), ERROR_SUCCESS);
