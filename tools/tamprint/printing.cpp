@@ -83,8 +83,9 @@ MachineSession::~MachineSession() {
 }
 
 bool MachineSession::Open(const std::filesystem::path& folder, Failure& failure) {
-    // A machine is used by one process at a time: while another run (or
-    // another program) has it, this one waits for it. The choice between
+    // The tool has its machine to itself, so that the driver it installs
+    // and the job it prints are its own: while another run (or any other
+    // program) uses the machine, this one waits for it. The choice between
     // making and opening is made again after each wait, since the other run
     // may have made the machine meanwhile.
     bool waitShown = false;
@@ -97,9 +98,9 @@ bool MachineSession::Open(const std::filesystem::path& folder, Failure& failure)
                           (std::filesystem::is_directory(folder, ec) && std::filesystem::is_empty(folder, ec));
         try {
             if (make)
-                w32::Machine::Create(folder);
+                w32::Machine::Create(folder, {}, w32::MachineAccess::Exclusive);
             else
-                w32::Machine::Open(folder);
+                w32::Machine::Open(folder, w32::MachineAccess::Exclusive);
             break;
         } catch (const w32::MachineBusy&) {
             if (!waitShown) {

@@ -1,6 +1,8 @@
 // Mutexes: owned by one thread at a time, which may take it again (each take
 // needs a release). When the owner ends without releasing it, the mutex is
-// abandoned: the next wait takes it and returns WAIT_ABANDONED.
+// abandoned: the next wait takes it and returns WAIT_ABANDONED. An owner in
+// another process (a named mutex of a machine with a folder) has ended
+// when its process has: the next wait then takes it from that process.
 #include "kernel32/mutex.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "kernel32/namedobject.h"
 #include "kernel32/thread.h"
+#include "machine/hostprocess.h"
 
 namespace w32 {
 namespace {
@@ -27,27 +30,56 @@ struct OwnedMutexes {
 };
 thread_local OwnedMutexes tOwned;
 
+uint64_t Me(DWORD threadId) { return MutexOwner(uint32_t(OwnProcessId()), threadId); }
+
 class MutexObject final : public NamedObject, public std::enable_shared_from_this<MutexObject> {
 public:
-    bool IsSignalled(DWORD threadId) const override { return owner_ == 0 || owner_ == threadId; }
+    // An owner in another process whose process has ended. The owner's
+    // start is written just after it took the mutex: until then it counts
+    // as running.
+    bool OwnerEnded(uint64_t owner) const {
+        if (owner == 0 || OwnerProcess(owner) == uint32_t(OwnProcessId())) return false;
+        const uint64_t start = Atomic(State().ownerStart).load();
+        return start != 0 && !HostProcessRuns(pid_t(OwnerProcess(owner)), start);
+    }
+
+    bool IsSignalled(DWORD threadId) const override {
+        const uint64_t owner = Atomic(State().owner).load();
+        return owner == 0 || owner == Me(threadId) || OwnerEnded(owner);
+    }
 
     bool Acquire(DWORD threadId) override {
-        if (owner_ == threadId) {
-            ++recursion_;
-            return false;
-        }
-        owner_ = threadId;
-        recursion_ = 1;
-        tOwned.list.push_back(shared_from_this());
-        bool abandoned = abandoned_;
-        abandoned_ = false;
+        bool abandoned = false;
+        TryAcquire(threadId, abandoned);
         return abandoned;
     }
 
+    bool TryAcquire(DWORD threadId, bool& abandoned) override {
+        SyncState& state = State();
+        const uint64_t me = Me(threadId);
+        uint64_t owner = Atomic(state.owner).load();
+        abandoned = false;
+        if (owner == me) {
+            ++state.recursion;
+            return true;
+        }
+        const bool ended = OwnerEnded(owner);
+        if (owner != 0 && !ended) return false;
+        if (!Atomic(state.owner).compare_exchange_strong(owner, me)) return false;
+        Atomic(state.ownerStart).store(OwnProcessStart());
+        state.recursion = 1;
+        abandoned = Atomic(state.abandoned).exchange(0) != 0 || ended;
+        tOwned.list.push_back(shared_from_this());
+        return true;
+    }
+
+    void Unacquire(DWORD threadId) override { Signal(threadId); }
+
     DWORD Signal(DWORD threadId) override {
-        if (owner_ != threadId) return ERROR_NOT_OWNER;
-        if (--recursion_ > 0) return ERROR_SUCCESS;
-        owner_ = 0;
+        SyncState& state = State();
+        if (Atomic(state.owner).load() != Me(threadId)) return ERROR_NOT_OWNER;
+        if (--state.recursion > 0) return ERROR_SUCCESS;
+        Free(false);
         auto& list = tOwned.list;
         list.erase(std::find(list.begin(), list.end(), shared_from_this()));
         Clock::NotifyAll();
@@ -55,18 +87,19 @@ public:
     }
 
     // The owner ended.
-    void Abandon() {
-        owner_ = 0;
-        recursion_ = 0;
-        abandoned_ = true;
-    }
+    void Abandon() { Free(true); }
 
 private:
-    // Guarded by the wait lock.
-    DWORD owner_ = 0;
-    DWORD recursion_ = 0;
-    bool abandoned_ = false;
+    void Free(bool abandoned) {
+        SyncState& state = State();
+        state.recursion = 0;
+        Atomic(state.abandoned).store(abandoned ? 1 : 0);
+        Atomic(state.ownerStart).store(0);
+        Atomic(state.owner).store(0);
+    }
 };
+
+std::shared_ptr<NamedObject> MakeMutex() { return std::make_shared<MutexObject>(); }
 
 }  // namespace
 
@@ -82,17 +115,29 @@ void AbandonMutexesOfCurrentThread() {
 HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lpName) {
     // The caller owns only a mutex it made: opening an existing one by name
     // ignores bInitialOwner.
-    return w32::CreateNamedObject(lpName, typeid(w32::MutexObject), [&] {
-        auto mutex = std::make_shared<w32::MutexObject>();
-        if (bInitialOwner) {
-            std::lock_guard lock(w32::Clock::Mutex());
-            mutex->Acquire(w32::CurrentThreadId());
-        }
-        return mutex;
-    });
+    bool created = false;
+    const DWORD threadId = w32::CurrentThreadId();
+    HANDLE handle = w32::CreateNamedObject(
+        lpName, w32::SyncType::Mutex, w32::MakeMutex,
+        [&](w32::SyncState& state) {
+            if (!bInitialOwner) return;
+            state.owner = w32::Me(threadId);
+            state.ownerStart = w32::OwnProcessStart();
+            state.recursion = 1;
+        },
+        &created);
+    if (handle && created && bInitialOwner) {
+        const DWORD error = GetLastError();
+        std::lock_guard lock(w32::Clock::Mutex());
+        w32::tOwned.list.push_back(w32::LookupHandleAs<w32::MutexObject>(handle));
+        SetLastError(error);
+    }
+    return handle;
 }
 
-HANDLE WINAPI OpenMutexW(DWORD, BOOL, LPCWSTR lpName) { return w32::OpenNamedObject(lpName, typeid(w32::MutexObject)); }
+HANDLE WINAPI OpenMutexW(DWORD, BOOL, LPCWSTR lpName) {
+    return w32::OpenNamedObject(lpName, w32::SyncType::Mutex, w32::MakeMutex);
+}
 
 BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
     auto mutex = w32::LookupHandleAs<w32::MutexObject>(hMutex);

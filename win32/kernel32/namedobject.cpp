@@ -3,6 +3,9 @@
 #include <map>
 #include <mutex>
 
+#include "kernel32/sharedobjects.h"
+#include "machine/machine.h"
+
 namespace w32 {
 
 namespace {
@@ -12,6 +15,7 @@ std::mutex& NamesLock() {
     return *lock;
 }
 
+// The process's objects by machine and name.
 std::map<std::u16string, std::weak_ptr<NamedObject>>& Names() {
     static auto* names = new std::map<std::u16string, std::weak_ptr<NamedObject>>;
     return *names;
@@ -27,8 +31,8 @@ bool StartsWithFolded(std::u16string_view text, std::u16string_view prefix) {
     return true;
 }
 
-// The key of a name in the name space, or an error code.
-DWORD NameKey(LPCWSTR name, std::u16string& key) {
+// The name in the name space, or an error code.
+DWORD NameInSpace(LPCWSTR name, std::u16string& result) {
     std::u16string_view text(name);
     if (text.size() > MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
     for (std::u16string_view prefix : {u"global\\", u"local\\"}) {
@@ -40,75 +44,107 @@ DWORD NameKey(LPCWSTR name, std::u16string& key) {
     }
     // No other folder of the object name space exists.
     if (text.find(u'\\') != std::u16string_view::npos) return ERROR_PATH_NOT_FOUND;
-    key.assign(text);
+    result.assign(text);
     return ERROR_SUCCESS;
+}
+
+// The process's key of a name of the current machine.
+std::u16string TableKey(const Machine& machine, const std::u16string& name) {
+    return machine.Folder().u16string() + u'\0' + name;
+}
+
+// A live object of this process under `key`, or null. Called with the names' lock held.
+std::shared_ptr<NamedObject> Known(const std::u16string& key) {
+    auto it = Names().find(key);
+    return it == Names().end() ? nullptr : it->second.lock();
+}
+
+HANDLE Fail(DWORD error) {
+    SetLastError(error);
+    return nullptr;
+}
+
+HANDLE Insert(std::shared_ptr<NamedObject> object, DWORD lastError) {
+    HANDLE handle = InsertHandle(std::move(object));
+    SetLastError(lastError);
+    return handle;
 }
 
 }  // namespace
 
+NamedObject::NamedObject() = default;
+
+NamedObject::~NamedObject() = default;
+
+// Another process that uses the machine may open the object and change it
+// any time (it may be starting to): while one does, a wait for the object
+// waits for it.
+bool NamedObject::WaitsForOtherProcess() const { return presence_ && presence_->OthersPresent(); }
+
 void NamedObject::OnLastHandleClosed() {
-    if (name_.empty()) return;
+    if (key_.empty()) return;
     std::lock_guard lock(NamesLock());
-    auto it = Names().find(name_);
+    auto it = Names().find(key_);
     if (it != Names().end() && it->second.lock().get() == this) Names().erase(it);
 }
 
-HANDLE CreateNamedObject(LPCWSTR name, const std::type_info& type,
-                         const std::function<std::shared_ptr<NamedObject>()>& make) {
+HANDLE CreateNamedObject(LPCWSTR name, SyncType type, const std::function<std::shared_ptr<NamedObject>()>& make,
+                         const std::function<void(SyncState&)>& layOut, bool* created) {
+    if (created) *created = true;
     if (!name || !*name) {
-        HANDLE handle = InsertHandle(make());
-        SetLastError(ERROR_SUCCESS);
-        return handle;
+        auto object = make();
+        object->State().type = type;
+        layOut(object->State());
+        return Insert(std::move(object), ERROR_SUCCESS);
     }
-    std::u16string key;
-    if (DWORD error = NameKey(name, key)) {
-        SetLastError(error);
-        return nullptr;
-    }
+    std::u16string inSpace;
+    if (DWORD error = NameInSpace(name, inSpace)) return Fail(error);
+    Machine& machine = Machine::Current();
+    const std::u16string key = TableKey(machine, inSpace);
     std::lock_guard lock(NamesLock());
-    auto& names = Names();
-    auto it = names.find(key);
-    if (it != names.end()) {
-        if (auto existing = it->second.lock()) {
-            if (const NamedObject& found = *existing; typeid(found) != type) {
-                SetLastError(ERROR_INVALID_HANDLE);
-                return nullptr;
-            }
-            HANDLE handle = InsertHandle(existing);
-            SetLastError(ERROR_ALREADY_EXISTS);
-            return handle;
-        }
+    if (auto existing = Known(key)) {
+        if (existing->State().type != type) return Fail(ERROR_INVALID_HANDLE);
+        if (created) *created = false;
+        return Insert(std::move(existing), ERROR_ALREADY_EXISTS);
     }
     auto object = make();
-    object->name_ = key;
-    names[key] = object;
-    HANDLE handle = InsertHandle(object);
-    SetLastError(ERROR_SUCCESS);
-    return handle;
+    bool made = true;
+    if (machine.HasDrive()) {
+        if (DWORD error = SharedObjectFile::Open(machine.Folder(), inSpace, type, &layOut, object->shared_, made))
+            return Fail(error);
+        object->state_ = &object->shared_->State();
+        object->presence_ = machine.Presence();
+    } else {
+        object->State().type = type;
+        layOut(object->State());
+    }
+    object->key_ = key;
+    Names()[key] = object;
+    if (created) *created = made;
+    return Insert(std::move(object), made ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
 }
 
-HANDLE OpenNamedObject(LPCWSTR name, const std::type_info& type) {
-    if (!name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    std::u16string key;
-    if (DWORD error = NameKey(name, key)) {
-        SetLastError(error);
-        return nullptr;
-    }
+HANDLE OpenNamedObject(LPCWSTR name, SyncType type, const std::function<std::shared_ptr<NamedObject>()>& make) {
+    if (!name) return Fail(ERROR_INVALID_PARAMETER);
+    std::u16string inSpace;
+    if (DWORD error = NameInSpace(name, inSpace)) return Fail(error);
+    Machine& machine = Machine::Current();
+    const std::u16string key = TableKey(machine, inSpace);
     std::lock_guard lock(NamesLock());
-    auto it = Names().find(key);
-    auto existing = it == Names().end() ? nullptr : it->second.lock();
-    if (!existing) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
+    if (auto existing = Known(key)) {
+        if (existing->State().type != type) return Fail(ERROR_INVALID_HANDLE);
+        return InsertHandle(std::move(existing));
     }
-    if (const NamedObject& found = *existing; typeid(found) != type) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return InsertHandle(existing);
+    if (!machine.HasDrive()) return Fail(ERROR_FILE_NOT_FOUND);
+    auto object = make();
+    bool made = false;
+    if (DWORD error = SharedObjectFile::Open(machine.Folder(), inSpace, type, nullptr, object->shared_, made))
+        return Fail(error);
+    object->state_ = &object->shared_->State();
+    object->presence_ = machine.Presence();
+    object->key_ = key;
+    Names()[key] = object;
+    return InsertHandle(std::move(object));
 }
 
 }  // namespace w32

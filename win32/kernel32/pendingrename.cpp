@@ -38,9 +38,9 @@ std::vector<std::u16string> ReadEntries(const RegistryValue* value) {
 DWORD RecordPendingRename(const std::u16string& from, const std::u16string* to, bool replaceExisting) {
     std::shared_ptr<Registry> registry = Registry::Current();
     if (!registry || !registry->IsLoaded()) return ERROR_NOT_SUPPORTED;
-    std::lock_guard lock(registry->Mutex());
+    Registry::Batch batch(*registry);
     RegistryKeyPtr key = registry->Ensure(registry->LocalMachine(), kSessionManager);
-    if (!key) return ERROR_REGISTRY_IO_FAILED;
+    if (!key) return DWORD(batch.Finish(ERROR_REGISTRY_IO_FAILED));
     std::vector<std::u16string> entries = ReadEntries(key->FindValue(kValueName));
     entries.push_back(u"\\??\\" + from);
     entries.push_back(to ? (replaceExisting ? u"!\\??\\" : u"\\??\\") + *to : std::u16string());
@@ -50,7 +50,7 @@ DWORD RecordPendingRename(const std::u16string& from, const std::u16string* to, 
         text += u'\0';
     }
     text += u'\0';
-    return DWORD(registry->SetValue(key, kValueName, 7 /* REG_MULTI_SZ */, text.data(), text.size() * 2));
+    return DWORD(batch.Finish(registry->SetValue(key, kValueName, 7 /* REG_MULTI_SZ */, text.data(), text.size() * 2)));
 }
 
 }  // namespace w32::files

@@ -8,28 +8,40 @@ namespace {
 
 class SemaphoreObject final : public NamedObject {
 public:
-    SemaphoreObject(LONG count, LONG maximum) : count(count), maximum(maximum) {}
-
-    bool IsSignalled(DWORD) const override { return count > 0; }
-    bool Acquire(DWORD) override {
-        --count;
+    bool IsSignalled(DWORD) const override { return Count().load() > 0; }
+    bool Acquire(DWORD threadId) override {
+        bool abandoned = false;
+        TryAcquire(threadId, abandoned);
         return false;
     }
+    bool TryAcquire(DWORD, bool& abandoned) override {
+        abandoned = false;
+        uint32_t count = Count().load();
+        while (count > 0)
+            if (Count().compare_exchange_weak(count, count - 1)) return true;
+        return false;
+    }
+    void Unacquire(DWORD) override { Release(1, nullptr); }
 
     DWORD Signal(DWORD) override { return Release(1, nullptr); }
-    // With the wait lock held.
+    // With the wait lock held. The count stays as it was when it would pass
+    // the maximum.
     DWORD Release(LONG releaseCount, LPLONG previousCount) {
-        if (releaseCount > maximum - count) return ERROR_TOO_MANY_POSTS;  // the count stays as it was
-        if (previousCount) *previousCount = count;
-        count += releaseCount;
+        const uint32_t maximum = uint32_t(State().maximum);
+        uint32_t count = Count().load();
+        do {
+            if (uint32_t(releaseCount) > maximum - count) return ERROR_TOO_MANY_POSTS;
+        } while (!Count().compare_exchange_weak(count, count + uint32_t(releaseCount)));
+        if (previousCount) *previousCount = LONG(count);
         Clock::NotifyAll();
         return ERROR_SUCCESS;
     }
 
-    // Guarded by the wait lock.
-    LONG count;
-    const LONG maximum;
+private:
+    std::atomic_ref<uint32_t> Count() const { return Atomic(State().value); }
 };
+
+std::shared_ptr<NamedObject> MakeSemaphore() { return std::make_shared<SemaphoreObject>(); }
 
 }  // namespace
 }  // namespace w32
@@ -40,12 +52,14 @@ HANDLE WINAPI CreateSemaphoreW(LPSECURITY_ATTRIBUTES, LONG lInitialCount, LONG l
         return nullptr;
     }
     // Opening an existing semaphore by name keeps its count and maximum.
-    return w32::CreateNamedObject(lpName, typeid(w32::SemaphoreObject),
-                                  [&] { return std::make_shared<w32::SemaphoreObject>(lInitialCount, lMaximumCount); });
+    return w32::CreateNamedObject(lpName, w32::SyncType::Semaphore, w32::MakeSemaphore, [&](w32::SyncState& state) {
+        state.value = uint32_t(lInitialCount);
+        state.maximum = lMaximumCount;
+    });
 }
 
 HANDLE WINAPI OpenSemaphoreW(DWORD, BOOL, LPCWSTR lpName) {
-    return w32::OpenNamedObject(lpName, typeid(w32::SemaphoreObject));
+    return w32::OpenNamedObject(lpName, w32::SyncType::Semaphore, w32::MakeSemaphore);
 }
 
 BOOL WINAPI ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCount) {

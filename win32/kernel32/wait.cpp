@@ -48,6 +48,9 @@ bool LookupAll(DWORD count, const HANDLE* handles, bool waitAll, Objects& object
 
 // With the wait lock held: waits until one (or all) of the objects can be
 // taken by the calling thread, takes it (them) and returns the Win32 result.
+// An object that another process can change may be taken there between the
+// look and the take: the wait then goes on (and a wait for all gives back
+// what it took).
 DWORD WaitLocked(std::unique_lock<std::mutex>& lock, Clock& clock, const Objects& objects, bool waitAll,
                  DWORD milliseconds) {
     const DWORD threadId = CurrentThreadId();
@@ -56,20 +59,33 @@ DWORD WaitLocked(std::unique_lock<std::mutex>& lock, Clock& clock, const Objects
         return waitAll ? std::all_of(objects.begin(), objects.end(), signalled)
                        : std::any_of(objects.begin(), objects.end(), signalled);
     };
-    if (!clock.WaitUntilTick(lock, clock.DeadlineAfter(milliseconds), ready)) return WAIT_TIMEOUT;
-    if (waitAll) {
-        DWORD abandoned = WAIT_FAILED;
+    const bool polls = std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o->PollsOtherProcesses(); });
+    auto busy = [&] {
+        return std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o->WaitsForOtherProcess(); });
+    };
+    const ULONGLONG deadline = clock.DeadlineAfter(milliseconds);
+    for (;;) {
+        const bool came = polls ? clock.WaitUntilTickPolling(lock, deadline, ready, busy)
+                                : clock.WaitUntilTick(lock, deadline, ready);
+        if (!came) return WAIT_TIMEOUT;
+        if (waitAll) {
+            DWORD abandoned = WAIT_FAILED;
+            size_t taken = 0;
+            for (; taken < objects.size(); ++taken) {
+                bool wasAbandoned = false;
+                if (!objects[taken]->TryAcquire(threadId, wasAbandoned)) break;
+                if (wasAbandoned && abandoned == WAIT_FAILED) abandoned = DWORD(taken);
+            }
+            if (taken == objects.size()) return abandoned == WAIT_FAILED ? WAIT_OBJECT_0 : WAIT_ABANDONED_0 + abandoned;
+            while (taken > 0) objects[--taken]->Unacquire(threadId);
+            continue;
+        }
         for (DWORD i = 0; i < objects.size(); ++i) {
-            if (objects[i]->Acquire(threadId) && abandoned == WAIT_FAILED) abandoned = i;
-        }
-        return abandoned == WAIT_FAILED ? WAIT_OBJECT_0 : WAIT_ABANDONED_0 + abandoned;
-    }
-    for (DWORD i = 0; i < objects.size(); ++i) {
-        if (objects[i]->IsSignalled(threadId)) {
-            return (objects[i]->Acquire(threadId) ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + i;
+            bool wasAbandoned = false;
+            if (objects[i]->IsSignalled(threadId) && objects[i]->TryAcquire(threadId, wasAbandoned))
+                return (wasAbandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + i;
         }
     }
-    return WAIT_FAILED;  // not reached: ready() held under the same lock
 }
 
 DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds) {

@@ -1,7 +1,11 @@
-// Objects a thread can wait for (threads, events, mutexes, semaphores and
-// whatever other module of the layer adds): their state is guarded by the
-// process-wide wait lock, Clock::Mutex(), and whoever changes it calls
-// Clock::NotifyAll() before letting go of the lock.
+// Objects a thread can wait for (threads, events, mutexes, semaphores,
+// processes and whatever other module of the layer adds): their state is
+// guarded by the process-wide wait lock, Clock::Mutex(), and whoever changes
+// it calls Clock::NotifyAll() before letting go of the lock. An object that
+// another process can change too (a named object of a machine with a
+// folder, a process) says so, and waits for it poll (machine/clock.h); its
+// state is then changed atomically, and taking it can fail when another
+// process took it first.
 #pragma once
 #include <memory>
 
@@ -22,6 +26,19 @@ public:
         (void)threadId;
         return false;
     }
+    // Takes the object if it can be taken now; false when another process
+    // took it first. `abandoned` as Acquire returns it.
+    virtual bool TryAcquire(DWORD threadId, bool& abandoned) {
+        abandoned = Acquire(threadId);
+        return true;
+    }
+    // Gives back one take, for a wait for all that could not take them all.
+    virtual void Unacquire(DWORD threadId) { (void)threadId; }
+    // Whether another process can change the object: a wait for it polls.
+    virtual bool PollsOtherProcesses() const { return false; }
+    // Whether another process may change it now: a wait for it is then not
+    // idle. Follows the rules of IsSignalled.
+    virtual bool WaitsForOtherProcess() const { return false; }
     // With the wait lock held: what SignalObjectAndWait does to the object
     // (sets an event, releases a mutex, releases one count of a semaphore).
     // Returns ERROR_SUCCESS or the Win32 error of the refusal.

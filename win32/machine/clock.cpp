@@ -18,6 +18,7 @@ struct Waiter {
     const std::function<bool()>* ready;
     ULONGLONG deadline;
     Clock* clock;  // null once the clock has gone away
+    const std::function<bool()>* busy;  // a polling wait: whether another process may act now
 };
 
 // Process-wide: the lock and wake-up of every wait, the waits in progress and
@@ -53,6 +54,7 @@ struct ClockInternals {
             if ((*waiter->ready)()) return;
             Clock* clock = waiter->clock;
             if (clock && clock->TickCount() >= waiter->deadline) return;  // about to time out
+            if (waiter->busy && (*waiter->busy)()) continue;  // waits for another process: not blocked
             ++blocked;
             if (clock && !clock->closing_ && clock->IsVirtual() && waiter->deadline != Clock::kNoDeadline &&
                 (!earliest || waiter->deadline < earliest->deadline)) {
@@ -146,10 +148,25 @@ int Clock::CountedThreads() {
     return State().knownThreads;
 }
 
-bool Clock::Wait(std::unique_lock<std::mutex>& lock, ULONGLONG tick, const std::function<bool()>& ready) {
+void Clock::FollowRealTime() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - followed_).count();
+    // A first busy poll, or one after a pause, starts the count afresh.
+    if (since < 0 || since > 100) {
+        followed_ = now;
+        return;
+    }
+    if (since == 0) return;
+    virtualMs_ += ULONGLONG(since);
+    followed_ += std::chrono::milliseconds(since);
+    NotifyAll();
+}
+
+bool Clock::Wait(std::unique_lock<std::mutex>& lock, ULONGLONG tick, const std::function<bool()>& ready,
+                 const std::function<bool()>* busy) {
     if (ready()) return true;
     WaitState& state = State();
-    Waiter waiter{&ready, tick, this};
+    Waiter waiter{&ready, tick, this, busy};
     ++users_;
     const bool counted = !tKnown;  // a thread the layer did not make counts while it waits
     if (counted) ++state.knownThreads;
@@ -175,6 +192,21 @@ bool Clock::Wait(std::unique_lock<std::mutex>& lock, ULONGLONG tick, const std::
         }
         ULONGLONG now = clock->TickCount();
         if (now >= waiter.deadline) break;
+        if (busy) {
+            const auto poll = std::chrono::milliseconds(kPollMilliseconds);
+            if (clock->IsVirtual() && (*busy)()) {
+                clock->FollowRealTime();
+                if (clock->TickCount() >= waiter.deadline) continue;
+            } else if (clock->IsVirtual()) {
+                ClockInternals::CheckIdle();
+                if (clock->TickCount() != now) continue;
+            } else if (waiter.deadline != kNoDeadline && waiter.deadline - now < kPollMilliseconds) {
+                state.changed.wait_for(lock, std::chrono::milliseconds(waiter.deadline - now));
+                continue;
+            }
+            state.changed.wait_for(lock, poll);
+            continue;
+        }
         if (clock->IsVirtual()) {
             ClockInternals::CheckIdle();
             if (clock->TickCount() != now) continue;

@@ -28,6 +28,17 @@
 // the layer (std::thread::join, a host mutex, a busy loop) counts as running:
 // while it does, timed waits in other threads wait in real time for it.
 // A real clock is never moved: its waits time out when the time has passed.
+//
+// Another process of the machine can change what a wait waits for (a named
+// object of a machine with a folder, another process's end) without the
+// lock or the wake-up of this one. Such a wait polls: it wakes every
+// kPollMilliseconds of real time to look again. While another process may
+// change what it waits for (`busy()`: it has the object open, or it runs),
+// the wait is not blocked in the sense above, and a virtual clock moves on
+// with the real time that passes, so that a time-out still comes and the
+// other process's change is seen. Otherwise it counts as blocked like any
+// other wait: a virtual clock cannot know of a process that has not yet
+// opened the object.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -81,8 +92,17 @@ public:
     template <class Predicate>
     bool WaitUntilTick(std::unique_lock<std::mutex>& lock, ULONGLONG tick, Predicate ready) {
         std::function<bool()> check = [&ready]() -> bool { return ready(); };
-        return Wait(lock, tick, check);
+        return Wait(lock, tick, check, nullptr);
     }
+    // The same for a wait that polls (see above); busy() follows the rules
+    // of ready().
+    template <class Predicate, class Busy>
+    bool WaitUntilTickPolling(std::unique_lock<std::mutex>& lock, ULONGLONG tick, Predicate ready, Busy busy) {
+        std::function<bool()> check = [&ready]() -> bool { return ready(); };
+        std::function<bool()> others = [&busy]() -> bool { return busy(); };
+        return Wait(lock, tick, check, &others);
+    }
+    static constexpr unsigned kPollMilliseconds = 2;
 
     // The lock guarding every waitable object of the process, and the wake-up
     // for its waiters: whoever changes such an object under the lock calls
@@ -103,7 +123,11 @@ public:
     static int CountedThreads();
 
 private:
-    bool Wait(std::unique_lock<std::mutex>& lock, ULONGLONG tick, const std::function<bool()>& ready);
+    bool Wait(std::unique_lock<std::mutex>& lock, ULONGLONG tick, const std::function<bool()>& ready,
+              const std::function<bool()>* busy);
+    // With the lock held, on a virtual clock: moves it on by the real time
+    // since a busy polling wait last did.
+    void FollowRealTime();
     friend struct ClockInternals;
 
     std::atomic<bool> virtual_{false};
@@ -113,6 +137,8 @@ private:
     // clock is going away.
     int users_ = 0;
     bool closing_ = false;
+    // Guarded by Mutex(): when a busy polling wait last moved the clock.
+    std::chrono::steady_clock::time_point followed_{};
 };
 
 // Virtual clocks start at 2026-06-01 09:00:00 UTC, the machine having run ten minutes.

@@ -26,6 +26,44 @@ constexpr const char* kSettingsHeader = "# Korvan simulated machine";
 // Where a virtual clock stood when the machine was last closed, in
 // milliseconds since it started: the clock goes on from there.
 constexpr const char* kClockFile = "clock";
+// Held (exclusively, for a moment) by whoever makes or opens the machine in
+// the folder, so that two processes making one machine make it once and an
+// open never sees a machine half made.
+constexpr const char* kMakingLockFile = "machine.lock";
+
+// flock that waits, through signals.
+int FlockRetrying(int fd, int operation) {
+    int result;
+    do {
+        result = flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+class MakingLock {
+public:
+    MakingLock(const std::filesystem::path& folder, bool making) {
+        const auto path = folder / kMakingLockFile;
+        // An open puts no file into a folder that holds no machine (nor one
+        // being made), so that a mistaken open leaves the folder as it was.
+        std::error_code ec;
+        if (!making && !std::filesystem::exists(path, ec) && !std::filesystem::exists(folder / kSettingsFile, ec))
+            throw MachineError("no machine in " + folder.string() + " (" + kSettingsFile + " is missing)");
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) throw MachineError("cannot open " + path.string() + ": " + std::strerror(errno));
+        if (FlockRetrying(fd_, LOCK_EX) != 0) {
+            const int error = errno;
+            close(fd_);
+            throw MachineError("cannot lock " + path.string() + ": " + std::strerror(error));
+        }
+    }
+    ~MakingLock() { close(fd_); }
+    MakingLock(const MakingLock&) = delete;
+    MakingLock& operator=(const MakingLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 std::vector<MachineComponent*>& Components() {
     static std::vector<MachineComponent*> components;
@@ -147,6 +185,30 @@ Machine& Install(std::unique_ptr<Machine> machine, bool created) {
 
 }  // namespace
 
+MachinePresence::MachinePresence(const std::filesystem::path& folder) {
+    const auto path = folder / kMakingLockFile;
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw MachineError("cannot open " + path.string() + ": " + std::strerror(errno));
+    struct flock hold {};
+    hold.l_type = F_RDLCK;
+    hold.l_whence = SEEK_SET;
+    if (fcntl(fd_, F_OFD_SETLKW, &hold) != 0) {
+        const int error = errno;
+        close(fd_);
+        throw MachineError("cannot lock " + path.string() + ": " + std::strerror(error));
+    }
+}
+
+MachinePresence::~MachinePresence() { close(fd_); }
+
+bool MachinePresence::OthersPresent() const {
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (fcntl(fd_, F_OFD_GETLK, &probe) != 0) return true;
+    return probe.l_type != F_UNLCK;
+}
+
 void RegisterMachineComponent(MachineComponent* component) { Components().push_back(component); }
 
 Machine& Machine::Current() {
@@ -160,16 +222,45 @@ Machine& Machine::Current() {
     return Install(std::move(machine), true);
 }
 
-Machine& Machine::Create(const std::filesystem::path& folder, const MachineSettings& settings) {
+Machine& Machine::Create(const std::filesystem::path& folder, const MachineSettings& settings, MachineAccess access) {
     CloseCurrent();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) throw MachineError("cannot create machine folder " + folder.string() + ": " + ec.message());
     std::unique_ptr<Machine> machine(new Machine);
     machine->folder_ = std::filesystem::absolute(folder);
-    machine->LockFolder();
-    if (std::filesystem::exists(folder / kSettingsFile))
+    machine->LockFolder(access);
+    MakingLock making(machine->folder_, true);
+    if (std::filesystem::exists(machine->folder_ / kSettingsFile))
         throw MachineError("a machine already exists in " + folder.string());
+    return CreateLocked(std::move(machine), settings);
+}
+
+Machine& Machine::Open(const std::filesystem::path& folder, MachineAccess access) {
+    CloseCurrent();
+    std::unique_ptr<Machine> machine(new Machine);
+    machine->folder_ = std::filesystem::absolute(folder);
+    machine->LockFolder(access);
+    MakingLock making(machine->folder_, false);
+    return OpenLocked(std::move(machine));
+}
+
+Machine& Machine::OpenOrCreate(const std::filesystem::path& folder, const MachineSettings& settings,
+                               MachineAccess access) {
+    CloseCurrent();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw MachineError("cannot create machine folder " + folder.string() + ": " + ec.message());
+    std::unique_ptr<Machine> machine(new Machine);
+    machine->folder_ = std::filesystem::absolute(folder);
+    machine->LockFolder(access);
+    MakingLock making(machine->folder_, true);
+    if (std::filesystem::exists(machine->folder_ / kSettingsFile)) return OpenLocked(std::move(machine));
+    return CreateLocked(std::move(machine), settings);
+}
+
+Machine& Machine::CreateLocked(std::unique_ptr<Machine> machine, const MachineSettings& settings) {
+    machine->presence_ = std::make_shared<MachinePresence>(machine->folder_);
     machine->settings_ = settings;
     machine->clock_.SetVirtual(settings.virtualClock);
     machine->LayOutFolders();
@@ -179,11 +270,8 @@ Machine& Machine::Create(const std::filesystem::path& folder, const MachineSetti
     return Install(std::move(machine), true);
 }
 
-Machine& Machine::Open(const std::filesystem::path& folder) {
-    CloseCurrent();
-    std::unique_ptr<Machine> machine(new Machine);
-    machine->folder_ = std::filesystem::absolute(folder);
-    machine->LockFolder();
+Machine& Machine::OpenLocked(std::unique_ptr<Machine> machine) {
+    machine->presence_ = std::make_shared<MachinePresence>(machine->folder_);
     machine->LoadSettings();
     machine->clock_.SetVirtual(machine->settings_.virtualClock);
     if (machine->settings_.virtualClock) {
@@ -194,11 +282,6 @@ Machine& Machine::Open(const std::filesystem::path& folder) {
     machine->ResetEnvironment();
     machine->currentDirectory_ = machine->ProgramDirectory();
     return Install(std::move(machine), false);
-}
-
-Machine& Machine::OpenOrCreate(const std::filesystem::path& folder, const MachineSettings& settings) {
-    if (std::filesystem::exists(folder / kSettingsFile)) return Open(folder);
-    return Create(folder, settings);
 }
 
 void Machine::CloseCurrent() {
@@ -228,10 +311,11 @@ Machine::~Machine() {
     if (folderLock_ >= 0) close(folderLock_);
 }
 
-void Machine::LockFolder() {
+void Machine::LockFolder(MachineAccess access) {
     const int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw MachineError("cannot open machine folder " + folder_.string() + ": " + std::strerror(errno));
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int operation = access == MachineAccess::Exclusive ? LOCK_EX : LOCK_SH;
+    while (flock(fd, operation | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const int error = errno;
         close(fd);

@@ -22,15 +22,39 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A machine folder that another process has open. The machine's state
-// lives in the process that opened it and is written back when it closes,
-// so a machine is used by one process at a time.
+// A machine folder that another process holds in a way that excludes this
+// open: a process that has it alone, or, for an open that wants it alone,
+// any other process using it.
 class MachineBusy : public MachineError {
 public:
     using MachineError::MachineError;
 };
 
+// How a process holds its machine's folder (see sharing.md). Several
+// programs share one machine as they share one Windows computer: each holds
+// the folder shared. A program that must have the machine to itself (the
+// print tool, which installs the driver and then prints) holds it alone,
+// and is refused while any other process uses it.
+enum class MachineAccess { Shared, Exclusive };
+
 class Machine;
+
+// That a process uses a machine with a folder: it holds a read lock on the
+// folder's machine.lock (an open-file-description lock, let go when the
+// process ends however it ends) for as long as it has the machine open or
+// holds something of it that other processes share (a named object).
+class MachinePresence {
+public:
+    explicit MachinePresence(const std::filesystem::path& folder);
+    ~MachinePresence();
+    MachinePresence(const MachinePresence&) = delete;
+    MachinePresence& operator=(const MachinePresence&) = delete;
+    // Whether another process uses the machine now.
+    bool OthersPresent() const;
+
+private:
+    int fd_ = -1;
+};
 
 // A part of the machine's state kept by a library of the layer (the registry,
 // the spooler, ...). Components register once, from a static initializer, and
@@ -53,15 +77,19 @@ class Machine {
 public:
     // The current machine (a memory-only default one until Create or Open).
     static Machine& Current();
-    // Makes a fresh machine in `folder` (created; must be empty or missing)
+    // Makes a fresh machine in `folder` (created; it must hold no machine)
     // with its standard folders, and makes it current. Throws MachineError
-    // (MachineBusy while another process has the folder).
-    static Machine& Create(const std::filesystem::path& folder, const MachineSettings& settings = {});
+    // (MachineBusy while another process holds the folder against this access).
+    static Machine& Create(const std::filesystem::path& folder, const MachineSettings& settings = {},
+                           MachineAccess access = MachineAccess::Shared);
     // Opens a machine made earlier, and makes it current. Throws MachineError
-    // (MachineBusy while another process has it open).
-    static Machine& Open(const std::filesystem::path& folder);
-    // Opens the machine in `folder`, or creates it there when the folder holds none.
-    static Machine& OpenOrCreate(const std::filesystem::path& folder, const MachineSettings& settings = {});
+    // (MachineBusy as for Create).
+    static Machine& Open(const std::filesystem::path& folder, MachineAccess access = MachineAccess::Shared);
+    // Opens the machine in `folder`, or creates it there when the folder
+    // holds none; of several processes doing this at once, one makes it and
+    // the others open it.
+    static Machine& OpenOrCreate(const std::filesystem::path& folder, const MachineSettings& settings = {},
+                                 MachineAccess access = MachineAccess::Shared);
     // Saves and closes the current machine; the memory-only default follows.
     static void CloseCurrent();
     // The folder a tool uses when none is given: $TAM_MACHINE, else
@@ -99,6 +127,9 @@ public:
 
     Clock& TheClock() { return clock_; }
 
+    // This process's presence on a machine with a folder (null without one).
+    const std::shared_ptr<MachinePresence>& Presence() const { return presence_; }
+
     // Guards the machine's own members; components keep their own locks.
     std::recursive_mutex& Lock() const { return lock_; }
 
@@ -108,11 +139,16 @@ private:
     void ResetEnvironment();
     void LoadSettings();
     // Takes the folder for this process until the machine goes (MachineBusy
-    // when another process holds it).
-    void LockFolder();
+    // when another process holds it against this access).
+    void LockFolder(MachineAccess access);
+    // With the folder locked and machine.lock held: the two halves of Create
+    // and Open.
+    static Machine& CreateLocked(std::unique_ptr<Machine> machine, const MachineSettings& settings);
+    static Machine& OpenLocked(std::unique_ptr<Machine> machine);
 
     std::filesystem::path folder_;
-    int folderLock_ = -1;  // descriptor of the folder, holding an exclusive flock
+    int folderLock_ = -1;  // descriptor of the folder, holding a shared or exclusive flock
+    std::shared_ptr<MachinePresence> presence_;
     MachineSettings settings_;
     std::map<std::u16string, std::pair<std::u16string, std::u16string>> environment_;  // folded name -> (name, value)
     std::u16string currentDirectory_;

@@ -61,7 +61,7 @@ std::shared_ptr<Registry> Registry::Current() {
     return gCurrent;
 }
 
-Registry::~Registry() = default;
+Registry::~Registry() { CloseShared(); }
 
 RegistryKeyPtr Registry::CurrentUser() const {
     std::lock_guard lock(mutex_);
@@ -81,7 +81,7 @@ void Registry::Touch(const RegistryKey& key) {
 
 Registry::Batch::Batch(Registry& registry) : registry_(registry) {
     registry_.mutex_.lock();
-    ++registry_.batchDepth_;
+    if (registry_.batchDepth_++ == 0) registry_.BeginShared();
 }
 
 Registry::Batch::~Batch() {
@@ -93,9 +93,12 @@ LONG Registry::Batch::Finish(LONG status) {
     if (finished_) return status;
     finished_ = true;
     bool saved = true;
-    if (--registry_.batchDepth_ == 0 && registry_.loaded_) {
-        for (int i = 0; i < 2; ++i)
-            if (registry_.files_[i].dirty) saved = registry_.SaveHive(i) && saved;
+    if (--registry_.batchDepth_ == 0) {
+        if (registry_.loaded_) {
+            for (int i = 0; i < 2; ++i)
+                if (registry_.files_[i].dirty) saved = registry_.SaveHive(i) && saved;
+        }
+        registry_.EndShared();
     }
     return status == ERROR_SUCCESS && !saved ? LONG(ERROR_REGISTRY_IO_FAILED) : status;
 }
@@ -123,7 +126,11 @@ bool Registry::SaveHive(int index) {
     if (ok) std::filesystem::rename(temp, file.path, ec);
     ok = ok && !ec;
     file.failed = !ok;
-    if (ok) file.dirty = false;
+    if (ok) {
+        file.dirty = false;
+        ++generation_[index];
+        generationMoved_ = true;
+    }
     return ok;
 }
 
@@ -135,8 +142,11 @@ LONG Registry::Flush() {
 void Registry::Unload() {
     std::lock_guard lock(mutex_);
     if (!loaded_) return;
+    BeginShared();
     for (int i = 0; i < 2; ++i)
         if (files_[i].dirty) SaveHive(i);
+    EndShared();
+    CloseShared();
     loaded_ = false;
     clock_ = nullptr;
     owner_ = nullptr;
@@ -156,6 +166,7 @@ std::shared_ptr<Registry> Registry::CreateFor(Machine& machine) {
         std::filesystem::create_directories(folder, ec);
         if (ec) throw MachineError("cannot create " + folder.string() + ": " + ec.message());
         for (int i = 0; i < 2; ++i) registry->files_[i].path = folder / kHiveNames[i];
+        registry->OpenShared(folder);
     }
     Batch batch(*registry);
     registry->LayOutMachineHive(machine);
@@ -178,17 +189,29 @@ std::shared_ptr<Registry> Registry::LoadFor(Machine& machine) {
     registry->userSid_ = UserSidString(machine.Settings().userName);
     registry->clock_ = &machine.TheClock();
     registry->owner_ = &machine;
-    for (int i = 0; i < 2; ++i) {
-        auto path = folder / kHiveNames[i];
-        registry->files_[i].path = path;
-        std::ifstream file(path, std::ios::binary);
-        if (!file) throw MachineError("registry hive " + path.string() + " is missing");
-        std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file.bad()) throw MachineError("cannot read registry hive " + path.string());
+    registry->OpenShared(folder);
+    {
+        // The hives as another process may be writing them: read under the
+        // lock, with the counts that say which writing they are.
+        registry->LockShared();
+        struct Unlock {
+            Registry& registry;
+            ~Unlock() { registry.UnlockShared(); }
+        } unlock{*registry};
+        registry->ReadGenerations();
+        for (int i = 0; i < 2; ++i) {
+            auto path = folder / kHiveNames[i];
+            registry->files_[i].path = path;
+            std::ifstream file(path, std::ios::binary);
+            if (!file) throw MachineError("registry hive " + path.string() + " is missing");
+            std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (file.bad()) throw MachineError("cannot read registry hive " + path.string());
 
-        auto root = NewRoot(i == 0 ? RegistryHive::Machine : RegistryHive::Users);
-        DecodeHive(image, path.string(), root);
-        registry->roots_[i] = root;
+            auto root = NewRoot(i == 0 ? RegistryHive::Machine : RegistryHive::Users);
+            DecodeHive(image, path.string(), root);
+            registry->roots_[i] = root;
+            registry->seenGeneration_[i] = registry->generation_[i];
+        }
     }
     // The machine's user may have been renamed in its settings: give the user
     // a profile, as a first logon would.

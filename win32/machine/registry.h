@@ -4,14 +4,24 @@
 // each a file in <machine>/registry that is rewritten after every change.
 // A machine without a folder keeps its registry in memory only.
 //
+// Every process of a machine keeps the tree in memory, and several share
+// one machine: each change is a transaction (a Batch) under the lock file
+// <machine>/registry/lock, which counts the times each hive was written. A
+// transaction that finds a count moved on since this process last looked
+// reads that hive again and merges it into its tree (registryshare.cpp), so
+// that what another process wrote is seen, and a key it deleted is deleted
+// here too.
+//
 // This is the store; the Win32 functions (RegOpenKeyExW and friends, with
 // their handles, predefined keys, views and access rules) are in advapi32.
-// Every use of keys and values goes under Registry::Mutex().
+// Every use of keys and values goes under a Registry::Batch (which holds
+// Registry::Mutex() and brings the tree up to date with other processes).
 //
 // registry.cpp: the registry of the machine, batches and saving, making and
 // loading; registrykey.cpp: the key tree and its changes; registryhive.h:
 // the hive file format; registrydefaults.cpp: the keys of a fresh machine.
 #pragma once
+#include <cstdint>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <filesystem>
@@ -160,7 +170,10 @@ public:
 
     // Groups changes so that the hives are written once, when the outermost
     // batch ends. Finish turns a successful status into ERROR_REGISTRY_IO_FAILED
-    // when a hive could not be written.
+    // when a hive could not be written. The outermost batch of a machine with
+    // a folder is also the transaction shared with the machine's other
+    // processes: it brings the tree up to date as it starts, and holds them
+    // off until it ends.
     class Batch {
     public:
         explicit Batch(Registry& registry);
@@ -196,6 +209,23 @@ private:
 
     static RegistryKeyPtr NewRoot(RegistryHive hive);
     static void MarkDeleted(const RegistryKeyPtr& top);
+
+    // Sharing with the machine's other processes (registryshare.cpp).
+    // OpenShared maps the lock file (with the machine's making lock held);
+    // BeginShared takes the lock and reads the hives that others wrote since
+    // this process last looked; EndShared counts the hives this transaction
+    // wrote and lets the lock go; CloseShared unmaps the file.
+    void OpenShared(const std::filesystem::path& folder);
+    void CloseShared();
+    void BeginShared();
+    void EndShared();
+    void LockShared();
+    void UnlockShared();
+    void ReadGenerations();
+    // Reads a hive's file again and merges it into the live tree; false
+    // (the tree left as it was) when the file cannot be read.
+    bool ReloadHive(int index);
+    static void MergeKey(const RegistryKeyPtr& live, RegistryKey& fresh);
     ULONGLONG Now() const;
     void Touch(const RegistryKey& key);
     void EndBatch();
@@ -210,6 +240,14 @@ private:
     bool is64Bit_ = true;
     bool loaded_ = true;
     int batchDepth_ = 0;
+    // The lock file mapped (null for a machine without a folder), and each
+    // hive's write count: as this process last saw it, and as the current
+    // transaction found it (and moved it on).
+    struct SharedBlock;
+    SharedBlock* shared_ = nullptr;
+    uint64_t seenGeneration_[2] = {0, 0};
+    uint64_t generation_[2] = {0, 0};
+    bool generationMoved_ = false;
     Clock* clock_ = nullptr;
     const Machine* owner_ = nullptr;
 };

@@ -93,7 +93,7 @@ void ReadSubstitutes() {
     gSubstitutes.clear();
     std::shared_ptr<Registry> registry = Registry::Current();
     if (!registry || !registry->IsLoaded()) return;
-    std::lock_guard registryLock(registry->Mutex());
+    Registry::Batch batch(*registry);
     RegistryKeyPtr key = registry->Find(registry->LocalMachine(), kFontSubstitutesKey);
     for (size_t i = 0; key && i < key->ValueCount(); ++i) {
         const RegistryValue* value = key->ValueAt(i);

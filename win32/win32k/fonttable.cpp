@@ -150,7 +150,7 @@ void ReadMachineFonts(Table& table) {
     if (!registry || !registry->IsLoaded()) return;
     std::vector<std::u16string> files;
     {
-        std::lock_guard lock(registry->Mutex());
+        Registry::Batch batch(*registry);
         if (RegistryKeyPtr key = registry->Find(registry->LocalMachine(), kFontsKey)) {
             for (size_t i = 0; i < key->ValueCount(); ++i) {
                 const RegistryValue* value = key->ValueAt(i);

@@ -1,0 +1,98 @@
+// Named objects shared by the processes of one machine: what one process
+// does to a named mutex or event, the other sees, and a mutex whose owning
+// process ends is abandoned.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/machine_fixture.h"
+#include "support/machine_peer.h"
+
+namespace {
+
+using tam::test::Peer;
+using tam::test::RunPeer;
+
+class SharedObjects : public tam::test::MachineTest {
+protected:
+    // Waits in real time for an event that a peer sets once it runs: until
+    // the peer has the machine open, a wait of this process could not know
+    // that another process may set it.
+    static bool SetWithin(HANDLE event, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (WaitForSingleObject(event, 0) != WAIT_OBJECT_0) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+};
+
+// The mutex this process owns is owned for the other too; once released,
+// the other takes it and ends without releasing it, and the next wait here
+// takes it abandoned.
+TEST_F(SharedObjects, NamedMutexIsSeenByBothAndAbandonedWhenItsOwnerEnds) {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Global\\Korvan.Shared.Mutex");
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(RunPeer({"mutex-wait", "Local\\Korvan.Shared.Mutex", "0"}), "timeout");
+    ASSERT_TRUE(ReleaseMutex(mutex));
+    EXPECT_EQ(RunPeer({"mutex-wait", "Korvan.Shared.Mutex", "0"}), "object0");
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), DWORD(WAIT_ABANDONED_0));
+    // Now this process owns it, and not abandoned any more.
+    EXPECT_EQ(RunPeer({"mutex-wait", "Korvan.Shared.Mutex", "0"}), "timeout");
+    ASSERT_TRUE(ReleaseMutex(mutex));
+    CloseHandle(mutex);
+}
+
+// A wait here sees the other process take the mutex and end: it waits for
+// another process, so a virtual clock follows real time rather than
+// jumping to the time-out.
+TEST_F(SharedObjects, AWaitSeesTheOwningProcessEnd) {
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, u"Korvan.Shared.Ready");
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Korvan.Shared.Held");
+    ASSERT_NE(mutex, nullptr);
+    Peer holder({"mutex-hold", "Korvan.Shared.Held", "Korvan.Shared.Ready"});
+    ASSERT_TRUE(SetWithin(ready, std::chrono::seconds(10)));
+    const ULONGLONG before = GetTickCount64();
+    EXPECT_EQ(WaitForSingleObject(mutex, 100), DWORD(WAIT_TIMEOUT));
+    EXPECT_GE(GetTickCount64() - before, 100u);
+    holder.Kill();
+    EXPECT_EQ(WaitForSingleObject(mutex, 10000), DWORD(WAIT_ABANDONED_0));
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    CloseHandle(ready);
+}
+
+// An auto-reset event set here lets one wait of the other process through,
+// which resets it for both.
+TEST_F(SharedObjects, EventSetByOneIsTakenByTheOther) {
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, u"Korvan.Shared.Event");
+    ASSERT_NE(event, nullptr);
+    Peer waiter({"event-wait", "Korvan.Shared.Event", "10000"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // most likely waiting by now
+    ASSERT_TRUE(SetEvent(event));
+    EXPECT_EQ(waiter.Answer(), "object0");
+    EXPECT_EQ(WaitForSingleObject(event, 0), DWORD(WAIT_TIMEOUT));
+
+    EXPECT_EQ(RunPeer({"event-set", "Korvan.Shared.Event"}), "done");
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    CloseHandle(event);
+}
+
+// A name lives while some process has a handle to it, and goes with the
+// last: an object only the other process made is gone once it ended.
+TEST_F(SharedObjects, ANameGoesWithTheLastProcessThatHasIt) {
+    EXPECT_EQ(RunPeer({"event-create", "Korvan.Shared.Gone"}), "made");
+    SetLastError(0);
+    EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, u"Korvan.Shared.Gone"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    HANDLE mine = CreateEventW(nullptr, TRUE, TRUE, u"Korvan.Shared.Gone");
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(RunPeer({"event-create", "Korvan.Shared.Gone"}), "opened");
+    EXPECT_EQ(RunPeer({"mutex-wait", "Korvan.Shared.Gone", "0"}), "error 6");  // an event, not a mutex
+    CloseHandle(mine);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// A second program on a test's machine: the tests of what several processes
+// of one machine see of each other start it, and it does one thing through
+// the Win32 functions and says what came of it on its standard output (one
+// line) before it ends.
+//
+//   machinepeer reg-set ROOT PATH NAME TEXT   creates the key, sets a REG_SZ value
+//   machinepeer reg-delete ROOT PATH           deletes the key and its subkeys
+//   machinepeer mutex-wait NAME MS             opens the mutex and waits for it, then
+//                                              ends without releasing what it took
+//   machinepeer mutex-hold NAME READY          makes or opens the mutex, takes it, sets the
+//                                              event READY and waits until it is ended
+//   machinepeer event-create NAME              makes or opens a manual-reset event:
+//                                              "made" or "opened"
+//   machinepeer event-set NAME                 opens the event and sets it
+//   machinepeer event-wait NAME MS             opens the event and waits for it
+//   machinepeer print PRINTER                  prints a small raw job: "job ID"
+//   machinepeer sleep                          waits until it is ended
+//
+// ROOT is HKLM or HKCU. A wait answers "object0", "abandoned", "timeout" or
+// "failed N"; a failed call answers "error N".
+//
+// It uses the machine it was started on (a program the machine started),
+// else the one $TAM_MACHINE names.
+#include <windows.h>
+#include <winspool.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "machine/machine.h"
+#include "machine/unicode.h"
+
+namespace {
+
+std::u16string Wide(const char* text) { return w32::FromUtf8(text); }
+
+int Answer(const std::string& line, int code = 0) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return code;
+}
+
+int Error(DWORD error) { return Answer("error " + std::to_string(error), 1); }
+
+HKEY Root(const char* name) { return std::strcmp(name, "HKCU") == 0 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+
+int WaitAnswer(DWORD result) {
+    switch (result) {
+        case WAIT_OBJECT_0: return Answer("object0");
+        case WAIT_ABANDONED_0: return Answer("abandoned");
+        case WAIT_TIMEOUT: return Answer("timeout");
+        default: return Answer("failed " + std::to_string(GetLastError()), 1);
+    }
+}
+
+int SetValue(char** args) {
+    HKEY key = nullptr;
+    LONG status = RegCreateKeyExW(Root(args[0]), Wide(args[1]).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                  nullptr);
+    if (status != ERROR_SUCCESS) return Error(DWORD(status));
+    const std::u16string text = Wide(args[3]);
+    status = RegSetValueExW(key, Wide(args[2]).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                            DWORD((text.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? Answer("done") : Error(DWORD(status));
+}
+
+int DeleteKey(char** args) {
+    const LONG status = RegDeleteTreeW(Root(args[0]), Wide(args[1]).c_str());
+    return status == ERROR_SUCCESS ? Answer("done") : Error(DWORD(status));
+}
+
+int Print(const char* printerName) {
+    HANDLE printer = nullptr;
+    std::u16string name = Wide(printerName);
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return Error(GetLastError());
+    DOC_INFO_1W info{const_cast<LPWSTR>(u"Peer"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    const DWORD job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
+    if (!job) return Error(GetLastError());
+    char bytes[] = "peer job";
+    DWORD written = 0;
+    WritePrinter(printer, bytes, sizeof(bytes) - 1, &written);
+    EndDocPrinter(printer);
+    ClosePrinter(printer);
+    return Answer("job " + std::to_string(job));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!w32::Machine::Current().HasDrive()) w32::Machine::Open(w32::Machine::DefaultFolder());
+    const std::string command = argc > 1 ? argv[1] : "";
+    char** args = argv + 2;
+    const int count = argc - 2;
+    if (command == "reg-set" && count == 4) return SetValue(args);
+    if (command == "reg-delete" && count == 2) return DeleteKey(args);
+    if (command == "mutex-wait" && count == 2) {
+        HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, Wide(args[0]).c_str());
+        if (!mutex) return Error(GetLastError());
+        return WaitAnswer(WaitForSingleObject(mutex, DWORD(std::strtoul(args[1], nullptr, 0))));
+    }
+    if (command == "mutex-hold" && count == 2) {
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, Wide(args[0]).c_str());
+        HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(args[1]).c_str());
+        if (!mutex || !ready) return Error(GetLastError());
+        if (WaitForSingleObject(mutex, INFINITE) != WAIT_OBJECT_0) return Error(GetLastError());
+        SetEvent(ready);
+        Sleep(INFINITE);
+        return 0;
+    }
+    if (command == "event-create" && count == 1) {
+        HANDLE event = CreateEventW(nullptr, TRUE, FALSE, Wide(args[0]).c_str());
+        if (!event) return Error(GetLastError());
+        return Answer(GetLastError() == ERROR_ALREADY_EXISTS ? "opened" : "made");
+    }
+    if (command == "event-set" && count == 1) {
+        HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(args[0]).c_str());
+        if (!event) return Error(GetLastError());
+        return SetEvent(event) ? Answer("done") : Error(GetLastError());
+    }
+    if (command == "event-wait" && count == 2) {
+        HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, Wide(args[0]).c_str());
+        if (!event) return Error(GetLastError());
+        return WaitAnswer(WaitForSingleObject(event, DWORD(std::strtoul(args[1], nullptr, 0))));
+    }
+    if (command == "print" && count == 1) return Print(args[0]);
+    if (command == "sleep" && count == 0) {
+        Sleep(INFINITE);
+        return 0;
+    }
+    std::fprintf(stderr, "machinepeer: unknown command\n");
+    return 2;
+}
