@@ -10,10 +10,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "machine/machine.h"
+#include "machine/programimage.h"
 #include "machinesetup/machinesetup.h"
 
 extern char** environ;
@@ -21,6 +25,14 @@ extern char** environ;
 namespace tam::test {
 
 inline std::filesystem::path PeerProgram() { return tam::setup::BuiltFolder() / "machinepeer"; }
+
+// Puts the peer on the current machine as the program `windowsPath`: an
+// image that the machine runs (CreateProcessW, ShellExecuteW) as the peer.
+inline void InstallPeerProgram(std::u16string_view windowsPath) {
+    const std::filesystem::path host = tam::setup::MachineHostPath(w32::Machine::Current(), windowsPath);
+    std::filesystem::create_directories(host.parent_path());
+    std::ofstream(host, std::ios::binary) << w32::ProgramImageText(PeerProgram().string());
+}
 
 class Peer {
 public:
@@ -88,6 +100,42 @@ public:
 private:
     pid_t pid_ = 0;
     int out_ = -1;
+};
+
+// The peer started by the machine (CreateProcessW) as the program
+// `windowsPath` (put there with InstallPeerProgram), its command line the
+// quoted path and `arguments`. A program still running at the end of the
+// test is ended.
+class StartedProgram {
+public:
+    StartedProgram(std::u16string_view windowsPath, std::u16string_view arguments, STARTUPINFOW* startup = nullptr,
+                   BOOL inheritHandles = FALSE) {
+        std::u16string commandLine = u"\"" + std::u16string(windowsPath) + u"\" " + std::u16string(arguments);
+        STARTUPINFOW plain{};
+        plain.cb = sizeof(plain);
+        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inheritHandles, 0, nullptr, nullptr,
+                                  startup ? startup : &plain, &info_);
+        error_ = started_ ? ERROR_SUCCESS : GetLastError();
+    }
+    ~StartedProgram() {
+        if (!started_) return;
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 10000);
+        CloseHandle(info_.hThread);
+        CloseHandle(info_.hProcess);
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    bool Started() const { return started_; }
+    DWORD Error() const { return error_; }
+    HANDLE Process() const { return info_.hProcess; }
+    DWORD Id() const { return info_.dwProcessId; }
+
+private:
+    BOOL started_ = FALSE;
+    DWORD error_ = ERROR_SUCCESS;
+    PROCESS_INFORMATION info_{};
 };
 
 // Runs the peer with `args` to its end; its answer.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "advapi32/sid.h"
+#include "kernel32/process.h"
 #include "advapi32/token.h"
 #include "machine/accounts.h"
 #include "machine/machine.h"
@@ -139,11 +140,21 @@ bool BuildRecord(const TokenObject& token, TOKEN_INFORMATION_CLASS kind, RecordB
 
 }  // namespace
 
-// Whether a process handle may be given to OpenProcessToken: the caller's own.
+// Whether a process handle may be given to OpenProcessToken: the caller's
+// own, or a handle to a process of the machine with a query right (every
+// process of the machine runs as its user, with the same token).
 bool IsQueryableProcess(HANDLE process, DWORD& error) {
     if (reinterpret_cast<ULONG_PTR>(process) == kCurrentProcessPseudo) return true;
-    error = ERROR_INVALID_HANDLE;
-    return false;
+    auto object = LookupProcess(process, 0);
+    if (!object) {
+        error = ERROR_INVALID_HANDLE;
+        return false;
+    }
+    if (!(object->Access() & PROCESS_QUERY_LIMITED_INFORMATION)) {
+        error = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<TokenObject> FindToken(HANDLE handle) { return LookupHandleAs<TokenObject>(handle); }

@@ -62,3 +62,12 @@ WINBASEAPI BOOL WINAPI SetNamedPipeHandleState(HANDLE hNamedPipe, LPDWORD lpMode
 // all, and the bytes left of the message at the front.
 WINBASEAPI BOOL WINAPI PeekNamedPipe(HANDLE hNamedPipe, LPVOID lpBuffer, DWORD nBufferSize, LPDWORD lpBytesRead,
                                      LPDWORD lpTotalBytesAvail, LPDWORD lpBytesLeftThisMessage);
+
+// --- Anonymous pipes ---
+// A pipe of the host: what is written to the write end is read from the read
+// end, in this process or in a program the machine started with the end as
+// a standard handle. A read of an empty pipe waits for data; once every
+// write end is closed it fails with ERROR_BROKEN_PIPE; a write once the read
+// ends are closed fails with ERROR_NO_DATA. nSize is a hint and is ignored.
+WINBASEAPI BOOL WINAPI CreatePipe(PHANDLE hReadPipe, PHANDLE hWritePipe, LPSECURITY_ATTRIBUTES lpPipeAttributes,
+                                  DWORD nSize);

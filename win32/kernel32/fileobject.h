@@ -38,6 +38,7 @@ public:
     void OnLastHandleClosed() override;
 
     int Descriptor() const { return fd_; }
+    int HostDescriptor() const override { return fd_; }
     DWORD Access() const { return access_; }
     DWORD Share() const { return share_; }
     bool IsDirectory() const { return directory_; }

@@ -1,5 +1,5 @@
 // A kernel object that ReadFile, WriteFile, FlushFileBuffers and GetFileType
-// work on: files now; pipes and devices implement the same interface.
+// work on: files, pipes, devices and the host's standard streams.
 #pragma once
 #include <windows.h>
 
@@ -14,6 +14,9 @@ public:
     virtual DWORD Write(const void* buffer, DWORD size, DWORD& done) = 0;
     virtual DWORD Flush() { return ERROR_INVALID_FUNCTION; }
     virtual DWORD FileType() const = 0;
+    // The host descriptor that a program the machine starts can be given
+    // as a standard handle; -1 for an object the host has no descriptor of.
+    virtual int HostDescriptor() const { return -1; }
 };
 
 }  // namespace w32

@@ -442,6 +442,14 @@ std::u16string Module::BaseName() const { return std::u16string(FileNamePart(Pat
 
 std::recursive_mutex& LoaderLock() { return State().lock; }
 
+std::vector<HMODULE> LoadedModules() {
+    std::lock_guard lock(LoaderLock());
+    std::vector<HMODULE> modules{State().program.Handle()};
+    for (Module* module : State().modules)
+        if (module->kind != ModuleKind::DataFile) modules.push_back(module->Handle());
+    return modules;
+}
+
 Module* FindModule(HMODULE handle) {
     auto& state = State();
     if (!handle || handle == state.program.Handle()) return &state.program;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "kernel32/moduleinfo.h"
 #include "kernel32/resfile.h"
@@ -49,6 +50,10 @@ std::recursive_mutex& LoaderLock();
 // The record of a loaded module, the program's for NULL; null when the handle
 // names no loaded module. Call with the loader lock held.
 Module* FindModule(HMODULE module);
+
+// The modules EnumProcessModules lists for the calling process: the
+// program, then the loaded modules in load order (not those loaded as data).
+std::vector<HMODULE> LoadedModules();
 
 // The module's resources (read on first use for the program and the system
 // modules); null when it has none. Call with the loader lock held.

@@ -37,6 +37,8 @@ const SystemModuleEntry kSystemModules[] = {
     {u"setupapi.dll", "libw32setupapi.so"},
     {u"newdev.dll", "libw32newdev.so"},
     {u"cfgmgr32.dll", "libw32cfgmgr32.so"},
+    {u"psapi.dll", "libw32psapi.so"},
+    {u"printui.dll", "libw32printui.so"},
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 constexpr ULONG_PTR kCurrentThreadPseudo = ULONG_PTR(-2);
 constexpr DWORD kMaximumSuspendCount = 127;
 
-std::atomic<DWORD> gNextThreadId{0x1000};
+std::atomic<DWORD> gNextThreadId{kFirstThreadId};
 thread_local DWORD tThreadId = 0;
 // The exit code of the calling thread, set by its start routine's return or by ExitThread.
 thread_local DWORD tExitCode = 0;

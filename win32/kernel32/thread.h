@@ -12,6 +12,9 @@ DWORD CurrentThreadId();
 
 // The id of the process's main thread (the thread that loaded the layer).
 DWORD MainThreadId();
+// The first id the layer gives: that of the main thread of a program the
+// machine starts, which loads the layer first thing.
+constexpr DWORD kFirstThreadId = 0x1000;
 
 // Told about every thread made by CreateThread or _beginthreadex, on that
 // thread: before its start routine runs, and after it returns or the thread

@@ -36,6 +36,10 @@ bool LookupAll(DWORD count, const HANDLE* handles, bool waitAll, Objects& object
             SetLastError(ERROR_INVALID_HANDLE);
             return false;
         }
+        if (!object->MayBeWaitedFor()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
         // Waiting for all of the same object twice cannot be satisfied as one step.
         if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end()) {
             SetLastError(ERROR_INVALID_PARAMETER);

@@ -34,6 +34,9 @@ public:
     }
     // Gives back one take, for a wait for all that could not take them all.
     virtual void Unacquire(DWORD threadId) { (void)threadId; }
+    // Whether the handle's rights let a thread wait for it (SYNCHRONIZE); a
+    // wait fails with ERROR_ACCESS_DENIED otherwise.
+    virtual bool MayBeWaitedFor() const { return true; }
     // Whether another process can change the object: a wait for it polls.
     virtual bool PollsOtherProcesses() const { return false; }
     // Whether another process may change it now: a wait for it is then not

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,8 @@
 
 #include "machine/fonts.h"
 #include "machine/paths.h"
+#include "machine/processes.h"
+#include "machine/programimage.h"
 #include "machine/unicode.h"
 
 namespace w32 {
@@ -186,6 +189,17 @@ Machine& Install(std::unique_ptr<Machine> machine, bool created) {
 }  // namespace
 
 MachinePresence::MachinePresence(const std::filesystem::path& folder) {
+    const char* given = std::getenv(kPresenceVariable);
+    const char* started = std::getenv(kMachineVariable);
+    std::error_code ec;
+    if (given && started && std::filesystem::equivalent(started, folder, ec)) {
+        const int fd = std::atoi(given);
+        unsetenv(kPresenceVariable);
+        if (fd >= 3 && fcntl(fd, F_SETFD, FD_CLOEXEC) == 0) {
+            fd_ = fd;
+            return;
+        }
+    }
     const auto path = folder / kMakingLockFile;
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) throw MachineError("cannot open " + path.string() + ": " + std::strerror(errno));
@@ -216,6 +230,7 @@ Machine& Machine::Current() {
         std::lock_guard lock(SlotLock());
         if (CurrentSlot()) return *CurrentSlot();
     }
+    if (Machine* started = OpenAsStartedProgram()) return *started;
     std::unique_ptr<Machine> machine(new Machine);
     machine->ResetEnvironment();
     machine->currentDirectory_ = machine->SystemDirectory();
@@ -259,6 +274,32 @@ Machine& Machine::OpenOrCreate(const std::filesystem::path& folder, const Machin
     return CreateLocked(std::move(machine), settings);
 }
 
+Machine* Machine::OpenAsStartedProgram() {
+    static std::mutex lock;
+    static bool tried = false;
+    std::lock_guard guard(lock);
+    if (tried) {
+        std::lock_guard slot(SlotLock());
+        return CurrentSlot().get();
+    }
+    tried = true;
+    const char* folder = std::getenv(kMachineVariable);
+    const char* program = std::getenv(kProgramVariable);
+    if (!folder || !*folder || !program || !*program) return nullptr;
+    try {
+        std::unique_ptr<Machine> machine(new Machine);
+        machine->folder_ = std::filesystem::absolute(folder);
+        machine->startedAs_ = FromUtf8(program);
+        if (const char* directory = std::getenv(kDirectoryVariable)) machine->startFolder_ = FromUtf8(directory);
+        machine->LockFolder(MachineAccess::Shared);
+        MakingLock making(machine->folder_, false);
+        return &OpenLocked(std::move(machine));
+    } catch (const MachineError& e) {
+        std::fprintf(stderr, "cannot use the machine this program was started on: %s\n", e.what());
+        return nullptr;
+    }
+}
+
 Machine& Machine::CreateLocked(std::unique_ptr<Machine> machine, const MachineSettings& settings) {
     machine->presence_ = std::make_shared<MachinePresence>(machine->folder_);
     machine->settings_ = settings;
@@ -279,8 +320,9 @@ Machine& Machine::OpenLocked(std::unique_ptr<Machine> machine) {
         unsigned long long elapsed = 0;
         if (clock >> elapsed) machine->clock_.ResumeVirtual(elapsed);
     }
+    machine->LayOutSystemPrograms();  // for a machine made before the layer had them
     machine->ResetEnvironment();
-    machine->currentDirectory_ = machine->ProgramDirectory();
+    machine->currentDirectory_ = machine->startFolder_.empty() ? machine->ProgramDirectory() : machine->startFolder_;
     return Install(std::move(machine), false);
 }
 
@@ -417,13 +459,24 @@ void Machine::LayOutFolders() {
     // The standard fonts are the host's files, shown in the font folder
     // through links rather than copied into every machine.
     LinkStandardFonts(DriveRoot() / "Windows" / "Fonts");
+    LayOutSystemPrograms();
+}
+
+void Machine::LayOutSystemPrograms() const {
+    // The system's programs that the layer itself runs.
+    const auto rundll32 = DriveRoot() / "Windows" / "System32" / "rundll32.exe";
+    std::error_code ec;
+    if (std::filesystem::exists(rundll32, ec)) return;
+    std::ofstream out(rundll32, std::ios::binary);
+    out << ProgramImageText(std::string("@") + kRundll32Program);
 }
 
 std::u16string Machine::ProgramDirectory() const {
-    auto slash = settings_.programPath.rfind(u'\\');
+    const std::u16string program = ProgramPath();
+    auto slash = program.rfind(u'\\');
     if (slash == std::u16string::npos || slash < 2) return u"C:\\";
-    if (slash == 2) return settings_.programPath.substr(0, 3);
-    return settings_.programPath.substr(0, slash);
+    if (slash == 2) return program.substr(0, 3);
+    return program.substr(0, slash);
 }
 
 void Machine::ResetEnvironment() {

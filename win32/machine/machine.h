@@ -42,7 +42,10 @@ class Machine;
 // That a process uses a machine with a folder: it holds a read lock on the
 // folder's machine.lock (an open-file-description lock, let go when the
 // process ends however it ends) for as long as it has the machine open or
-// holds something of it that other processes share (a named object).
+// holds something of it that other processes share (a named object). A
+// program the machine starts is present from the moment it starts: its
+// starter takes the lock for it, and it takes over the descriptor
+// (`TAM_PRESENCE`).
 class MachinePresence {
 public:
     explicit MachinePresence(const std::filesystem::path& folder);
@@ -76,6 +79,8 @@ void RegisterMachineComponent(MachineComponent* component);
 class Machine {
 public:
     // The current machine (a memory-only default one until Create or Open).
+    // A program that the machine started (CreateProcessW) uses that machine:
+    // its first call opens it, shared, as the program the machine ran.
     static Machine& Current();
     // Makes a fresh machine in `folder` (created; it must hold no machine)
     // with its standard folders, and makes it current. Throws MachineError
@@ -114,7 +119,9 @@ public:
     std::u16string SystemDirectory() const { return u"C:\\Windows\\System32"; }
     std::u16string UserProfile() const { return u"C:\\Users\\" + settings_.userName; }
     std::u16string TempDirectory() const { return UserProfile() + u"\\AppData\\Local\\Temp"; }
-    std::u16string ProgramPath() const { return settings_.programPath; }
+    // The running program: the machine's program (its settings), or the
+    // program the machine started this process as.
+    std::u16string ProgramPath() const { return startedAs_.empty() ? settings_.programPath : startedAs_; }
     std::u16string ProgramDirectory() const;
 
     // Environment variables (names without regard to case). Returns false when unset.
@@ -136,6 +143,7 @@ public:
 private:
     Machine() = default;
     void LayOutFolders();
+    void LayOutSystemPrograms() const;
     void ResetEnvironment();
     void LoadSettings();
     // Takes the folder for this process until the machine goes (MachineBusy
@@ -145,10 +153,14 @@ private:
     // and Open.
     static Machine& CreateLocked(std::unique_ptr<Machine> machine, const MachineSettings& settings);
     static Machine& OpenLocked(std::unique_ptr<Machine> machine);
+    // The machine of a program that a machine started; null for another process.
+    static Machine* OpenAsStartedProgram();
 
     std::filesystem::path folder_;
     int folderLock_ = -1;  // descriptor of the folder, holding a shared or exclusive flock
     std::shared_ptr<MachinePresence> presence_;
+    std::u16string startedAs_;      // the program path of a program the machine started
+    std::u16string startFolder_;    // and the folder it was started in
     MachineSettings settings_;
     std::map<std::u16string, std::pair<std::u16string, std::u16string>> environment_;  // folded name -> (name, value)
     std::u16string currentDirectory_;

@@ -11,14 +11,28 @@
 // path whose folder is not there, SE_ERR_NOASSOC (ERROR_NO_ASSOCIATION) for
 // a verb other than "open" and "runas".
 //
-// The layer starts no program: a request carried out is recorded
-// (shellexecute.h), which is what the machine's programs leave behind.
+// A name that names no file as given is tried with the extensions of
+// executable files (.com, .exe, .bat, .cmd), as the shell tries them, so
+// that "rundll32" finds rundll32.exe.
+//
+// A program the machine knows (machine/programimage.h) is started with
+// CreateProcessW, its command line the program's path in quotation marks
+// and the parameters; a failure to start it answers the shell's error for
+// CreateProcessW's. Anything else (a batch file, a document, another
+// program) is not run: the request is written to the machine's shell log
+// (machine/shelllog.h). Either way, every request carried out is kept for
+// the process's own tests (shellexecute.h).
 #include "shell32/shellexecute.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
 
 #include <mutex>
+
+#include "machine/machine.h"
+#include "machine/paths.h"
+#include "machine/programimage.h"
+#include "machine/shelllog.h"
 
 namespace w32 {
 namespace {
@@ -69,6 +83,37 @@ bool IsBareName(LPCWSTR file) {
     return true;
 }
 
+// The file as named, or, for a name without an extension, with the first
+// executable extension that names a file.
+std::u16string WithProgramExtension(const std::u16string& candidate) {
+    if (candidate.empty() || IsFile(candidate)) return candidate;
+    if (*PathFindExtensionW(candidate.c_str())) return candidate;
+    for (const char16_t* extension : {u".com", u".exe", u".bat", u".cmd"}) {
+        if (IsFile(candidate + extension)) return candidate + extension;
+    }
+    return candidate;
+}
+
+// Whether a file of the drive is a program the machine knows.
+bool IsMachineProgram(const std::u16string& path) {
+    const w32::Machine& machine = w32::Machine::Current();
+    if (!machine.HasDrive()) return false;
+    const w32::ResolvedPath resolved =
+        w32::ResolveOnDrive(machine.DriveRoot(), w32::NormalizeWindowsPath(path, machine.WorkingDirectory()));
+    return resolved.exists && w32::ReadProgramImage(resolved.host).kind != w32::ProgramImage::Kind::Unknown;
+}
+
+// CreateProcessW's failures as the shell answers them.
+HINSTANCE ShellAnswerOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND: return Fail(SE_ERR_FNF, error);
+        case ERROR_PATH_NOT_FOUND: return Fail(SE_ERR_PNF, error);
+        case ERROR_ACCESS_DENIED: return Fail(SE_ERR_ACCESSDENIED, error);
+        case ERROR_NOT_ENOUGH_MEMORY: return Fail(SE_ERR_OOM, error);
+        default: return Fail(ERROR_BAD_FORMAT, error);
+    }
+}
+
 std::u16string SystemFolder(UINT (WINAPI *query)(LPWSTR, UINT)) {
     WCHAR folder[MAX_PATH];
     const UINT length = query(folder, MAX_PATH);
@@ -112,7 +157,7 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, L
         for (const std::u16string& folder :
              {directory, SystemFolder(GetSystemDirectoryW), SystemFolder(GetWindowsDirectoryW)}) {
             if (folder.empty()) continue;
-            std::u16string candidate = Join(folder, lpFile);
+            std::u16string candidate = WithProgramExtension(Join(folder, lpFile));
             if (!candidate.empty() && IsFile(candidate)) {
                 found = candidate;
                 break;
@@ -120,7 +165,8 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, L
         }
         if (found.empty()) return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
     } else {
-        std::u16string candidate = PathIsRelativeW(lpFile) ? Join(directory, lpFile) : FullPath(lpFile);
+        std::u16string candidate =
+            WithProgramExtension(PathIsRelativeW(lpFile) ? Join(directory, lpFile) : FullPath(lpFile));
         if (!IsFile(candidate)) {
             const bool folderThere = PathRemoveFileSpecW(candidate.data()) && IsFolder(candidate.c_str());
             return folderThere ? Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND) : Fail(SE_ERR_PNF, ERROR_PATH_NOT_FOUND);
@@ -138,7 +184,23 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, L
     request.show = nShowCmd;
     {
         std::lock_guard lock(TheRequests().lock);
-        TheRequests().list.push_back(std::move(request));
+        TheRequests().list.push_back(request);
+    }
+    if (IsMachineProgram(found)) {
+        std::u16string commandLine = u"\"" + found + u"\"";
+        if (!request.parameters.empty()) commandLine += u" " + request.parameters;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = WORD(nShowCmd);
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(found.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            directory.empty() ? nullptr : directory.c_str(), &startup, &started))
+            return ShellAnswerOf(GetLastError());
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    } else {
+        RecordShellRequest({u"ShellExecuteW", verb.empty() ? u"open" : verb, found, request.parameters, directory});
     }
     SetLastError(ERROR_SUCCESS);
     return kStarted;

@@ -1,5 +1,6 @@
-// The requests ShellExecuteW was given in this process, for the tests (and
-// the layer) to read back.
+// The requests ShellExecuteW carried out in this process (the programs it
+// started and the files it only recorded in the machine's shell log), for
+// the tests (and the layer) to read back.
 #pragma once
 #include <windows.h>
 

@@ -1,6 +1,13 @@
 #include "winspool/jobstore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -14,7 +21,9 @@ namespace {
 
 constexpr char16_t kSpoolDirectory[] = u"C:\\Windows\\System32\\spool\\PRINTERS";
 // In the machine's folder, beside its settings: the next job id, so that ids
-// keep growing after the list has been cleared.
+// keep growing after the list has been cleared. Every process of the machine
+// takes its ids from it, under a lock of the file, so that two processes
+// never give two jobs one id (and one job file).
 constexpr char kCounterFile[] = "spooler-next-job-id";
 
 struct Entry {
@@ -125,10 +134,30 @@ void Load() {
     if (counter >> saved && saved > gStore.nextId && saved <= 0xFFFFFFFFul) gStore.nextId = DWORD(saved);
 }
 
+// Under the counter file's lock: reads the number it holds, and writes the
+// one `next` makes of it (and of this process's own next id). Gives the
+// number read, or this process's own next id when there is no file to use.
+DWORD UpdateCounter(DWORD (*next)(DWORD held)) {
+    if (gStore.machineFolder.empty()) return gStore.nextId;
+    const auto path = gStore.machineFolder / kCounterFile;
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return gStore.nextId;
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    char text[16] = {};
+    const ssize_t length = pread(fd, text, sizeof(text) - 1, 0);
+    const unsigned long saved = length > 0 ? std::strtoul(text, nullptr, 10) : 0;
+    DWORD held = saved > 0 && saved <= 0xFFFFFFFFul ? DWORD(saved) : 1;
+    held = std::max(held, gStore.nextId);
+    const std::string written = std::to_string(next(held)) + "\n";
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, written.data(), written.size(), 0) != ssize_t(written.size()))
+        std::fprintf(stderr, "spooler: cannot write %s\n", path.c_str());
+    close(fd);  // lets the lock go
+    return held;
+}
+
 void SaveCounter() {
-    if (gStore.machineFolder.empty()) return;
-    std::ofstream out(gStore.machineFolder / kCounterFile, std::ios::trunc);
-    out << gStore.nextId << "\n";
+    UpdateCounter([](DWORD held) { return held; });
 }
 
 void Reset(const Machine* machine) {
@@ -185,8 +214,8 @@ std::u16string SpoolFilePath(DWORD id) { return std::u16string(kSpoolDirectory) 
 
 DWORD NextJobId() {
     std::lock_guard lock(gLock);
-    DWORD id = gStore.nextId++;
-    if (gStore.nextId == 0) gStore.nextId = 1;
+    const DWORD id = UpdateCounter([](DWORD held) { return held == 0xFFFFFFFFu ? DWORD(1) : held + 1; });
+    gStore.nextId = id == 0xFFFFFFFFu ? 1 : id + 1;
     return id;
 }
 

@@ -46,6 +46,22 @@ TEST_F(SharedObjects, NamedMutexIsSeenByBothAndAbandonedWhenItsOwnerEnds) {
     CloseHandle(mutex);
 }
 
+// A mutex made here is found by another process under its name, in each of
+// the name's spellings, as one that already exists; one made by a process
+// that has ended is gone with it.
+TEST_F(SharedObjects, AMutexMadeHereAlreadyExistsForAnotherProcess) {
+    EXPECT_EQ(RunPeer({"mutex-create", "Local\\Korvan.Shared.First"}), "made");
+    SetLastError(0);
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Local\\Korvan.Shared.First");
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(RunPeer({"mutex-create", "Local\\Korvan.Shared.First"}), "opened");
+    EXPECT_EQ(RunPeer({"mutex-create", "Korvan.Shared.First"}), "opened");
+    EXPECT_EQ(RunPeer({"mutex-wait", "Korvan.Shared.First", "0"}), "timeout");  // still owned here
+    ASSERT_TRUE(ReleaseMutex(mutex));
+    CloseHandle(mutex);
+}
+
 // A wait here sees the other process take the mutex and end: it waits for
 // another process, so a virtual clock follows real time rather than
 // jumping to the time-out.

@@ -9,11 +9,18 @@
 //                                              ends without releasing what it took
 //   machinepeer mutex-hold NAME READY          makes or opens the mutex, takes it, sets the
 //                                              event READY and waits until it is ended
+//   machinepeer mutex-create NAME              makes or opens the mutex asking to own it:
+//                                              "made" or "opened" (ERROR_ALREADY_EXISTS)
 //   machinepeer event-create NAME              makes or opens a manual-reset event:
 //                                              "made" or "opened"
 //   machinepeer event-set NAME                 opens the event and sets it
 //   machinepeer event-wait NAME MS             opens the event and waits for it
 //   machinepeer print PRINTER                  prints a small raw job: "job ID"
+//   machinepeer echo TEXT CODE                 writes TEXT to its standard output handle
+//                                              (not a line) and ends with CODE
+//   machinepeer identity                       its command line, program path and
+//                                              working folder, "|" between them
+//   machinepeer shell FILE PARAMETERS          ShellExecuteW of FILE: "answer N"
 //   machinepeer sleep                          waits until it is ended
 //
 // ROOT is HKLM or HKCU. A wait answers "object0", "abandoned", "timeout" or
@@ -21,6 +28,7 @@
 //
 // It uses the machine it was started on (a program the machine started),
 // else the one $TAM_MACHINE names.
+#include <shellapi.h>
 #include <windows.h>
 #include <winspool.h>
 
@@ -87,6 +95,22 @@ int Print(const char* printerName) {
     return Answer("job " + std::to_string(job));
 }
 
+int Echo(const char* text, const char* code) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    if (!WriteFile(out, text, DWORD(std::strlen(text)), &written, nullptr)) return Error(GetLastError());
+    ExitProcess(UINT(std::strtoul(code, nullptr, 0)));
+}
+
+int Identity() {
+    WCHAR path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    WCHAR folder[MAX_PATH];
+    const DWORD folderLength = GetCurrentDirectoryW(MAX_PATH, folder);
+    return Answer(w32::ToUtf8(GetCommandLineW()) + "|" + w32::ToUtf8(std::u16string(path, length)) + "|" +
+                  w32::ToUtf8(std::u16string(folder, folderLength)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +134,11 @@ int main(int argc, char** argv) {
         Sleep(INFINITE);
         return 0;
     }
+    if (command == "mutex-create" && count == 1) {
+        HANDLE mutex = CreateMutexW(nullptr, TRUE, Wide(args[0]).c_str());
+        if (!mutex) return Error(GetLastError());
+        return Answer(GetLastError() == ERROR_ALREADY_EXISTS ? "opened" : "made");
+    }
     if (command == "event-create" && count == 1) {
         HANDLE event = CreateEventW(nullptr, TRUE, FALSE, Wide(args[0]).c_str());
         if (!event) return Error(GetLastError());
@@ -126,6 +155,13 @@ int main(int argc, char** argv) {
         return WaitAnswer(WaitForSingleObject(event, DWORD(std::strtoul(args[1], nullptr, 0))));
     }
     if (command == "print" && count == 1) return Print(args[0]);
+    if (command == "echo" && count == 2) return Echo(args[0], args[1]);
+    if (command == "identity" && count == 0) return Identity();
+    if (command == "shell" && count == 2) {
+        const INT_PTR answer = INT_PTR(ShellExecuteW(nullptr, nullptr, Wide(args[0]).c_str(), Wide(args[1]).c_str(),
+                                                     nullptr, SW_SHOWNORMAL));
+        return Answer("answer " + std::to_string(answer));
+    }
     if (command == "sleep" && count == 0) {
         Sleep(INFINITE);
         return 0;
