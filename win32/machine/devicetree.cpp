@@ -285,7 +285,7 @@ std::optional<DeviceTree> DeviceTree::Current() {
 DeviceTree::DeviceTree(std::shared_ptr<Registry> registry) : registry_(std::move(registry)) {}
 
 std::vector<std::u16string> DeviceTree::Devices() const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     std::vector<std::u16string> devices;
     RegistryKeyPtr root = registry_->Find(registry_->LocalMachine(), kEnumKey);
     for (size_t e = 0; root && e < root->SubkeyCount(); ++e) {
@@ -300,7 +300,7 @@ std::vector<std::u16string> DeviceTree::Devices() const {
 }
 
 std::optional<std::vector<std::u16string>> DeviceTree::DevicesOf(std::u16string_view enumerator) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     size_t slash = enumerator.find(u'\\');
     std::u16string_view first = enumerator.substr(0, slash);
     if (first.empty()) return std::nullopt;
@@ -331,7 +331,7 @@ RegistryKeyPtr DeviceTree::DeviceKey(std::u16string_view instanceId) const {
 }
 
 std::u16string DeviceTree::Spelling(std::u16string_view instanceId) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     RegistryKeyPtr instance = DeviceKey(instanceId);
     if (!instance) return {};
     RegistryKeyPtr device = instance->Parent();
@@ -341,20 +341,20 @@ std::u16string DeviceTree::Spelling(std::u16string_view instanceId) const {
 }
 
 bool DeviceTree::IsPresent(std::u16string_view instanceId) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     if (IsRoot(instanceId)) return true;
     RegistryKeyPtr key = DeviceKey(instanceId);
     return key && key->FindSubkey(u"Control");
 }
 
 std::u16string DeviceTree::Parent(std::u16string_view instanceId) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     RegistryKeyPtr key = DeviceKey(instanceId);
     return key ? StringValue(key->FindSubkey(u"Control"), u"Parent") : std::u16string();
 }
 
 std::vector<std::u16string> DeviceTree::Children(std::u16string_view instanceId) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     std::vector<std::u16string> children;
     for (const auto& device : Devices()) {
         RegistryKeyPtr control = DeviceKey(device)->FindSubkey(u"Control");
@@ -364,12 +364,12 @@ std::vector<std::u16string> DeviceTree::Children(std::u16string_view instanceId)
 }
 
 DWORD DeviceTree::ConfigFlags(std::u16string_view instanceId) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     return DwordValue(DeviceKey(instanceId), u"ConfigFlags").value_or(0);
 }
 
 DWORD DeviceTree::Problem(std::u16string_view instanceId) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     RegistryKeyPtr key = DeviceKey(instanceId);
     if (!key || IsRoot(instanceId)) return kProblemNone;
     DWORD flags = DwordValue(key, u"ConfigFlags").value_or(0);
@@ -380,7 +380,7 @@ DWORD DeviceTree::Problem(std::u16string_view instanceId) const {
 }
 
 RegistryKeyPtr DeviceTree::DriverKey(std::u16string_view instanceId) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     std::u16string driver = StringValue(DeviceKey(instanceId), u"Driver");
     // "{class}\NNNN": exactly two parts.
     size_t slash = driver.find(u'\\');
@@ -392,7 +392,7 @@ RegistryKeyPtr DeviceTree::DriverKey(std::u16string_view instanceId) const {
 }
 
 std::vector<InterfaceRecord> DeviceTree::Interfaces(const GUID* classGuid) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     std::vector<InterfaceRecord> interfaces;
     RegistryKeyPtr root = registry_->Find(registry_->LocalMachine(), kDeviceClassesKey);
     for (size_t c = 0; root && c < root->SubkeyCount(); ++c) {
@@ -423,7 +423,7 @@ std::vector<InterfaceRecord> DeviceTree::InterfacesOf(std::u16string_view instan
 }
 
 std::vector<std::u16string> DeviceTree::DevicesUsingInf(std::u16string_view infName) const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     std::vector<std::u16string> users;
     for (const auto& device : Devices()) {
         RegistryKeyPtr driver = DriverKey(device);
@@ -433,7 +433,7 @@ std::vector<std::u16string> DeviceTree::DevicesUsingInf(std::u16string_view infN
 }
 
 DWORD DeviceTree::NextUsbPortNumber() const {
-    std::lock_guard lock(registry_->Mutex());
+    Registry::Batch batch(*registry_);
     std::set<DWORD> used;
     for (const auto& record : Interfaces(&kUsbPrintInterfaceClass)) {
         RegistryKeyPtr parameters = registry_->Find(record.key, u"#\\Device Parameters");

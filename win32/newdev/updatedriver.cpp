@@ -61,7 +61,7 @@ BOOL WINAPI UpdateDriverForPlugAndPlayDevicesW(HWND, LPCWSTR HardwareId, LPCWSTR
 
     std::vector<std::u16string> matching;
     {
-        std::lock_guard lock(tree->registry().Mutex());
+        w32::Registry::Batch batch(tree->registry());
         for (const auto& id : tree->Devices())
             if (tree->IsPresent(id) && HasIdentifier(tree->DeviceKey(id), HardwareId)) matching.push_back(id);
     }

@@ -142,7 +142,7 @@ BOOL WINAPI SetupDiGetDeviceRegistryPropertyW(HDEVINFO DeviceInfoSet, PSP_DEVINF
     DWORD type = 0;
     std::vector<BYTE> data;
     {
-        std::lock_guard lock(tree->registry().Mutex());
+        w32::Registry::Batch batch(tree->registry());
         if (DWORD status = ReadProperty(*tree, id, Property, type, data)) return Fail(status);
     }
     if (PropertyRegDataType) *PropertyRegDataType = type;

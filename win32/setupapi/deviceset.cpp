@@ -139,7 +139,7 @@ HDEVINFO WINAPI SetupDiGetClassDevsExW(const GUID* ClassGuid, PCWSTR Enumerator,
     // take the set's lock first and the registry's after.
     std::vector<DeviceElement> chosen;
     {
-        std::lock_guard registryLock(tree->registry().Mutex());
+        w32::Registry::Batch registryBatch(tree->registry());
         std::vector<std::u16string> candidates;
         if (DWORD status = Candidates(*tree, Enumerator, Flags, candidates)) return FailHandle(status);
         for (const auto& id : candidates) {

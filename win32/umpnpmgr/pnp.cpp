@@ -58,7 +58,7 @@ std::u16string HubOf(devices::DeviceTree& tree, std::u16string_view hub) {
 // The hub's ParentIdPrefix and the next free position on it.
 DWORD HubPlace(devices::DeviceTree& tree, const std::u16string& hub, std::u16string& prefix, DWORD& port) {
     if (hub.empty() || !tree.IsPresent(hub)) return ERROR_NO_SUCH_DEVINST;
-    std::lock_guard lock(tree.registry().Mutex());
+    w32::Registry::Batch batch(tree.registry());
     prefix = StringValue(tree.DeviceKey(hub), u"ParentIdPrefix");
     if (prefix.empty()) return ERROR_NO_SUCH_DEVINST;  // not a hub
     port = DWORD(tree.Children(hub).size() + 1);
@@ -130,7 +130,7 @@ DWORD Reenumerate(std::u16string_view instanceId) {
 std::u16string PrinterOf(std::u16string_view usbInstanceId) {
     auto tree = devices::DeviceTree::Current();
     if (!tree) return {};
-    std::lock_guard lock(tree->registry().Mutex());
+    w32::Registry::Batch batch(tree->registry());
     std::u16string top = tree->Spelling(usbInstanceId);
     if (top.empty()) return {};
     // Children carry their parent's ParentIdPrefix at the start of their

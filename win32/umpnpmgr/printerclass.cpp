@@ -12,7 +12,7 @@ namespace w32::pnp {
 namespace {
 
 std::u16string PortOf(devices::DeviceTree& tree, std::u16string_view instanceId) {
-    std::lock_guard lock(tree.registry().Mutex());
+    w32::Registry::Batch batch(tree.registry());
     RegistryKeyPtr key = tree.DeviceKey(instanceId);
     RegistryKeyPtr parameters = key ? key->FindSubkey(u"Device Parameters") : nullptr;
     const RegistryValue* value = parameters ? parameters->FindValue(u"PortName") : nullptr;
