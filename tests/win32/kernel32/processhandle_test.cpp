@@ -95,6 +95,43 @@ TEST_F(ProcessHandles, AHandleDoesOnlyWhatItsRightsAllow) {
     CloseHandle(limited);
 }
 
+struct ExitCase {
+    const char* name;
+    const char16_t* arguments;
+    DWORD code;
+};
+const ExitCase kExits[] = {
+    {"ExitProcess", u"echo ended 7", 7},
+    {"ReturnFromMain", u"mutex-wait Korvan.Missing 0", 1},
+};
+
+class ProcessExit : public ProcessHandles, public testing::WithParamInterface<ExitCase> {};
+
+// The code a program ends with, through ExitProcess or by returning from
+// its main function, is the exit code every handle to it reads.
+TEST_P(ProcessExit, LeavesTheCodeItEndedWith) {
+    HANDLE out = nullptr, in = nullptr;
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    ASSERT_TRUE(CreatePipe(&in, &out, &inherit, 0));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = out;
+    tam::test::StartedProgram program(kHandledProgram, GetParam().arguments, &startup, TRUE);
+    ASSERT_TRUE(program.Started());
+    CloseHandle(out);
+    HANDLE other = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program.Id());
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(WaitForSingleObject(other, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCodeOf(other), GetParam().code);
+    EXPECT_EQ(ExitCodeOf(program.Process()), GetParam().code);
+    CloseHandle(other);
+    CloseHandle(in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProcessExit, testing::ValuesIn(kExits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct OpenFailureCase {
     const char* name;
     DWORD id;

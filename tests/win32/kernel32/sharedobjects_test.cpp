@@ -97,6 +97,23 @@ TEST_F(SharedObjects, EventSetByOneIsTakenByTheOther) {
     CloseHandle(event);
 }
 
+// A count of a semaphore taken by another process is gone for this one
+// too, and a count released here is there for the other.
+TEST_F(SharedObjects, SemaphoreCountsAreTakenByEitherProcess) {
+    HANDLE semaphore = CreateSemaphoreW(nullptr, 1, 2, u"Korvan.Shared.Counts");
+    ASSERT_NE(semaphore, nullptr);
+    EXPECT_EQ(RunPeer({"semaphore-wait", "Korvan.Shared.Counts", "0"}), "object0");
+    EXPECT_EQ(WaitForSingleObject(semaphore, 0), DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(RunPeer({"semaphore-wait", "Korvan.Shared.Counts", "0"}), "timeout");
+    LONG previous = -1;
+    ASSERT_TRUE(ReleaseSemaphore(semaphore, 2, &previous));
+    EXPECT_EQ(previous, 0);
+    EXPECT_EQ(RunPeer({"semaphore-wait", "Korvan.Shared.Counts", "0"}), "object0");
+    EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(semaphore, 0), DWORD(WAIT_TIMEOUT));
+    CloseHandle(semaphore);
+}
+
 // A name lives while some process has a handle to it, and goes with the
 // last: an object only the other process made is gone once it ended.
 TEST_F(SharedObjects, ANameGoesWithTheLastProcessThatHasIt) {

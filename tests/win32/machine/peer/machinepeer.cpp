@@ -11,6 +11,8 @@
 //                                              event READY and waits until it is ended
 //   machinepeer mutex-create NAME              makes or opens the mutex asking to own it:
 //                                              "made" or "opened" (ERROR_ALREADY_EXISTS)
+//   machinepeer semaphore-wait NAME MS         opens the semaphore and waits for it, then
+//                                              ends without releasing what it took
 //   machinepeer event-create NAME              makes or opens a manual-reset event:
 //                                              "made" or "opened"
 //   machinepeer event-set NAME                 opens the event and sets it
@@ -138,6 +140,11 @@ int main(int argc, char** argv) {
         HANDLE mutex = CreateMutexW(nullptr, TRUE, Wide(args[0]).c_str());
         if (!mutex) return Error(GetLastError());
         return Answer(GetLastError() == ERROR_ALREADY_EXISTS ? "opened" : "made");
+    }
+    if (command == "semaphore-wait" && count == 2) {
+        HANDLE semaphore = OpenSemaphoreW(SYNCHRONIZE, FALSE, Wide(args[0]).c_str());
+        if (!semaphore) return Error(GetLastError());
+        return WaitAnswer(WaitForSingleObject(semaphore, DWORD(std::strtoul(args[1], nullptr, 0))));
     }
     if (command == "event-create" && count == 1) {
         HANDLE event = CreateEventW(nullptr, TRUE, FALSE, Wide(args[0]).c_str());
