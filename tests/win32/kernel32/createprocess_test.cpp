@@ -90,12 +90,16 @@ struct StartFailureCase {
     const char16_t* commandLine;
     const char16_t* directory;
     DWORD error;
+    DWORD flags = 0;
 };
 const StartFailureCase kStartFailures[] = {
     {"MissingProgram", u"\"C:\\Program Files\\Korvan\\none.exe\" x", nullptr, ERROR_FILE_NOT_FOUND},
     {"MissingFolder", u"\"C:\\Nowhere\\none.exe\"", nullptr, ERROR_PATH_NOT_FOUND},
     {"FolderNotThere", u"\"C:\\Program Files\\Korvan\\Tools\\started.exe\" sleep", u"C:\\Nowhere", ERROR_DIRECTORY},
     {"UnknownImage", u"\"C:\\Program Files\\Korvan\\Tools\\foreign.exe\" /s", nullptr, ERROR_BAD_EXE_FORMAT},
+    // What the machine cannot do is refused, not done halfway.
+    {"Suspended", u"\"C:\\Program Files\\Korvan\\Tools\\started.exe\" sleep", nullptr, ERROR_NOT_SUPPORTED,
+     CREATE_SUSPENDED},
 };
 
 class StartFailure : public StartingPrograms, public testing::WithParamInterface<StartFailureCase> {};
@@ -109,8 +113,8 @@ TEST_P(StartFailure, FailsWithTheWin32Error) {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     SetLastError(0);
-    EXPECT_FALSE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, GetParam().directory,
-                                &startup, &info));
+    EXPECT_FALSE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, GetParam().flags, nullptr,
+                                GetParam().directory, &startup, &info));
     EXPECT_EQ(GetLastError(), GetParam().error);
     EXPECT_EQ(info.hProcess, nullptr);
     EXPECT_EQ(info.dwProcessId, 0u);
