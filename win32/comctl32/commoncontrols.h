@@ -29,6 +29,13 @@ LRESULT CALLBACK LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 // The window procedure of the list view (listview.cpp).
 LRESULT CALLBACK ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The end of a common control's window procedure (reservedmessages.cpp): a
+// message from ownFirst up to ownEnd (the part of the control's own range
+// it does not handle) or of the CCM_* range fails with
+// ERROR_CALL_NOT_IMPLEMENTED and answers 0; any other goes to
+// DefWindowProcW.
+LRESULT DefCommonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT ownFirst, UINT ownEnd);
+
 // The module handle the common controls' classes are registered under.
 HINSTANCE CommonControlsInstance();
 

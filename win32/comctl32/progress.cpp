@@ -161,10 +161,7 @@ LRESULT OnMessage(HWND hwnd, Progress& p, UINT message, WPARAM wParam, LPARAM lP
             return previous;
         }
         default:
-            if ((message > PBM_SETBARCOLOR && message < WM_USER + 0x20) ||
-                (message >= CCM_FIRST && message < CCM_FIRST + 0x200))
-                return NotImplemented();
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+            return DefCommonControlProc(hwnd, message, wParam, lParam, PBM_SETBARCOLOR + 1, WM_USER + 0x20);
     }
 }
 

@@ -302,9 +302,7 @@ LRESULT OnMessage(HWND hwnd, Trackbar& t, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         }
         default:
-            if ((message >= WM_USER && message < WM_USER + 0x80) || (message >= CCM_FIRST && message < CCM_FIRST + 0x200))
-                return NotImplemented();
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+            return DefCommonControlProc(hwnd, message, wParam, lParam, WM_USER, WM_USER + 0x80);
     }
 }
 

@@ -300,9 +300,7 @@ LRESULT OnMessage(HWND hwnd, UpDownRecord& r, UINT message, WPARAM wParam, LPARA
         case UDM_GETBASE:
             return r.base;
         default:
-            if ((message > UDM_GETPOS32 && message < WM_USER + 0x80) || (message >= CCM_FIRST && message < CCM_FIRST + 0x200))
-                return NotImplemented();
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+            return DefCommonControlProc(hwnd, message, wParam, lParam, UDM_GETPOS32 + 1, WM_USER + 0x80);
     }
 }
 
