@@ -161,8 +161,7 @@ BOOL Init(HWND dialog, ColorDialog* d) {
     SendDlgItemMessageW(dialog, COLOR_CURRENT, kGridSetCells, 1, reinterpret_cast<LPARAM>(&one));
     for (int id : {COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE})
         SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, 3, 0);
-    if (!(request.flags & CC_SHOWHELP)) ShowWindow(GetDlgItem(dialog, pshHelp), SW_HIDE);
-    else d->helpMessage = RegisterWindowMessageW(HELPMSGSTRINGW);
+    d->helpMessage = SetUpHelpButton(dialog, request.flags & CC_SHOWHELP);
     if (request.flags & CC_PREVENTFULLOPEN) EnableWindow(GetDlgItem(dialog, COLOR_MIX), FALSE);
     OpenFully(dialog, request.flags & CC_FULLOPEN);
 
@@ -211,9 +210,7 @@ INT_PTR CALLBACK ColorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             if (code == BN_CLICKED) EndDialog(dialog, IDCANCEL);
             return TRUE;
         case pshHelp:
-            if (code == BN_CLICKED && d->helpMessage && d->request->owner)
-                SendMessageW(d->request->owner, d->helpMessage, reinterpret_cast<WPARAM>(dialog),
-                             reinterpret_cast<LPARAM>(d->request->record));
+            if (code == BN_CLICKED) PressHelp(dialog, d->helpMessage, d->request->owner, d->request->record);
             return TRUE;
         case COLOR_MIX:
             if (code == BN_CLICKED) {

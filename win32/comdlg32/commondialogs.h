@@ -24,4 +24,13 @@ bool CheckOwner(HWND owner);
 // Centres a dialog over its owner, or on the screen without one.
 void CentreDialog(HWND dialog, HWND owner);
 
+// The Help button (helpbutton.cpp): hidden unless `shown`; answers the
+// message a click sends the owner (the registered HELPMSGSTRING), 0 when
+// the button is hidden.
+UINT SetUpHelpButton(HWND dialog, bool shown);
+
+// A click on the Help button: sends the owner `helpMessage` with the dialog
+// and the caller's structure; nothing without a message or an owner.
+void PressHelp(HWND dialog, UINT helpMessage, HWND owner, const void* record);
+
 }  // namespace w32

@@ -222,8 +222,7 @@ BOOL Init(HWND dialog, FileDialog* d) {
     if (!request.filters.empty()) SendMessageW(types, CB_SETCURSEL, WPARAM(request.filterIndex), 0);
     if (request.flags & OFN_HIDEREADONLY) ShowWindow(GetDlgItem(dialog, chx1), SW_HIDE);
     CheckDlgButton(dialog, chx1, request.readOnly ? BST_CHECKED : BST_UNCHECKED);
-    if (!(request.flags & OFN_SHOWHELP)) ShowWindow(GetDlgItem(dialog, pshHelp), SW_HIDE);
-    else d->helpMessage = RegisterWindowMessageW(HELPMSGSTRINGW);
+    d->helpMessage = SetUpHelpButton(dialog, request.flags & OFN_SHOWHELP);
     SetCurrentDirectoryW(request.startFolder.c_str());
     std::vector<std::u16string> patterns;
     if (!request.startPattern.empty())
@@ -250,9 +249,7 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (code == BN_CLICKED) EndDialog(dialog, IDCANCEL);
             return TRUE;
         case pshHelp:
-            if (code == BN_CLICKED && d->helpMessage && d->request->owner)
-                SendMessageW(d->request->owner, d->helpMessage, reinterpret_cast<WPARAM>(dialog),
-                             reinterpret_cast<LPARAM>(d->request->record));
+            if (code == BN_CLICKED) PressHelp(dialog, d->helpMessage, d->request->owner, d->request->record);
             return TRUE;
         case lst1: {
             HWND files = reinterpret_cast<HWND>(lParam);
