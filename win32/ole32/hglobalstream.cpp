@@ -19,6 +19,8 @@
 #include <new>
 #include <vector>
 
+#include "ole32/comobject.h"
+
 namespace {
 
 // Answered only by these streams, so that GetHGlobalFromStream knows them.
@@ -61,26 +63,9 @@ struct Store {
     }
 };
 
-class HGlobalStream final : public IStream {
+class HGlobalStream final : public w32::ComObject<IStream> {
 public:
     HGlobalStream(Store* store, ULONGLONG position) : store_(store), position_(position) {}
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override {
-        if (!ppvObject) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream || riid == kHGlobalStreamIID) {
-            AddRef();
-            *ppvObject = static_cast<IStream*>(this);
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     // Fewer bytes than asked at the end of the stream, none past it: S_OK.
     STDMETHODIMP Read(void* pv, ULONG cb, ULONG* pcbRead) override {
@@ -210,9 +195,12 @@ public:
     }
 
 private:
-    ~HGlobalStream() { store_->Release(); }
+    ~HGlobalStream() override { store_->Release(); }
 
-    std::atomic<ULONG> references_{1};
+    bool Implements(REFIID riid) const override {
+        return riid == IID_ISequentialStream || riid == IID_IStream || riid == kHGlobalStreamIID;
+    }
+
     Store* store_;
     ULONGLONG position_;
 };

@@ -9,10 +9,10 @@
 // rectangle becomes pixels by the same scale, rounded, and is stretched into
 // the DC's destination rectangle; transparent pixels (a GIF's transparent
 // colour) leave the DC as it is.
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "ole32/comobject.h"
 #include "oleaut32/picture.h"
 
 namespace {
@@ -27,7 +27,7 @@ LONG Scale(int64_t v, int64_t numerator, int64_t denominator) {
     return LONG(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
 }
 
-class BitmapPicture final : public IPicture {
+class BitmapPicture final : public w32::ComObject<IPicture> {
 public:
     BitmapPicture(w32::codecs::Frame&& frame, HBITMAP bitmap, BOOL keepOriginalFormat)
         : frame_(std::move(frame)),
@@ -37,23 +37,6 @@ public:
           himetricHeight_(Scale(frame_.height, kHimetricPerInch, kPixelsPerInch)) {
         for (uint32_t pixel : frame_.pixels)
             if (!(pixel >> 24)) transparent_ = true;
-    }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override {
-        if (!ppvObject) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IPicture) {
-            AddRef();
-            *ppvObject = static_cast<IPicture*>(this);
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
     }
 
     STDMETHODIMP get_Handle(OLE_HANDLE* pHandle) override {
@@ -139,9 +122,10 @@ public:
     }
 
 private:
-    ~BitmapPicture() { DeleteObject(bitmap_); }
+    ~BitmapPicture() override { DeleteObject(bitmap_); }
 
-    std::atomic<ULONG> references_{1};
+    bool Implements(REFIID riid) const override { return riid == IID_IPicture; }
+
     w32::codecs::Frame frame_;
     HBITMAP bitmap_;
     BOOL keepOriginalFormat_;
