@@ -3,44 +3,13 @@
 #include "machine/paths.h"
 #include "umpnpmgr/printerclass.h"
 #include "winreg.h"
+#include "winspool/spooler.h"
 
 namespace w32::pnp {
 
 namespace {
 
 constexpr GUID kPrinterClass = {0x4D36E979, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
-
-std::vector<std::u16string> MultiString(const RegistryKeyPtr& key, std::u16string_view name) {
-    std::vector<std::u16string> items;
-    const RegistryValue* value = key ? key->FindValue(name) : nullptr;
-    if (!value || value->type != REG_MULTI_SZ) return items;
-    std::u16string current;
-    for (size_t i = 0; i + 1 < value->data.size(); i += 2) {
-        char16_t c = char16_t(value->data[i] | (value->data[i + 1] << 8));
-        if (c) {
-            current += c;
-        } else if (!current.empty()) {
-            items.push_back(std::move(current));
-            current.clear();
-        } else {
-            break;
-        }
-    }
-    if (!current.empty()) items.push_back(std::move(current));
-    return items;
-}
-
-std::u16string StringValue(const RegistryKeyPtr& key, std::u16string_view name) {
-    const RegistryValue* value = key ? key->FindValue(name) : nullptr;
-    if (!value || value->type != REG_SZ) return {};
-    std::u16string text;
-    for (size_t i = 0; i + 1 < value->data.size(); i += 2) {
-        char16_t c = char16_t(value->data[i] | (value->data[i + 1] << 8));
-        if (!c) break;
-        text += c;
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -60,8 +29,8 @@ std::optional<DriverChoice> BestDriver(devices::DeviceTree& tree, std::u16string
                                        const std::vector<Candidate>& candidates) {
     RegistryKeyPtr key = tree.DeviceKey(instanceId);
     if (!key) return std::nullopt;
-    const std::vector<std::u16string> hardware = MultiString(key, u"HardwareID");
-    const std::vector<std::u16string> compatible = MultiString(key, u"CompatibleIDs");
+    const std::vector<std::u16string> hardware = spool::ReadMultiString(key, u"HardwareID");
+    const std::vector<std::u16string> compatible = spool::ReadMultiString(key, u"CompatibleIDs");
     std::optional<DriverChoice> best;
     for (const auto& candidate : candidates) {
         for (const auto& driver : candidate.info.drivers) {
@@ -87,7 +56,8 @@ std::optional<DriverChoice> BestDriver(devices::DeviceTree& tree, std::u16string
 bool HasDriverAsNew(devices::DeviceTree& tree, std::u16string_view instanceId, const DriverChoice& choice) {
     RegistryKeyPtr driver = tree.DriverKey(instanceId);
     if (!driver) return false;
-    ULONGLONG current = setup::DriverRank(StringValue(driver, u"DriverDate"), StringValue(driver, u"DriverVersion"));
+    ULONGLONG current =
+        setup::DriverRank(spool::ReadString(driver, u"DriverDate"), spool::ReadString(driver, u"DriverVersion"));
     return current >= choice.candidate->info.rank;
 }
 

@@ -15,15 +15,7 @@ std::u16string PortOf(devices::DeviceTree& tree, std::u16string_view instanceId)
     w32::Registry::Batch batch(tree.registry());
     RegistryKeyPtr key = tree.DeviceKey(instanceId);
     RegistryKeyPtr parameters = key ? key->FindSubkey(u"Device Parameters") : nullptr;
-    const RegistryValue* value = parameters ? parameters->FindValue(u"PortName") : nullptr;
-    std::u16string port;
-    if (!value || value->type != REG_SZ) return port;
-    for (size_t i = 0; i + 1 < value->data.size(); i += 2) {
-        char16_t c = char16_t(value->data[i] | (value->data[i + 1] << 8));
-        if (!c) break;
-        port += c;
-    }
-    return port;
+    return spool::ReadString(parameters, u"PortName");
 }
 
 std::u16string Decimal(unsigned value) {
