@@ -4,6 +4,7 @@
 
 #include "machine/devicetree.h"
 #include "machine/machine.h"
+#include "setupapi/decimaltext.h"
 
 namespace w32::setup {
 
@@ -84,15 +85,6 @@ unsigned ReadNumber(std::u16string_view text, size_t& at) {
     while (at < text.size() && text[at] >= u'0' && text[at] <= u'9' && value < 1000000)
         value = value * 10 + unsigned(text[at++] - u'0');
     return value;
-}
-
-std::u16string Decimal(unsigned value) {
-    std::u16string text;
-    do {
-        text.insert(text.begin(), char16_t(u'0' + value % 10));
-        value /= 10;
-    } while (value);
-    return text;
 }
 
 // DriverVer = mm/dd/yyyy[,a.b.c.d]

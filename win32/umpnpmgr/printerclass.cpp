@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "machine/paths.h"
+#include "setupapi/decimaltext.h"
 #include "winreg.h"
 #include "winspool/driverpackage.h"
 #include "winspool/spooler.h"
@@ -16,15 +17,6 @@ std::u16string PortOf(devices::DeviceTree& tree, std::u16string_view instanceId)
     RegistryKeyPtr key = tree.DeviceKey(instanceId);
     RegistryKeyPtr parameters = key ? key->FindSubkey(u"Device Parameters") : nullptr;
     return spool::ReadString(parameters, u"PortName");
-}
-
-std::u16string Decimal(unsigned value) {
-    std::u16string text;
-    do {
-        text.insert(text.begin(), char16_t(u'0' + value % 10));
-        value /= 10;
-    } while (value);
-    return text;
 }
 
 }  // namespace
@@ -58,7 +50,7 @@ void AddPrinterQueue(devices::DeviceTree& tree, std::u16string_view instanceId, 
     };
     std::u16string name(driverName);
     for (unsigned copy = 1; taken(name) && copy < 1000; ++copy)
-        name = std::u16string(driverName) + u" (Copy " + Decimal(copy) + u")";
+        name = std::u16string(driverName) + u" (Copy " + setup::Decimal(copy) + u")";
     std::u16string driver(driverName), processor = u"winprint", datatype = u"RAW";
     PRINTER_INFO_2W info{};
     info.pPrinterName = name.data();
