@@ -18,6 +18,8 @@
 // CR_INVALID_DEVNODE.
 #include <cfgmgr32.h>
 
+#include <optional>
+
 #include "machine/devicetree.h"
 #include "machine/paths.h"
 
@@ -25,16 +27,24 @@ using namespace w32;
 
 namespace {
 
-// The identifier of a handle whose device still exists.
-CONFIGRET Resolve(DEVINST devInst, devices::DeviceTree& tree, std::u16string& id) {
+// A handle's device: the machine's device tree and the identifier of the
+// device, which must still exist.
+struct DevNode {
+    std::optional<devices::DeviceTree> tree;
+    std::u16string id;
+};
+
+CONFIGRET Resolve(DEVINST devInst, DevNode& node) {
+    node.tree = devices::DeviceTree::Current();
+    if (!node.tree) return CR_INVALID_DEVNODE;
     auto known = devices::InstanceIdOfDevInst(devInst);
     if (!known) return CR_INVALID_DEVNODE;
     if (NamesEqual(*known, devices::kRootInstanceId)) {
-        id = devices::kRootInstanceId;
+        node.id = devices::kRootInstanceId;
         return CR_SUCCESS;
     }
-    id = tree.Spelling(*known);
-    return id.empty() ? CR_INVALID_DEVNODE : CR_SUCCESS;
+    node.id = node.tree->Spelling(*known);
+    return node.id.empty() ? CR_INVALID_DEVNODE : CR_SUCCESS;
 }
 
 }  // namespace
@@ -72,14 +82,12 @@ CONFIGRET WINAPI CM_Get_Device_ID_ExW(DEVINST dnDevInst, PWSTR Buffer, ULONG Buf
     if (!Buffer) return CR_INVALID_POINTER;
     if (ulFlags) return CR_INVALID_FLAG;
     if (hMachine) return CR_INVALID_MACHINENAME;
-    auto tree = devices::DeviceTree::Current();
-    if (!tree) return CR_INVALID_DEVNODE;
-    std::u16string id;
-    if (CONFIGRET result = Resolve(dnDevInst, *tree, id)) return result;
-    size_t copied = std::min<size_t>(id.size(), BufferLen);
-    id.copy(Buffer, copied);
+    DevNode node;
+    if (CONFIGRET result = Resolve(dnDevInst, node)) return result;
+    size_t copied = std::min<size_t>(node.id.size(), BufferLen);
+    node.id.copy(Buffer, copied);
     if (copied < BufferLen) Buffer[copied] = 0;
-    return id.size() > BufferLen ? CR_BUFFER_SMALL : CR_SUCCESS;
+    return node.id.size() > BufferLen ? CR_BUFFER_SMALL : CR_SUCCESS;
 }
 
 CONFIGRET WINAPI CM_Get_Device_IDW(DEVINST dnDevInst, PWSTR Buffer, ULONG BufferLen, ULONG ulFlags) {
@@ -90,11 +98,9 @@ CONFIGRET WINAPI CM_Get_Device_ID_Size(PULONG pulLen, DEVINST dnDevInst, ULONG u
     if (!pulLen) return CR_INVALID_POINTER;
     *pulLen = 0;
     if (ulFlags) return CR_INVALID_FLAG;
-    auto tree = devices::DeviceTree::Current();
-    if (!tree) return CR_INVALID_DEVNODE;
-    std::u16string id;
-    if (CONFIGRET result = Resolve(dnDevInst, *tree, id)) return result;
-    *pulLen = ULONG(id.size());
+    DevNode node;
+    if (CONFIGRET result = Resolve(dnDevInst, node)) return result;
+    *pulLen = ULONG(node.id.size());
     return CR_SUCCESS;
 }
 
@@ -102,11 +108,9 @@ CONFIGRET WINAPI CM_Get_Parent(PDEVINST pdnDevInst, DEVINST dnDevInst, ULONG ulF
     if (!pdnDevInst) return CR_INVALID_POINTER;
     *pdnDevInst = 0;
     if (ulFlags) return CR_INVALID_FLAG;
-    auto tree = devices::DeviceTree::Current();
-    if (!tree) return CR_INVALID_DEVNODE;
-    std::u16string id;
-    if (CONFIGRET result = Resolve(dnDevInst, *tree, id)) return result;
-    std::u16string parent = tree->IsPresent(id) ? tree->Parent(id) : std::u16string();
+    DevNode node;
+    if (CONFIGRET result = Resolve(dnDevInst, node)) return result;
+    std::u16string parent = node.tree->IsPresent(node.id) ? node.tree->Parent(node.id) : std::u16string();
     if (parent.empty()) return CR_NO_SUCH_DEVNODE;
     *pdnDevInst = devices::DevInstOf(parent);
     return CR_SUCCESS;
@@ -117,14 +121,12 @@ CONFIGRET WINAPI CM_Get_DevNode_Status(PULONG pulStatus, PULONG pulProblemNumber
     *pulStatus = 0;
     *pulProblemNumber = 0;
     if (ulFlags) return CR_INVALID_FLAG;
-    auto tree = devices::DeviceTree::Current();
-    if (!tree) return CR_INVALID_DEVNODE;
-    std::u16string id;
-    if (CONFIGRET result = Resolve(dnDevInst, *tree, id)) return result;
-    if (!tree->IsPresent(id)) return CR_NO_SUCH_DEVINST;
-    const DWORD problem = tree->Problem(id);
+    DevNode node;
+    if (CONFIGRET result = Resolve(dnDevInst, node)) return result;
+    if (!node.tree->IsPresent(node.id)) return CR_NO_SUCH_DEVINST;
+    const DWORD problem = node.tree->Problem(node.id);
     ULONG status = DN_ENUM_LOADED;
-    std::u16string_view enumerator = std::u16string_view(id).substr(0, id.find(u'\\'));
+    std::u16string_view enumerator = std::u16string_view(node.id).substr(0, node.id.find(u'\\'));
     if (NamesEqual(enumerator, u"ROOT") || NamesEqual(enumerator, u"HTREE")) status |= DN_ROOT_ENUMERATED;
     if (NamesEqual(enumerator, u"USB") || NamesEqual(enumerator, u"USBPRINT") || NamesEqual(enumerator, u"HID"))
         status |= DN_REMOVABLE;
