@@ -35,6 +35,7 @@
 #include <set>
 #include <vector>
 
+#include "gdi32/rgbdib.h"
 #include "user32/cursoricon.h"
 
 struct _IMAGELIST {
@@ -89,13 +90,7 @@ bool ReadBitmap(HBITMAP bitmap, int& width, int& height, std::vector<DWORD>& pix
     width = info.bmWidth;
     height = std::abs(int(info.bmHeight));
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = width;
-    header.bmiHeader.biHeight = -height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO header = w32::gdi::Rgb32DibInfo(width, -height);
     try {
         pixels.assign(size_t(width) * size_t(height), 0);
     } catch (const std::bad_alloc&) {
@@ -210,13 +205,7 @@ struct Surface {
     HBITMAP bitmap = nullptr;
     HGDIOBJ old = nullptr;
     Surface(int width, int height, const DWORD* pixels) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = w32::gdi::Rgb32DibInfo(width, -height);
         void* bits = nullptr;
         bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (!bitmap) return;

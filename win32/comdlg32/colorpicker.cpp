@@ -6,6 +6,7 @@
 
 #include "comdlg32/colorcontrols.h"
 #include "comdlg32/colorspace.h"
+#include "gdi32/rgbdib.h"
 #include "user32/control.h"
 
 namespace w32 {
@@ -58,13 +59,7 @@ void Paint(HWND hwnd, Picker& p, HDC dc) {
     GetClientRect(hwnd, &client);
     if (client.right <= 0 || client.bottom <= 0) return;
     MakePicture(hwnd, p, client.right, client.bottom);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = p.width;
-    info.bmiHeader.biHeight = -p.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = w32::gdi::Rgb32DibInfo(p.width, -p.height);
     SetDIBitsToDevice(dc, 0, 0, DWORD(p.width), DWORD(p.height), 0, 0, 0, UINT(p.height), p.picture.data(), &info,
                       DIB_RGB_COLORS);
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "gdi32/rgbdib.h"
 #include "ole32/comobject.h"
 #include "oleaut32/picture.h"
 
@@ -136,13 +137,7 @@ private:
 
 // A bottom-up 32-bit DIB section of the pixels' colours.
 HBITMAP MakeBitmap(const w32::codecs::Frame& frame) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = frame.width;
-    info.bmiHeader.biHeight = frame.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = w32::gdi::Rgb32DibInfo(frame.width, frame.height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap) return nullptr;

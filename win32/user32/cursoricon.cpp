@@ -9,6 +9,7 @@
 // those loaded with LR_SHARED) stay when DestroyIcon is called on them,
 // which still answers TRUE. The cursor is kept per thread: SetCursor answers
 // the one before.
+#include "gdi32/rgbdib.h"
 #include "user32/cursoricon.h"
 #include "user32/paint.h"
 
@@ -56,13 +57,7 @@ bool ReadBitmap(HBITMAP bitmap, int& width, int& height, std::vector<DWORD>& pix
     if (!bitmap || !GetObjectW(bitmap, sizeof(record), &record)) return false;
     width = record.bmWidth;
     height = record.bmHeight;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = w32::gdi::Rgb32DibInfo(width, -height);
     pixels.assign(size_t(width) * size_t(height), 0);
     HDC screen = CreateCompatibleDC(nullptr);
     const int lines = GetDIBits(screen, bitmap, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi32/rgbdib.h"
 #include "user32/paint.h"
 
 namespace w32 {
@@ -16,13 +17,7 @@ Window* TopLevelLocked(Window* window) {
 }
 
 HBITMAP MakeDib(int width, int height, DWORD** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = w32::gdi::Rgb32DibInfo(width, -height);  // top-down
     void* raw = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
     *bits = static_cast<DWORD*>(raw);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <new>
 
+#include "gdi32/rgbdib.h"
 #include "windowscodecs/codecs.h"
 
 namespace w32::codecs {
@@ -60,13 +61,7 @@ BOOL DrawPixels(HDC dc, LONG x, LONG y, LONG width, LONG height, const uint32_t*
     }
     x = LONG(left), y = LONG(top), width = LONG(across), height = LONG(down);
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = pixelsWidth;
-    info.bmiHeader.biHeight = -pixelsHeight;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = w32::gdi::Rgb32DibInfo(pixelsWidth, -pixelsHeight);  // top-down
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap) return FALSE;
