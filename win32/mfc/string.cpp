@@ -53,6 +53,15 @@ int Length(LPCWSTR text) {
     return int(n);
 }
 
+// A string of the first part followed by the second, for the operator+
+// overloads: either part may be a CString, a C string or one character.
+template <class First, class Second>
+CString Joined(const First& a, const Second& b) {
+    CString result(a);
+    result += b;
+    return result;
+}
+
 }  // namespace
 
 CString::Data* CString::GetData() const noexcept { return reinterpret_cast<Data*>(m_pszData) - 1; }
@@ -276,35 +285,11 @@ CString& CString::operator+=(WCHAR ch) {
     return *this;
 }
 
-CString operator+(const CString& a, const CString& b) {
-    CString result(a);
-    result += b;
-    return result;
-}
-
-CString operator+(const CString& a, LPCWSTR b) {
-    CString result(a);
-    result += b;
-    return result;
-}
-
-CString operator+(LPCWSTR a, const CString& b) {
-    CString result(a);
-    result += b;
-    return result;
-}
-
-CString operator+(const CString& a, WCHAR b) {
-    CString result(a);
-    result += b;
-    return result;
-}
-
-CString operator+(WCHAR a, const CString& b) {
-    CString result(a);
-    result += b;
-    return result;
-}
+CString operator+(const CString& a, const CString& b) { return Joined(a, b); }
+CString operator+(const CString& a, LPCWSTR b) { return Joined(a, b); }
+CString operator+(LPCWSTR a, const CString& b) { return Joined(a, b); }
+CString operator+(const CString& a, WCHAR b) { return Joined(a, b); }
+CString operator+(WCHAR a, const CString& b) { return Joined(a, b); }
 
 int CString::Compare(LPCWSTR text) const {
     const WCHAR* a = m_pszData;
