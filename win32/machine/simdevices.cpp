@@ -88,6 +88,29 @@ std::u16string Instance(const std::u16string& serial, std::u16string_view hubPre
     return std::u16string(hubPrefix) + Format("&%u", hubPort);
 }
 
+// The compatible identifiers of a USB function of a class, subclass and
+// protocol: "USB\Class_07&SubClass_01&Prot_02", then without the protocol,
+// then the class alone.
+std::vector<std::u16string> UsbClassIds(unsigned classCode, unsigned subclass, unsigned protocol) {
+    const std::u16string classId = Format("USB\\Class_%02X", classCode);
+    const std::u16string subclassId = classId + Format("&SubClass_%02X", subclass);
+    return {subclassId + Format("&Prot_%02X", protocol), subclassId, classId};
+}
+
+// The node of a device on a port of the hub: its instance identifier (the
+// serial number, else one made from the hub's prefix and the port), the
+// hardware identifiers with and without the revision, the port as its
+// location and a ParentIdPrefix for its children.
+DeviceSpec UsbDeviceOnHub(const std::u16string& ids, std::u16string_view revision, const std::u16string& serial,
+                          std::u16string_view hubPrefix, DWORD hubPort) {
+    DeviceSpec device;
+    device.instanceId = u"USB\\" + ids + u"\\" + Instance(serial, hubPrefix, hubPort);
+    device.hardwareIds = {u"USB\\" + ids + u"&REV_" + std::u16string(revision), u"USB\\" + ids};
+    device.locationInformation = Format("Port_#%04u.Hub_#%04u", hubPort, 1);
+    device.parentIdPrefix = PrefixFor(device.instanceId, 6);
+    return device;
+}
+
 // The printing function: the USB device (or composite interface) that the
 // USB printing driver drives, its printer interface, and the printer it
 // enumerates below USBPRINT.
@@ -96,7 +119,7 @@ DeviceSpec PrintingFunction(const UsbPrinterSpec& spec, std::u16string instanceI
     DeviceSpec function;
     function.instanceId = std::move(instanceId);
     function.hardwareIds = std::move(hardwareIds);
-    function.compatibleIds = {u"USB\\Class_07&SubClass_01&Prot_02", u"USB\\Class_07&SubClass_01", u"USB\\Class_07"};
+    function.compatibleIds = UsbClassIds(0x07, 0x01, 0x02);
     function.deviceDesc = u"USB Printing Support";
     function.parentIdPrefix = PrefixFor(function.instanceId, 7);
     function.inboxDriver = Inbox(kUsbClass, u"USB", u"USB Printing Support", u"Microsoft", u"usbprint.inf",
@@ -141,45 +164,34 @@ std::u16string UsbPrinterId(const UsbPrinterSpec& spec) {
 
 DeviceSpec MakeUsbPrinter(const UsbPrinterSpec& spec, DWORD portNumber, std::u16string_view hubPrefix, DWORD hubPort) {
     const std::u16string ids = VidPid(spec.vendorId, spec.productId);
-    const std::u16string instance = Instance(spec.serial, hubPrefix, hubPort);
-    const std::u16string location = Format("Port_#%04u.Hub_#%04u", hubPort, 1);
+    DeviceSpec device = UsbDeviceOnHub(ids, u"0100", spec.serial, hubPrefix, hubPort);
     if (!spec.multifunction) {
-        DeviceSpec device = PrintingFunction(spec, u"USB\\" + ids + u"\\" + instance,
-                                             {u"USB\\" + ids + u"&REV_0100", u"USB\\" + ids}, portNumber);
-        device.locationInformation = location;
-        return device;
+        DeviceSpec printing = PrintingFunction(spec, device.instanceId, device.hardwareIds, portNumber);
+        printing.locationInformation = device.locationInformation;
+        return printing;
     }
-    DeviceSpec composite;
-    composite.instanceId = u"USB\\" + ids + u"\\" + instance;
-    composite.hardwareIds = {u"USB\\" + ids + u"&REV_0100", u"USB\\" + ids};
-    composite.compatibleIds = {u"USB\\DevClass_00&SubClass_00&Prot_00", u"USB\\DevClass_00&SubClass_00",
-                               u"USB\\DevClass_00", u"USB\\COMPOSITE"};
-    composite.deviceDesc = u"USB Composite Device";
-    composite.locationInformation = location;
-    composite.parentIdPrefix = PrefixFor(composite.instanceId, 6);
-    composite.inboxDriver = Inbox(kUsbClass, u"USB", u"USB Composite Device", u"(Standard USB Host Controller)",
-                                  u"usb.inf", u"Composite.Dev.NT", u"USB\\COMPOSITE", u"usbccgp");
-    composite.children.push_back(PrintingFunction(
-        spec, u"USB\\" + ids + u"&MI_00\\" + composite.parentIdPrefix + u"&0000",
+    device.compatibleIds = {u"USB\\DevClass_00&SubClass_00&Prot_00", u"USB\\DevClass_00&SubClass_00",
+                            u"USB\\DevClass_00", u"USB\\COMPOSITE"};
+    device.deviceDesc = u"USB Composite Device";
+    device.inboxDriver = Inbox(kUsbClass, u"USB", u"USB Composite Device", u"(Standard USB Host Controller)",
+                               u"usb.inf", u"Composite.Dev.NT", u"USB\\COMPOSITE", u"usbccgp");
+    device.children.push_back(PrintingFunction(
+        spec, u"USB\\" + ids + u"&MI_00\\" + device.parentIdPrefix + u"&0000",
         {u"USB\\" + ids + u"&REV_0100&MI_00", u"USB\\" + ids + u"&MI_00"}, portNumber));
     DeviceSpec scanner;
-    scanner.instanceId = u"USB\\" + ids + u"&MI_01\\" + composite.parentIdPrefix + u"&0001";
+    scanner.instanceId = u"USB\\" + ids + u"&MI_01\\" + device.parentIdPrefix + u"&0001";
     scanner.hardwareIds = {u"USB\\" + ids + u"&REV_0100&MI_01", u"USB\\" + ids + u"&MI_01"};
-    scanner.compatibleIds = {u"USB\\Class_FF&SubClass_FF&Prot_FF", u"USB\\Class_FF&SubClass_FF", u"USB\\Class_FF"};
+    scanner.compatibleIds = UsbClassIds(0xFF, 0xFF, 0xFF);
     scanner.deviceDesc = spec.manufacturer + u" " + spec.model + u" Scanner";
-    composite.children.push_back(std::move(scanner));
-    return composite;
+    device.children.push_back(std::move(scanner));
+    return device;
 }
 
 DeviceSpec MakeUsbKeyboard(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort) {
     const std::u16string ids = VidPid(vendorId, productId);
-    DeviceSpec device;
-    device.instanceId = u"USB\\" + ids + u"\\" + Instance(u"", hubPrefix, hubPort);
-    device.hardwareIds = {u"USB\\" + ids + u"&REV_0110", u"USB\\" + ids};
-    device.compatibleIds = {u"USB\\Class_03&SubClass_01&Prot_01", u"USB\\Class_03&SubClass_01", u"USB\\Class_03"};
+    DeviceSpec device = UsbDeviceOnHub(ids, u"0110", u"", hubPrefix, hubPort);
+    device.compatibleIds = UsbClassIds(0x03, 0x01, 0x01);
     device.deviceDesc = u"USB Input Device";
-    device.locationInformation = Format("Port_#%04u.Hub_#%04u", hubPort, 1);
-    device.parentIdPrefix = PrefixFor(device.instanceId, 6);
     device.inboxDriver = Inbox(kHidClass, u"HIDClass", u"USB Input Device", u"(Standard system devices)",
                                u"input.inf", u"HID_Inst.NT", u"USB\\Class_03&SubClass_01", u"HidUsb");
     DeviceSpec keyboard;
@@ -194,14 +206,9 @@ DeviceSpec MakeUsbKeyboard(WORD vendorId, WORD productId, std::u16string_view hu
 }
 
 DeviceSpec MakeUsbHub(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort) {
-    const std::u16string ids = VidPid(vendorId, productId);
-    DeviceSpec hub;
-    hub.instanceId = u"USB\\" + ids + u"\\" + Instance(u"", hubPrefix, hubPort);
-    hub.hardwareIds = {u"USB\\" + ids + u"&REV_8537", u"USB\\" + ids};
-    hub.compatibleIds = {u"USB\\Class_09&SubClass_00&Prot_02", u"USB\\Class_09&SubClass_00", u"USB\\Class_09"};
+    DeviceSpec hub = UsbDeviceOnHub(VidPid(vendorId, productId), u"8537", u"", hubPrefix, hubPort);
+    hub.compatibleIds = UsbClassIds(0x09, 0x00, 0x02);
     hub.deviceDesc = u"Generic USB Hub";
-    hub.locationInformation = Format("Port_#%04u.Hub_#%04u", hubPort, 1);
-    hub.parentIdPrefix = PrefixFor(hub.instanceId, 6);
     hub.inboxDriver = Inbox(kUsbClass, u"USB", u"Generic USB Hub", u"(Generic USB Hub)", u"usbhub3.inf",
                             u"Generic.Install.NT", u"USB\\Class_09", u"USBHUB3");
     return hub;
