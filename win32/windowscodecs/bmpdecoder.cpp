@@ -195,11 +195,7 @@ DecodeResult DecodeDibAt(const BYTE* dib, size_t size, std::optional<uint64_t> b
             out[x] = argb;
         }
     }
-    image.format = ImageFormat::Bmp;
-    image.width = frame.width;
-    image.height = frame.height;
-    image.frames.push_back(std::move(frame));
-    return DecodeResult::Ok;
+    return StillImage(ImageFormat::Bmp, std::move(frame), image);
 }
 
 }  // namespace

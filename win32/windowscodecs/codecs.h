@@ -73,6 +73,10 @@ std::vector<uint32_t> CutRegion(const uint32_t* pixels, LONG sourceWidth, LONG s
 BOOL DrawPixels(HDC dc, LONG x, LONG y, LONG width, LONG height, const uint32_t* pixels, LONG pixelsWidth,
                 LONG pixelsHeight);
 
+// A still picture decoded (decode.cpp): the image holds the one frame, at
+// the frame's size, in the format given; answers Ok.
+DecodeResult StillImage(ImageFormat format, Frame&& frame, DecodedImage& image);
+
 // Decoders of one format each (Decode picks one).
 DecodeResult DecodeBmp(const BYTE* data, size_t size, DecodedImage& image);
 DecodeResult DecodePng(const BYTE* data, size_t size, DecodedImage& image);

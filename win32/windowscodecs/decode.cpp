@@ -1,6 +1,7 @@
 // Finding an image's format from its first bytes and handing the data to
 // that format's decoder.
 #include <cstring>
+#include <utility>
 
 #include "windowscodecs/codecs.h"
 
@@ -29,6 +30,14 @@ DecodeResult Decode(const BYTE* data, size_t size, DecodedImage& image) {
     }
     if (result != DecodeResult::Ok) image = DecodedImage{};
     return result;
+}
+
+DecodeResult StillImage(ImageFormat format, Frame&& frame, DecodedImage& image) {
+    image.format = format;
+    image.width = frame.width;
+    image.height = frame.height;
+    image.frames.push_back(std::move(frame));
+    return DecodeResult::Ok;
 }
 
 }  // namespace w32::codecs

@@ -80,11 +80,7 @@ DecodeResult DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image) {
     jpeg_destroy_decompress(&info);
     if (errors.cutShort) return DecodeResult::Malformed;
     for (uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
-    image.format = ImageFormat::Jpeg;
-    image.width = frame.width;
-    image.height = frame.height;
-    image.frames.push_back(std::move(frame));
-    return DecodeResult::Ok;
+    return StillImage(ImageFormat::Jpeg, std::move(frame), image);
 }
 
 }  // namespace w32::codecs

@@ -33,11 +33,7 @@ DecodeResult DecodePng(const BYTE* data, size_t size, DecodedImage& image) {
         return DecodeResult::Malformed;
     }
     png_image_free(&png);
-    image.format = ImageFormat::Png;
-    image.width = frame.width;
-    image.height = frame.height;
-    image.frames.push_back(std::move(frame));
-    return DecodeResult::Ok;
+    return StillImage(ImageFormat::Png, std::move(frame), image);
 }
 
 }  // namespace w32::codecs
