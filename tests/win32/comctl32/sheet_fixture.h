@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/machine_fixture.h"
+#include "support/owner_window.h"
 #include "win32/comctl32/pages_res.h"
 
 namespace tam::test {
@@ -46,13 +47,7 @@ protected:
         InitHook() = nullptr;
         Script().clear();
         RefuseCreate().clear();
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = OwnerProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = u"SheetOwner";
-        RegisterClassW(&wc);
-        owner_ = CreateWindowExW(0, u"SheetOwner", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        owner_ = MakeOwnerWindow(u"SheetOwner", OwnerProc, u"Owner", 640, 480);
         ASSERT_NE(owner_, nullptr);
     }
 

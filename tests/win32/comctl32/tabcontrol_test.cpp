@@ -11,6 +11,7 @@
 
 #include "comctl32/commoncontrols.h"
 #include "support/machine_fixture.h"
+#include "support/owner_window.h"
 
 namespace tam::test {
 namespace {
@@ -38,13 +39,7 @@ protected:
         refuseChange = false;
         INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_BAR_CLASSES};
         ASSERT_TRUE(InitCommonControlsEx(&icc));
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = TabParentProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = u"TabParent";
-        RegisterClassW(&wc);
-        parent_ = CreateWindowExW(0, u"TabParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        parent_ = MakeOwnerWindow(u"TabParent", TabParentProc, u"", 400, 300);
         tab_ = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE, 10, 10, 300, 200, parent_,
                                reinterpret_cast<HMENU>(42), nullptr, nullptr);
         ASSERT_NE(tab_, nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/machine_fixture.h"
+#include "support/owner_window.h"
 #include "user32/scripteduser.h"
 
 namespace tam::test {
@@ -28,13 +29,7 @@ protected:
         }
         ASSERT_TRUE(SetFileAttributesW(u"C:\\Work\\hidden.txt", FILE_ATTRIBUTE_HIDDEN));
         ASSERT_TRUE(SetCurrentDirectoryW(u"C:\\"));
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = OwnerProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = u"DialogOwner";
-        RegisterClassW(&wc);
-        owner_ = CreateWindowExW(0, u"DialogOwner", u"Application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        owner_ = MakeOwnerWindow(u"DialogOwner", OwnerProc, u"Application", 800, 600);
         ASSERT_NE(owner_, nullptr);
         user_ = std::make_unique<w32::ScriptedUser>([](const std::string& failure) { ADD_FAILURE() << failure; });
     }

@@ -14,6 +14,7 @@
 
 #include "machine/debuglog.h"
 #include "spooler_fixture.h"
+#include "support/owner_window.h"
 #include "user32/capture.h"
 #include "win32/winspool/modules/sheetui_res.h"
 
@@ -52,13 +53,7 @@ protected:
     void SetUp() override {
         SpoolerTest::SetUp();
         Script().clear();
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = OwnerProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = u"SheetCaller";
-        RegisterClassW(&wc);
-        owner_ = CreateWindowExW(0, u"SheetCaller", u"Application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        owner_ = MakeOwnerWindow(u"SheetCaller", OwnerProc, u"Application", 800, 600);
         ASSERT_NE(owner_, nullptr);
     }
     void TearDown() override {
