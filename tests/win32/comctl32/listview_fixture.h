@@ -189,6 +189,18 @@ private:
         return current;
     }
 
+    // Writes down the item fields NMLISTVIEW and NMITEMACTIVATE both carry.
+    template <class Notify>
+    static void NoteItem(Heard& h, const Notify& nm) {
+        h.item = nm.iItem;
+        h.subItem = nm.iSubItem;
+        h.newState = nm.uNewState;
+        h.oldState = nm.uOldState;
+        h.changed = nm.uChanged;
+        h.point = nm.ptAction;
+        h.param = nm.lParam;
+    }
+
     static LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         ListViewTest* test = Current();
         if (message != WM_NOTIFY || !test) return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -207,13 +219,7 @@ private:
             case LVN_DELETEALLITEMS:
             case LVN_COLUMNCLICK: {
                 auto nm = reinterpret_cast<NMLISTVIEW*>(lParam);
-                h.item = nm->iItem;
-                h.subItem = nm->iSubItem;
-                h.newState = nm->uNewState;
-                h.oldState = nm->uOldState;
-                h.changed = nm->uChanged;
-                h.point = nm->ptAction;
-                h.param = nm->lParam;
+                NoteItem(h, *nm);
                 if (hdr->code == LVN_ITEMCHANGING && test->changing) answer = test->changing(*nm);
                 break;
             }
@@ -222,13 +228,7 @@ private:
             case NM_RCLICK:
             case LVN_ITEMACTIVATE: {
                 auto nm = reinterpret_cast<NMITEMACTIVATE*>(lParam);
-                h.item = nm->iItem;
-                h.subItem = nm->iSubItem;
-                h.newState = nm->uNewState;
-                h.oldState = nm->uOldState;
-                h.changed = nm->uChanged;
-                h.point = nm->ptAction;
-                h.param = nm->lParam;
+                NoteItem(h, *nm);
                 h.keyFlags = nm->uKeyFlags;
                 break;
             }
