@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -97,35 +98,31 @@ TEST_F(Services, PendingStatesMoveOnTheMachineClock) {
     EXPECT_EQ(status.dwCheckPoint, 1u);
     EXPECT_EQ(status.dwWaitHint, 3000u);
     EXPECT_EQ(status.dwControlsAccepted, 0u);
+    // Each step: the clock moves on, then the service reports this status.
     struct Step {
         DWORD advance;
         DWORD state, checkPoint, waitHint;
     };
-    const Step stopping[] = {{499, SERVICE_STOP_PENDING, 1, 3000},
-                             {1, SERVICE_STOP_PENDING, 2, 3000},
-                             {999, SERVICE_STOP_PENDING, 3, 3000},
-                             {1, SERVICE_STOPPED, 0, 0}};
-    for (const Step& step : stopping) {
-        Advance(step.advance);
-        const SERVICE_STATUS_PROCESS now = Status(still);
-        EXPECT_EQ(now.dwCurrentState, step.state);
-        EXPECT_EQ(now.dwCheckPoint, step.checkPoint);
-        EXPECT_EQ(now.dwWaitHint, step.waitHint);
-    }
+    const auto expectSteps = [&](std::initializer_list<Step> steps) {
+        for (const Step& step : steps) {
+            Advance(step.advance);
+            const SERVICE_STATUS_PROCESS now = Status(still);
+            EXPECT_EQ(now.dwCurrentState, step.state);
+            EXPECT_EQ(now.dwCheckPoint, step.checkPoint);
+            EXPECT_EQ(now.dwWaitHint, step.waitHint);
+        }
+    };
+    expectSteps({{499, SERVICE_STOP_PENDING, 1, 3000},
+                 {1, SERVICE_STOP_PENDING, 2, 3000},
+                 {999, SERVICE_STOP_PENDING, 3, 3000},
+                 {1, SERVICE_STOPPED, 0, 0}});
     EXPECT_EQ(Status(still).dwProcessId, 0u);
     EXPECT_EQ(Status(still).dwWin32ExitCode, 0u);
 
     ASSERT_TRUE(StartServiceW(still, 0, nullptr));
-    const Step starting[] = {{0, SERVICE_START_PENDING, 1, 3000},
-                             {1500, SERVICE_START_PENDING, 4, 3000},
-                             {500, SERVICE_RUNNING, 0, 0}};
-    for (const Step& step : starting) {
-        Advance(step.advance);
-        const SERVICE_STATUS_PROCESS now = Status(still);
-        EXPECT_EQ(now.dwCurrentState, step.state);
-        EXPECT_EQ(now.dwCheckPoint, step.checkPoint);
-        EXPECT_EQ(now.dwWaitHint, step.waitHint);
-    }
+    expectSteps({{0, SERVICE_START_PENDING, 1, 3000},
+                 {1500, SERVICE_START_PENDING, 4, 3000},
+                 {500, SERVICE_RUNNING, 0, 0}});
     EXPECT_EQ(Status(still).dwControlsAccepted, DWORD(SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN));
 }
 
