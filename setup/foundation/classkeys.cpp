@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "setup/foundation/registryops.h"
+#include "setup/foundation/subkeys.h"
 #include "setup/foundation/setupconfig.h"
 
 #include <vector>
@@ -12,19 +13,6 @@ namespace {
 constexpr WCHAR kPrinterClass[] = u"System\\CurrentControlSet\\Control\\Class\\{4D36E979-E325-11CE-BFC1-08002BE10318}";
 // DeletePrinterClassKeys lists at most this many sub-keys.
 constexpr size_t kMaxListed = 256;
-
-std::vector<CString> SubkeyNames(HKEY key) {
-    std::vector<CString> names;
-    WCHAR name[260];
-    for (DWORD index = 0;; ++index) {
-        DWORD length = 260;
-        const LSTATUS status = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) break;
-        if (status == ERROR_SUCCESS) names.emplace_back(name);
-        else if (status != ERROR_MORE_DATA) break;
-    }
-    return names;
-}
 
 // The key's DriverDesc when it is a text of at most `limit` characters.
 bool ReadDriverDesc(const CString& path, size_t limit, CString& description) {
@@ -48,7 +36,7 @@ int DeletePrinterClassKeys() {
     GetXmlChildValues(u"/SERTUP_INFO/MODEL/Model_Info", "type", models);
     HKEY classKey = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPrinterClass, 0, KEY_READ, &classKey) != ERROR_SUCCESS) return 3;
-    const std::vector<CString> names = SubkeyNames(classKey);
+    const std::vector<CString> names = foundation::SubkeyNames(classKey);
     RegCloseKey(classKey);
 
     std::vector<CString> listed;
@@ -73,7 +61,7 @@ void DeleteScannerClassKeys(const CString& classKeyPath, LPCWSTR modelKey) {
     if (!description[0]) return;
     HKEY classKey = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, classKeyPath, 0, KEY_ALL_ACCESS, &classKey) != ERROR_SUCCESS) return;
-    const std::vector<CString> names = SubkeyNames(classKey);
+    const std::vector<CString> names = foundation::SubkeyNames(classKey);
     RegCloseKey(classKey);
     for (const CString& name : names) DeleteKeyIfDriverDesc(classKeyPath + u"\\" + name, description);
 }

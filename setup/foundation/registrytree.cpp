@@ -5,23 +5,11 @@
 #include <windows.h>
 
 #include "setup/foundation/registryops.h"
+#include "setup/foundation/subkeys.h"
 
 #include <vector>
 
 namespace {
-
-std::vector<CString> SubkeyNames(HKEY key) {
-    std::vector<CString> names;
-    WCHAR name[256];
-    for (DWORD index = 0;; ++index) {
-        DWORD length = 256;
-        const LSTATUS status = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) break;
-        if (status == ERROR_SUCCESS) names.emplace_back(name);
-        else if (status != ERROR_MORE_DATA) break;
-    }
-    return names;
-}
 
 bool DeleteTree(HKEY root, const CString& path, int depth) {
     if (RegDeleteKeyW(root, path) == ERROR_SUCCESS) return true;
@@ -29,7 +17,7 @@ bool DeleteTree(HKEY root, const CString& path, int depth) {
     const LSTATUS opened = RegOpenKeyExW(root, path, 0, KEY_READ, &key);
     if (opened == ERROR_FILE_NOT_FOUND) return true;
     if (opened != ERROR_SUCCESS) return false;
-    const std::vector<CString> names = SubkeyNames(key);
+    const std::vector<CString> names = foundation::SubkeyNames(key);
     RegCloseKey(key);
     // The registry nests at most 512 levels; a deeper walk means a loop.
     if (depth > 512) return false;
@@ -53,7 +41,7 @@ void DeleteRegistryTree(HKEY, LPCWSTR keyPath) {
     if (!keyPath || !*keyPath) return;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-    const std::vector<CString> names = SubkeyNames(key);
+    const std::vector<CString> names = foundation::SubkeyNames(key);
     RegCloseKey(key);
     CString path(keyPath);
     path.TrimRight(u'\\');
