@@ -67,30 +67,29 @@ Status ReadStreamData(IStream* stream, std::vector<BYTE>& data) {
     }
 }
 
-Status MakeImageFromFile(const WCHAR* filename, ImageObject*& image) {
+// An image of all the bytes `read` gets from the source (a file name or a
+// stream): GdiplusNotInitialized before GdiplusStartup, InvalidParameter
+// for no source, OutOfMemory when the bytes cannot be held.
+template <class Source>
+Status MakeImageFrom(Source source, Status (*read)(Source, std::vector<BYTE>&), ImageObject*& image) {
     image = nullptr;
     if (!Started()) return GdiplusNotInitialized;
-    if (!filename) return InvalidParameter;
+    if (!source) return InvalidParameter;
     try {
         std::vector<BYTE> data;
-        if (Status status = ReadFileData(filename, data); status != Ok) return status;
+        if (Status status = read(source, data); status != Ok) return status;
         return MakeImage(data.data(), data.size(), image);
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
     }
 }
 
+Status MakeImageFromFile(const WCHAR* filename, ImageObject*& image) {
+    return MakeImageFrom(filename, ReadFileData, image);
+}
+
 Status MakeImageFromStream(IStream* stream, ImageObject*& image) {
-    image = nullptr;
-    if (!Started()) return GdiplusNotInitialized;
-    if (!stream) return InvalidParameter;
-    try {
-        std::vector<BYTE> data;
-        if (Status status = ReadStreamData(stream, data); status != Ok) return status;
-        return MakeImage(data.data(), data.size(), image);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory;
-    }
+    return MakeImageFrom(stream, ReadStreamData, image);
 }
 
 }  // namespace
