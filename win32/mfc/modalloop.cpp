@@ -9,23 +9,8 @@
 // Under a scripted user the loop tells it when the window is up and when
 // the loop waits, as the dialog manager's own modal loop does: a window
 // nobody answers is ended with -1 and the last error ERROR_CANCELLED.
-#include <string>
-
 #include "mfc/afxstate.h"
 #include "user32/scripteduser.h"
-
-namespace {
-
-void LogUnanswered(HWND window) {
-    WCHAR title[128] = {};
-    GetWindowTextW(window, title, 128);
-    std::string line = "modal dialog \"";
-    for (const WCHAR* p = title; *p; ++p) line.push_back(*p < 0x80 ? char(*p) : '?');
-    line += "\" had no answer and ended with -1\n";
-    OutputDebugStringA(line.c_str());
-}
-
-}  // namespace
 
 BOOL CWnd::ContinueModal() { return (m_nFlags & WF_CONTINUEMODAL) != 0; }
 
@@ -73,7 +58,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
             continue;
         }
         if (!w32::ModalLoopIdle(self)) {
-            LogUnanswered(self);
+            w32::LogUnansweredDialog(self);
             lastError = ERROR_CANCELLED;
             m_nModalResult = -1;
             break;

@@ -10,8 +10,6 @@
 // owner before the loop destroys the dialog; the loop answers EndDialog's
 // value. A WM_QUIT ends the loop too (with 0), and is posted again for the
 // loop outside. EndDialog on a modeless dialog only hides it.
-#include <string>
-
 #include "user32/dialog.h"
 #include "user32/dlgtemplate.h"
 #include "user32/scripteduser.h"
@@ -19,15 +17,6 @@
 namespace w32 {
 
 namespace {
-
-void LogUnanswered(HWND dialog) {
-    WCHAR title[128] = {};
-    GetWindowTextW(dialog, title, 128);
-    std::string line = "modal dialog \"";
-    for (const WCHAR* p = title; *p; ++p) line.push_back(*p < 0x80 ? char(*p) : '?');
-    line += "\" had no answer and ended with -1\n";
-    OutputDebugStringA(line.c_str());
-}
 
 INT_PTR RunModal(HWND dialog, HWND owner) {
     auto info = FindDialogInfo(dialog);
@@ -55,7 +44,7 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
             }
             if (info->ended || !IsWindow(dialog)) break;
             if (!ModalLoopIdle(dialog)) {
-                LogUnanswered(dialog);
+                LogUnansweredDialog(dialog);
                 info->result = -1;
                 lastError = ERROR_CANCELLED;
                 break;

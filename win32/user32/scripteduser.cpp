@@ -759,6 +759,15 @@ bool ModalLoopIdle(HWND dialog) {
     return user ? user->Idle(dialog) : true;
 }
 
+void LogUnansweredDialog(HWND dialog) {
+    WCHAR title[128] = {};
+    GetWindowTextW(dialog, title, 128);
+    std::string line = "modal dialog \"";
+    for (const WCHAR* p = title; *p; ++p) line.push_back(*p < 0x80 ? char(*p) : '?');
+    line += "\" had no answer and ended with -1\n";
+    OutputDebugStringA(line.c_str());
+}
+
 void NoteDialogTemplate(HWND dialog, LPCWSTR templateName) {
     if (!IS_INTRESOURCE(templateName) || !ScriptedUser::Active()) return;
     std::lock_guard lock(TemplateLock());

@@ -45,6 +45,9 @@ namespace w32 {
 
 void ModalDialogStarted(HWND dialog);
 bool ModalLoopIdle(HWND dialog);
+// The debug-log line of a modal loop that ends a dialog nobody answered:
+// the dialog's title, and that it ended with -1.
+void LogUnansweredDialog(HWND dialog);
 // The dialog manager made a modal dialog from the template of this name
 // (an integer resource id, or a string).
 void NoteDialogTemplate(HWND dialog, LPCWSTR templateName);
