@@ -36,7 +36,10 @@ int CellAt(HWND hwnd, const Grid& g, POINT at) {
     return -1;
 }
 
-void Paint(HWND hwnd, const Grid& g, HDC dc) {
+void Paint(HWND hwnd, HDC dc) {
+    Grid* state = ControlRecord<Grid>(hwnd);
+    if (!state) return;
+    const Grid& g = *state;
     RECT client{};
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -114,15 +117,9 @@ LRESULT OnMessage(HWND hwnd, Grid& g, UINT message, WPARAM wParam, LPARAM lParam
             g.focused = message == WM_SETFOCUS;
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, g, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            Paint(hwnd, g, reinterpret_cast<HDC>(wParam));
+            PaintControl(hwnd, wParam, Paint);
             return 0;
         case WM_ERASEBKGND:
             return TRUE;

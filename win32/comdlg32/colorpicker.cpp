@@ -54,7 +54,10 @@ void MakePicture(HWND hwnd, Picker& p, int width, int height) {
     }
 }
 
-void Paint(HWND hwnd, Picker& p, HDC dc) {
+void Paint(HWND hwnd, HDC dc) {
+    Picker* state = ControlRecord<Picker>(hwnd);
+    if (!state) return;
+    Picker& p = *state;
     RECT client{};
     GetClientRect(hwnd, &client);
     if (client.right <= 0 || client.bottom <= 0) return;
@@ -117,15 +120,9 @@ LRESULT OnMessage(HWND hwnd, Picker& p, UINT message, WPARAM wParam, LPARAM lPar
             if (p.dragging && GetCapture() == hwnd) ReleaseCapture();
             p.dragging = false;
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, p, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            Paint(hwnd, p, reinterpret_cast<HDC>(wParam));
+            PaintControl(hwnd, wParam, Paint);
             return 0;
         case WM_ERASEBKGND:
             return TRUE;
