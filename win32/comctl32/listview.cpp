@@ -118,6 +118,7 @@ DisplayInfo AskParent(ListViewState& lv, int item, int subItem, UINT mask) {
     info.item.cchTextMax = kDispInfoChars;
     info.item.lParam = lv.items[size_t(item)].param;
     info.item.state = lv.items[size_t(item)].state;
+    const unsigned id = lv.items[size_t(item)].id;
     SendListNotify(lv, LVN_GETDISPINFOW, info.hdr);
     if ((mask & LVIF_TEXT) && info.item.pszText && !IsCallback(info.item.pszText)) {
         // The parent may point to a string of its own instead of filling
@@ -128,9 +129,11 @@ DisplayInfo AskParent(ListViewState& lv, int item, int subItem, UINT mask) {
         out.text.assign(info.item.pszText, n);
     }
     out.image = info.item.iImage;
-    // LVIF_DI_SETITEM: the control keeps what the parent gave.
-    if ((info.item.mask & LVIF_DI_SETITEM) && ListViewAlive(lv) && ValidItem(lv, item)) {
-        ListViewItem& it = lv.items[size_t(item)];
+    // LVIF_DI_SETITEM: the control keeps what the parent gave, on the item
+    // asked about wherever it is now.
+    const int now = ListViewAlive(lv) ? ItemIndexOf(lv, id, item) : -1;
+    if ((info.item.mask & LVIF_DI_SETITEM) && now >= 0) {
+        ListViewItem& it = lv.items[size_t(now)];
         FitSlots(it, subItem);
         if (mask & LVIF_TEXT) {
             it.texts[size_t(subItem)] = out.text;
@@ -169,6 +172,9 @@ LRESULT InsertItem(ListViewState& lv, const LVITEMW* record) {
     if (record->mask & LVIF_PARAM) item.param = record->lParam;
     if (record->mask & LVIF_INDENT) item.indent = IndentOf(record->iIndent);
     if (record->mask & LVIF_STATE) item.state = record->state & record->stateMask;
+    item.id = lv.nextItemId++;
+    if (lv.nextItemId == 0) lv.nextItemId = 1;  // 0 names no item
+    const unsigned id = item.id;
     const int index = InsertPosition(lv, record->iItem, item.texts[0]);
     // The new item takes the focus or the only selection from the others.
     for (ListViewItem& other : lv.items) {
@@ -189,9 +195,8 @@ LRESULT InsertItem(ListViewState& lv, const LVITEMW* record) {
     told.iItem = index;
     told.lParam = param;
     SendListNotify(lv, LVN_INSERTITEM, told.hdr);
-    if (needsCheckBox && ListViewAlive(lv)) {
-        ApplyStates(lv, {{index, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK}});
-    }
+    const int now = ListViewAlive(lv) ? ItemIndexOf(lv, id, index) : -1;
+    if (needsCheckBox && now >= 0) ApplyStates(lv, {{now, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK}});
     return index;
 }
 
@@ -212,6 +217,8 @@ LRESULT SetItem(ListViewState& lv, const LVITEMW* record) {
         Redraw(lv);
         return TRUE;
     }
+    const unsigned id = item.id;
+    int now = index;
     UINT changed = 0;
     if ((record->mask & LVIF_TEXT) && (text != item.texts[0] || callback != item.textCallbacks[0])) changed |= LVIF_TEXT;
     if ((record->mask & LVIF_IMAGE) && record->iImage != item.images[0]) changed |= LVIF_IMAGE;
@@ -223,38 +230,47 @@ LRESULT SetItem(ListViewState& lv, const LVITEMW* record) {
         told.uChanged = changed;
         told.lParam = item.param;
         if (SendListNotify(lv, LVN_ITEMCHANGING, told.hdr)) return FALSE;
-        if (!ListViewAlive(lv) || !ValidItem(lv, index)) return FALSE;
-        ListViewItem& now = lv.items[size_t(index)];
+        now = ListViewAlive(lv) ? ItemIndexOf(lv, id, index) : -1;
+        if (now < 0) return FALSE;
+        ListViewItem& it = lv.items[size_t(now)];
         if (changed & LVIF_TEXT) {
-            now.texts[0] = text;
-            now.textCallbacks[0] = callback;
+            it.texts[0] = text;
+            it.textCallbacks[0] = callback;
         }
-        if (changed & LVIF_IMAGE) now.images[0] = record->iImage;
-        if (changed & LVIF_PARAM) now.param = record->lParam;
-        if (changed & LVIF_INDENT) now.indent = IndentOf(record->iIndent);
+        if (changed & LVIF_IMAGE) it.images[0] = record->iImage;
+        if (changed & LVIF_PARAM) it.param = record->lParam;
+        if (changed & LVIF_INDENT) it.indent = IndentOf(record->iIndent);
         Redraw(lv);
-        told.lParam = now.param;
+        told.iItem = now;
+        told.lParam = it.param;
         SendListNotify(lv, LVN_ITEMCHANGED, told.hdr);
         if (!ListViewAlive(lv)) return FALSE;
     }
     if (record->mask & LVIF_STATE) {
-        if (!ValidItem(lv, index)) return FALSE;
-        return SetItemState(lv, index, record->state, record->stateMask) ? TRUE : FALSE;
+        now = ItemIndexOf(lv, id, now);
+        if (now < 0) return FALSE;
+        return SetItemState(lv, now, record->state, record->stateMask) ? TRUE : FALSE;
     }
     return TRUE;
 }
 
 LRESULT GetItem(ListViewState& lv, LVITEMW* record) {
     if (!record || !ValidItem(lv, record->iItem) || !ValidSubItem(lv, record->iSubItem)) return FALSE;
-    const int index = record->iItem, subItem = record->iSubItem;
+    const int subItem = record->iSubItem;
+    const unsigned id = lv.items[size_t(record->iItem)].id;
+    // Asking the parent may delete or move the item: the rest is read from
+    // the item asked about, wherever it is now.
+    int index = record->iItem;
     if (record->mask & LVIF_TEXT) {
         const std::u16string text = ShownText(lv, index, subItem);
         CopyOut(text, record->pszText, record->cchTextMax);
-        if (!ListViewAlive(lv) || !ValidItem(lv, index)) return FALSE;
+        index = ListViewAlive(lv) ? ItemIndexOf(lv, id, index) : -1;
+        if (index < 0) return FALSE;
     }
     if (record->mask & LVIF_IMAGE) {
         record->iImage = ShownImage(lv, index, subItem);
-        if (!ListViewAlive(lv) || !ValidItem(lv, index)) return FALSE;
+        index = ListViewAlive(lv) ? ItemIndexOf(lv, id, index) : -1;
+        if (index < 0) return FALSE;
     }
     const ListViewItem& item = lv.items[size_t(index)];
     if (record->mask & LVIF_PARAM) record->lParam = item.param;
@@ -274,8 +290,11 @@ LRESULT DeleteItem(ListViewState& lv, int index) {
     NMLISTVIEW told{};
     told.iItem = index;
     told.lParam = lv.items[size_t(index)].param;
+    const unsigned id = lv.items[size_t(index)].id;
     SendListNotify(lv, LVN_DELETEITEM, told.hdr);
-    if (!ListViewAlive(lv) || !ValidItem(lv, index)) return FALSE;
+    // The parent may have deleted the item itself, or others before it.
+    index = ListViewAlive(lv) ? ItemIndexOf(lv, id, index) : -1;
+    if (index < 0) return FALSE;
     lv.items.erase(lv.items.begin() + index);
     if (lv.selectionMark == index) lv.selectionMark = -1;
     else if (lv.selectionMark > index) --lv.selectionMark;
@@ -629,9 +648,17 @@ void MergeSortKeys(std::vector<std::pair<LPARAM, int>>& keys, LPARAM context, PF
 LRESULT SortItems(ListViewState& lv, LPARAM context, PFNLVCOMPARE compare) {
     if (!compare) return FALSE;
     std::vector<std::pair<LPARAM, int>> keys;
-    for (int i = 0; i < ItemCount(lv); ++i) keys.emplace_back(lv.items[size_t(i)].param, i);
+    std::vector<unsigned> ids;
+    for (int i = 0; i < ItemCount(lv); ++i) {
+        keys.emplace_back(lv.items[size_t(i)].param, i);
+        ids.push_back(lv.items[size_t(i)].id);
+    }
     MergeSortKeys(keys, context, compare);
+    // A comparison function that changed the items leaves no order to apply.
     if (!ListViewAlive(lv) || int(keys.size()) != ItemCount(lv)) return FALSE;
+    for (int i = 0; i < ItemCount(lv); ++i) {
+        if (lv.items[size_t(i)].id != ids[size_t(i)]) return FALSE;
+    }
     std::vector<ListViewItem> sorted;
     sorted.reserve(keys.size());
     int mark = -1;
@@ -659,6 +686,7 @@ LRESULT FindItem(ListViewState& lv, int start, const LVFINDINFOW* find) {
     const int tries = (find->flags & LVFI_WRAP) ? count : count - (start + 1);
     for (int n = 0; n < tries; ++n) {
         const int i = (start + 1 + n) % count;
+        if (!ValidItem(lv, i)) return -1;  // the parent deleted items while asked for a text
         if ((find->flags & LVFI_PARAM) && lv.items[size_t(i)].param != find->lParam) continue;
         if (find->flags & LVFI_STRING) {
             const std::u16string text = ShownText(lv, i, 0);
@@ -905,6 +933,17 @@ int ItemCount(const ListViewState& lv) { return int(lv.items.size()); }
 
 bool ValidItem(const ListViewState& lv, int item) { return item >= 0 && item < ItemCount(lv); }
 
+unsigned ItemIdAt(const ListViewState& lv, int item) { return ValidItem(lv, item) ? lv.items[size_t(item)].id : 0; }
+
+int ItemIndexOf(const ListViewState& lv, unsigned id, int hint) {
+    if (id == 0) return -1;
+    if (ItemIdAt(lv, hint) == id) return hint;
+    for (int i = 0; i < ItemCount(lv); ++i) {
+        if (lv.items[size_t(i)].id == id) return i;
+    }
+    return -1;
+}
+
 int ViewOf(const ListViewState& lv) { return int(lv.style & LVS_TYPEMASK); }
 
 LRESULT SendListNotify(const ListViewState& lv, UINT code, NMHDR& header) {
@@ -928,34 +967,46 @@ int ShownImage(ListViewState& lv, int item, int subItem) {
 }
 
 bool ApplyStates(ListViewState& lv, const std::vector<StateChange>& changes) {
+    // Each notification may run parent code that deletes or inserts items:
+    // every change follows its item by id, never by the index it had.
+    std::vector<unsigned> ids;
+    ids.reserve(changes.size());
+    for (const StateChange& change : changes) ids.push_back(ItemIdAt(lv, change.item));
     bool all = true;
-    for (const StateChange& change : changes) {
+    for (size_t c = 0; c < changes.size(); ++c) {
+        const StateChange& change = changes[c];
         if (!ListViewAlive(lv)) return false;
-        if (!ValidItem(lv, change.item)) {
+        int index = ItemIndexOf(lv, ids[c], change.item);
+        if (index < 0) {
             all = false;
             continue;
         }
-        UINT before = lv.items[size_t(change.item)].state;
+        UINT before = lv.items[size_t(index)].state;
         UINT after = (before & ~change.mask) | (change.state & change.mask);
         if (after == before) continue;
         NMLISTVIEW told{};
-        told.iItem = change.item;
+        told.iItem = index;
         told.uChanged = LVIF_STATE;
         told.uOldState = before;
         told.uNewState = after;
-        told.lParam = lv.items[size_t(change.item)].param;
+        told.lParam = lv.items[size_t(index)].param;
         if (SendListNotify(lv, LVN_ITEMCHANGING, told.hdr)) {
             all = false;
             continue;
         }
-        if (!ListViewAlive(lv) || !ValidItem(lv, change.item)) return false;
-        ListViewItem& item = lv.items[size_t(change.item)];
+        if (!ListViewAlive(lv)) return false;
+        index = ItemIndexOf(lv, ids[c], index);
+        if (index < 0) {
+            all = false;
+            continue;
+        }
+        ListViewItem& item = lv.items[size_t(index)];
         before = item.state;
         after = (before & ~change.mask) | (change.state & change.mask);
         item.state = after;
         Redraw(lv);
         told = NMLISTVIEW{};
-        told.iItem = change.item;
+        told.iItem = index;
         told.uChanged = LVIF_STATE;
         told.uOldState = before;
         told.uNewState = after;
@@ -988,8 +1039,10 @@ bool SetItemState(ListViewState& lv, int index, UINT state, UINT mask) {
         if (losing) changes.push_back({i, 0, losing});
     }
     changes.push_back({index, state, mask});
+    const unsigned id = ItemIdAt(lv, index);
     const bool done = ApplyStates(lv, changes);
-    return done && ValidItem(lv, index) && (lv.items[size_t(index)].state & mask) == (state & mask);
+    const int now = ItemIndexOf(lv, id, index);
+    return done && now >= 0 && (lv.items[size_t(now)].state & mask) == (state & mask);
 }
 
 int FocusedItem(const ListViewState& lv) {

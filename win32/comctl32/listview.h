@@ -20,6 +20,10 @@ struct ListViewItem {
     UINT state = 0;
     LPARAM param = 0;
     int indent = 0;
+    // Which item this is, whatever index it comes to have: the parent may
+    // insert and delete items from any notification, so a caller holding an
+    // index across one finds its item again by this (ItemIndexOf).
+    unsigned id = 0;
 };
 
 struct ListViewColumn {
@@ -53,10 +57,12 @@ struct ListViewState {
     bool hasFocus = false;
     bool redraw = true;
     bool updatingBars = false;
+    unsigned nextItemId = 1;
     // A left click waiting for its button to come up (NM_CLICK).
     struct PendingClick {
         bool waiting = false;
         int item = -1;
+        unsigned itemId = 0;
         int subItem = 0;
         POINT point{};
         UINT keyFlags = 0;
@@ -64,6 +70,7 @@ struct ListViewState {
     } click;
     bool rightClickWaiting = false;
     NMITEMACTIVATE rightClick{};
+    unsigned rightClickItemId = 0;
 };
 
 // The record of a list view, held by the caller while it works, so that a
@@ -77,6 +84,10 @@ bool ListViewAlive(const ListViewState& lv);
 
 int ItemCount(const ListViewState& lv);
 bool ValidItem(const ListViewState& lv, int item);
+// The id of the item at an index (0 for none), and the index where the item
+// of an id is now (looked for at `hint` first), -1 once it was deleted.
+unsigned ItemIdAt(const ListViewState& lv, int item);
+int ItemIndexOf(const ListViewState& lv, unsigned id, int hint);
 // LVS_TYPEMASK of the style.
 int ViewOf(const ListViewState& lv);
 // Sends WM_NOTIFY with the header filled; the parent's answer.
@@ -87,8 +98,10 @@ std::u16string ShownText(ListViewState& lv, int item, int subItem);
 int ShownImage(ListViewState& lv, int item, int subItem);
 // Gives items new states as a person's action or a message does: each item
 // whose state changes hears LVN_ITEMCHANGING (a TRUE answer keeps its
-// state) and LVN_ITEMCHANGED, in the order given. False when a change was
-// refused or the control went away.
+// state) and LVN_ITEMCHANGED, in the order given. The changes name items by
+// their index when the call is made; an item the parent deletes meanwhile
+// is left out, and one that moves is followed. False when a change was
+// refused, an item went away or the control did.
 struct StateChange {
     int item;
     UINT state;  // the bits of `mask` to set or clear

@@ -15,6 +15,10 @@
 // carry an NMITEMACTIVATE with the item and sub-item under the pointer (-1
 // and 0 on no item), the point in client coordinates, the item's lParam
 // and the keys held (LVKF_*); uChanged is 0.
+// The parent may delete items from any of these notifications (and from
+// LVN_GETDISPINFOW while the click is hit-tested): what follows is about
+// the item clicked wherever it has moved, and about no item once it is
+// gone.
 //
 // Right button: an item under the pointer that is not selected becomes the
 // only selection; NM_RCLICK (NM_RDBLCLK) follows as the button comes up.
@@ -109,12 +113,21 @@ bool ClearSelection(ListViewState& lv) {
     return ApplyStates(lv, changes);
 }
 
-// Selection by a click or a key reaching `item`, as the keys held say.
-void Choose(ListViewState& lv, int item, bool ctrl, bool shift, bool toggle) {
-    if (!ValidItem(lv, item)) return;
+// Where the item of `id` is after a notification: -1 when it or the
+// control went away.
+int StillThere(const ListViewState& lv, unsigned id, int hint) {
+    return ListViewAlive(lv) ? ItemIndexOf(lv, id, hint) : -1;
+}
+
+// Selection by a click or a key reaching `item`, as the keys held say. The
+// index where the item is afterwards (the parent may have deleted items
+// meanwhile), -1 when it is gone.
+int Choose(ListViewState& lv, int item, bool ctrl, bool shift, bool toggle) {
+    const unsigned id = ItemIdAt(lv, item);
+    if (!id) return -1;
     if (shift && MultipleSelection(lv)) {
         SelectRange(lv, item);
-        return;
+        return StillThere(lv, id, item);
     }
     if (ctrl) {
         if (toggle) {
@@ -123,7 +136,8 @@ void Choose(ListViewState& lv, int item, bool ctrl, bool shift, bool toggle) {
                 SelectOnly(lv, item);
             } else {
                 FocusOnly(lv, item);
-                if (ListViewAlive(lv)) ApplyStates(lv, {{item, selected ? 0u : UINT(LVIS_SELECTED), LVIS_SELECTED}});
+                const int now = StillThere(lv, id, item);
+                if (now >= 0) ApplyStates(lv, {{now, selected ? 0u : UINT(LVIS_SELECTED), LVIS_SELECTED}});
             }
         } else {
             FocusOnly(lv, item);
@@ -131,7 +145,9 @@ void Choose(ListViewState& lv, int item, bool ctrl, bool shift, bool toggle) {
     } else {
         SelectOnly(lv, item);
     }
-    if (ListViewAlive(lv) && !shift) lv.selectionMark = item;
+    const int now = StillThere(lv, id, item);
+    if (now >= 0 && !shift) lv.selectionMark = now;
+    return now;
 }
 
 bool OnCheckBox(const ListViewState& lv, const LVHITTESTINFO& hit) {
@@ -169,11 +185,15 @@ void OnButtonDown(ListViewState& lv, WPARAM keys, POINT point, bool doubleClick)
     }
     LVHITTESTINFO hit{};
     hit.pt = point;
+    // Hit testing may ask the parent for texts (LVN_GETDISPINFOW), and the
+    // parent may delete items or the control meanwhile.
     HitTest(lv, hit, true);
+    if (!ListViewAlive(lv)) return;
     const int item = hit.iItem;
     // A row hit only in a sub-item's cell, without full-row selection, is
     // no hit on the item.
-    const bool onItem = item >= 0 && (hit.iSubItem == 0 || (lv.exStyle & LVS_EX_FULLROWSELECT));
+    const bool onItem = ValidItem(lv, item) && (hit.iSubItem == 0 || (lv.exStyle & LVS_EX_FULLROWSELECT));
+    const unsigned id = onItem ? ItemIdAt(lv, item) : 0;
     const bool onBox = onItem && OnCheckBox(lv, hit);
     const bool wasSelected = onItem && (lv.items[size_t(item)].state & LVIS_SELECTED);
     const bool ctrl = (keys & MK_CONTROL) != 0, shift = (keys & MK_SHIFT) != 0;
@@ -185,20 +205,24 @@ void OnButtonDown(ListViewState& lv, WPARAM keys, POINT point, bool doubleClick)
         ClearSelection(lv);
     }
     if (!ListViewAlive(lv)) return;
-    const int shownItem = onItem ? item : -1;
-    const int shownSubItem = onItem ? hit.iSubItem : 0;
+    // The notifications are of the item clicked where it is now; one the
+    // parent deleted meanwhile leaves a click on no item.
+    const int shownItem = onItem ? ItemIndexOf(lv, id, item) : -1;
+    const int shownSubItem = shownItem >= 0 ? hit.iSubItem : 0;
     if (doubleClick) {
         lv.click.waiting = false;
         if (!SendActivate(lv, NM_DBLCLK, shownItem, shownSubItem, point, keyFlags)) return;
-        if (onItem && !onBox) SendActivate(lv, LVN_ITEMACTIVATE, item, shownSubItem, point, keyFlags);
+        const int now = shownItem >= 0 ? ItemIndexOf(lv, id, shownItem) : -1;
+        if (now >= 0 && !onBox) SendActivate(lv, LVN_ITEMACTIVATE, now, shownSubItem, point, keyFlags);
         return;
     }
     lv.click.waiting = true;
     lv.click.item = shownItem;
+    lv.click.itemId = shownItem >= 0 ? id : 0;
     lv.click.subItem = shownSubItem;
     lv.click.point = point;
     lv.click.keyFlags = keyFlags;
-    lv.click.activate = onItem && !onBox &&
+    lv.click.activate = shownItem >= 0 && !onBox &&
                         ((lv.exStyle & LVS_EX_ONECLICKACTIVATE) ||
                          ((lv.exStyle & LVS_EX_TWOCLICKACTIVATE) && wasSelected));
     SetCapture(lv.self);
@@ -210,9 +234,14 @@ void OnButtonUp(ListViewState& lv) {
     lv.click.waiting = false;
     if (GetCapture() == lv.self) ReleaseCapture();
     if (!ListViewAlive(lv)) return;
-    if (!SendActivate(lv, NM_CLICK, click.item, click.subItem, click.point, click.keyFlags)) return;
-    if (click.activate && ValidItem(lv, click.item)) {
-        SendActivate(lv, LVN_ITEMACTIVATE, click.item, click.subItem, click.point, click.keyFlags);
+    // Between the press and now the parent may have deleted or moved the
+    // item: the notifications follow it, and name no item once it is gone.
+    const int item = click.itemId ? ItemIndexOf(lv, click.itemId, click.item) : -1;
+    const int subItem = item >= 0 ? click.subItem : 0;
+    if (!SendActivate(lv, NM_CLICK, item, subItem, click.point, click.keyFlags)) return;
+    const int now = item >= 0 ? ItemIndexOf(lv, click.itemId, item) : -1;
+    if (click.activate && now >= 0) {
+        SendActivate(lv, LVN_ITEMACTIVATE, now, subItem, click.point, click.keyFlags);
     }
 }
 
@@ -224,15 +253,20 @@ void OnRightButtonDown(ListViewState& lv, POINT point, bool doubleClick) {
     LVHITTESTINFO hit{};
     hit.pt = point;
     HitTest(lv, hit, true);
-    const bool onItem = hit.iItem >= 0 && (hit.iSubItem == 0 || (lv.exStyle & LVS_EX_FULLROWSELECT));
-    if (onItem && !(lv.items[size_t(hit.iItem)].state & LVIS_SELECTED)) {
-        SelectOnly(lv, hit.iItem);
+    if (!ListViewAlive(lv)) return;
+    const bool onItem = ValidItem(lv, hit.iItem) && (hit.iSubItem == 0 || (lv.exStyle & LVS_EX_FULLROWSELECT));
+    const unsigned id = onItem ? ItemIdAt(lv, hit.iItem) : 0;
+    int item = onItem ? hit.iItem : -1;
+    if (onItem && !(lv.items[size_t(item)].state & LVIS_SELECTED)) {
+        SelectOnly(lv, item);
         if (!ListViewAlive(lv)) return;
-        lv.selectionMark = hit.iItem;
+        item = ItemIndexOf(lv, id, item);
+        if (item >= 0) lv.selectionMark = item;
     }
     lv.rightClick = NMITEMACTIVATE{};
-    lv.rightClick.iItem = onItem ? hit.iItem : -1;
-    lv.rightClick.iSubItem = onItem ? hit.iSubItem : 0;
+    lv.rightClickItemId = item >= 0 ? id : 0;
+    lv.rightClick.iItem = item;
+    lv.rightClick.iSubItem = item >= 0 ? hit.iSubItem : 0;
     lv.rightClick.ptAction = point;
     lv.rightClick.uKeyFlags = KeyFlags();
     lv.rightClick.hdr.code = doubleClick ? NM_RDBLCLK : NM_RCLICK;
@@ -243,7 +277,8 @@ void OnRightButtonUp(ListViewState& lv) {
     if (!lv.rightClickWaiting) return;
     lv.rightClickWaiting = false;
     const NMITEMACTIVATE click = lv.rightClick;
-    SendActivate(lv, click.hdr.code, click.iItem, click.iSubItem, click.ptAction, click.uKeyFlags);
+    const int item = lv.rightClickItemId ? ItemIndexOf(lv, lv.rightClickItemId, click.iItem) : -1;
+    SendActivate(lv, click.hdr.code, item, item >= 0 ? click.iSubItem : 0, click.ptAction, click.uKeyFlags);
 }
 
 void OnKeyDown(ListViewState& lv, WPARAM key) {
@@ -269,8 +304,10 @@ void OnKeyDown(ListViewState& lv, WPARAM key) {
         } else if (ctrl) {
             Choose(lv, focused, true, false, true);
         } else {
+            const unsigned id = ItemIdAt(lv, focused);
             ApplyStates(lv, {{focused, LVIS_SELECTED, LVIS_SELECTED}});
-            if (ListViewAlive(lv)) lv.selectionMark = focused;
+            const int now = StillThere(lv, id, focused);
+            if (now >= 0) lv.selectionMark = now;
         }
         return;
     }
@@ -296,8 +333,8 @@ void OnKeyDown(ListViewState& lv, WPARAM key) {
         default: return;
     }
     if (target < 0) return;
-    Choose(lv, target, ctrl, shift, false);
-    if (ListViewAlive(lv)) EnsureVisible(lv, target, false);
+    const int now = Choose(lv, target, ctrl, shift, false);
+    if (now >= 0) EnsureVisible(lv, now, false);
 }
 
 void OnChar(ListViewState& lv, WCHAR ch) {
@@ -311,10 +348,12 @@ void OnChar(ListViewState& lv, WCHAR ch) {
         const std::u16string text = ShownText(lv, i, 0);
         if (!ListViewAlive(lv) || i >= ItemCount(lv)) return;
         if (!text.empty() && lstrcmpiW(text.substr(0, 1).c_str(), typed) == 0) {
+            const unsigned id = ItemIdAt(lv, i);
             SelectOnly(lv, i);
-            if (!ListViewAlive(lv)) return;
-            lv.selectionMark = i;
-            EnsureVisible(lv, i, false);
+            const int now = StillThere(lv, id, i);
+            if (now < 0) return;
+            lv.selectionMark = now;
+            EnsureVisible(lv, now, false);
             return;
         }
     }

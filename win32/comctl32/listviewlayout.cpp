@@ -26,6 +26,9 @@
 // names the item and the sub-item there. A point off the items is
 // LVHT_NOWHERE, one outside the client area LVHT_ABOVE, LVHT_BELOW,
 // LVHT_TOLEFT or LVHT_TORIGHT.
+// Outside the report view a label's width is its text's, asked of the
+// parent for a callback text: a parent that changes the items while asked
+// leaves the point on no item (LVHT_NOWHERE).
 //
 // The scroll bars are the window's own, shown while there is more to see
 // than the client area holds (never with LVS_NOSCROLL).
@@ -306,7 +309,13 @@ int HitTest(ListViewState& lv, LVHITTESTINFO& info, bool subItems) {
         return row;
     }
     for (int i = 0; i < ItemCount(lv); ++i) {
+        // An item's label is measured on its text, which the parent may be
+        // asked for; a parent that deletes or inserts items (or destroys the
+        // control) meanwhile leaves the point on nothing known.
+        const unsigned id = ItemIdAt(lv, i);
+        const int count = ItemCount(lv);
         const ItemParts parts = PartsOf(lv, m, i);
+        if (!ListViewAlive(lv) || ItemCount(lv) != count || ItemIdAt(lv, i) != id) break;
         UINT flags = 0;
         if (PtInRect(&parts.state, pt)) flags = LVHT_ONITEMSTATEICON;
         else if (PtInRect(&parts.icon, pt)) flags = LVHT_ONITEMICON;

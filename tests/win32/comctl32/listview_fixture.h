@@ -240,6 +240,7 @@ private:
                 h.item = info->item.iItem;
                 h.subItem = info->item.iSubItem;
                 h.changed = info->item.mask;
+                h.param = info->item.lParam;
                 if (test->dispInfo) test->dispInfo(*info);
                 break;
             }

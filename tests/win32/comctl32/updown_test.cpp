@@ -21,7 +21,7 @@ namespace tam::test {
 namespace {
 
 constexpr int kSpinId = 1020;
-constexpr int kEditId = 1019;
+constexpr int kBuddyEditId = 1019;
 
 std::string Signed(int value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
@@ -75,7 +75,7 @@ protected:
         return spin;
     }
     HWND MakeEdit(LPCWSTR text, RECT rect = RECT{20, 10, 120, 34}) {
-        edit = Control(u"Edit", WS_BORDER | ES_AUTOHSCROLL, kEditId, text, rect);
+        edit = Control(u"Edit", WS_BORDER | ES_AUTOHSCROLL, kBuddyEditId, text, rect);
         EXPECT_TRUE(edit);
         return edit;
     }
@@ -346,8 +346,8 @@ TEST_F(UpDownTest, WithoutSetBuddyIntOnlyTheOwnerStepsTheBuddy) {
     SetPos(7);
     onDelta = [this](NMUPDOWN& change) -> LRESULT {
         BOOL ok = FALSE;
-        const int value = int(GetDlgItemInt(parent, kEditId, &ok, TRUE));
-        SetDlgItemInt(parent, kEditId, UINT(value + (change.iDelta > 0 ? 1 : -1)), TRUE);
+        const int value = int(GetDlgItemInt(parent, kBuddyEditId, &ok, TRUE));
+        SetDlgItemInt(parent, kBuddyEditId, UINT(value + (change.iDelta > 0 ? 1 : -1)), TRUE);
         return 0;
     };
     ASSERT_TRUE(user->PressSpinArrow(spin, true));
