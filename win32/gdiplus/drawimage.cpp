@@ -68,7 +68,7 @@ Status Draw(GpGraphics* graphics, GpImage* image, LONG x, LONG y, LONG width, LO
     const ImageObject* object = AsImage(image);
     try {
         std::vector<uint32_t> pixels =
-            w32::codecs::CutRegion(object->shown.data(), object->decoded.width, object->decoded.height, sx, sy, sw, sh);
+            w32::codecs::CutRegion(object->shown.screen.data(), object->decoded.width, object->decoded.height, sx, sy, sw, sh);
         const float gamma = ImageGamma(attributes);
         if (gamma != 1.0f) ApplyGamma(pixels, gamma);
         const LONG pw = sw < 0 ? -sw : sw, ph = sh < 0 ? -sh : sh;

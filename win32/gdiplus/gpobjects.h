@@ -13,7 +13,8 @@ namespace w32::gdiplus {
 // A decoded image and what its selected frame shows (GpImage and GpBitmap alike).
 struct ImageObject final : GpBitmap {
     codecs::DecodedImage decoded;
-    std::vector<uint32_t> shown;  // width * height
+    // The selected frame: shown.screen holds its width * height pixels.
+    codecs::Composition shown;
 };
 
 struct GraphicsObject final : GpGraphics {

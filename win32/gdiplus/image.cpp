@@ -28,6 +28,6 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipBitmapGetPixel(GpBitmap* bitmap, IN
     if (!bitmap || !color) return InvalidParameter;
     const ImageObject* image = AsImage(bitmap);
     if (x < 0 || y < 0 || x >= image->decoded.width || y >= image->decoded.height) return InvalidParameter;
-    *color = image->shown[size_t(y) * size_t(image->decoded.width) + size_t(x)];
+    *color = image->shown.screen[size_t(y) * size_t(image->decoded.width) + size_t(x)];
     return Ok;
 }

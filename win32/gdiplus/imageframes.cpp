@@ -2,7 +2,9 @@
 // GIF's frames are in time (FrameDimensionTime), one per image in the file;
 // a still picture has one page (FrameDimensionPage). Selecting a frame makes
 // it what the image shows and draws: for a GIF, its images up to that one
-// composed on the logical screen.
+// composed on the logical screen. The image keeps the frame it shows and
+// composes a later one on from it, so that selecting the frames in turn
+// costs each image once; an earlier frame is composed from the first image.
 //
 // A GIF carries PropertyTagFrameDelay (a LONG per frame, hundredths of a
 // second, 0 for a frame without a graphic control extension) and, with a
@@ -81,7 +83,7 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipImageSelectActiveFrame(GpImage* ima
     ImageObject* object = AsImage(image);
     if (*dimensionID != DimensionOf(object) || frameIndex >= object->decoded.frames.size()) return InvalidParameter;
     try {
-        object->shown = w32::codecs::ComposeFrame(object->decoded, frameIndex);
+        w32::codecs::ComposeTo(object->decoded, object->shown, frameIndex);
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
     }

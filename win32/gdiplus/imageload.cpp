@@ -114,7 +114,7 @@ Status w32::gdiplus::MakeImage(const BYTE* data, size_t size, ImageObject*& imag
             delete made;
             return status;
         }
-        made->shown = codecs::ComposeFrame(made->decoded, 0);
+        codecs::ComposeTo(made->decoded, made->shown, 0);
         image = made;
         return Ok;
     } catch (const std::bad_alloc&) {
@@ -174,7 +174,7 @@ GpStatus WINGDIPAPI Gdiplus::DllExports::GdipCreateBitmapFromResource(HINSTANCE 
             delete made;
             return status;
         }
-        made->shown = w32::codecs::ComposeFrame(made->decoded, 0);
+        w32::codecs::ComposeTo(made->decoded, made->shown, 0);
         *bitmap = made;
         return Ok;
     } catch (const std::bad_alloc&) {

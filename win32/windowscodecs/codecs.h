@@ -56,6 +56,25 @@ DecodeResult DecodeDib(const BYTE* data, size_t size, DecodedImage& image);
 // the picture itself.
 std::vector<uint32_t> ComposeFrame(const DecodedImage& image, size_t index);
 
+// A picture composed up to one of its frames and kept, so that a later frame
+// is composed on from it rather than from the first image: walking through
+// an animation then costs each image once.
+struct Composition {
+    size_t index = 0;              // the frame `screen` shows
+    std::vector<uint32_t> screen;  // width * height; empty until composed
+    // What lay under image `index`, when its disposal puts that back.
+    std::vector<uint32_t> saved;
+    // Images drawn into this composition in all, over again from the first
+    // ones included: the work the walks have cost.
+    uint64_t imagesDrawn = 0;
+};
+
+// Makes `composition` show frame `index` (the last one for a larger index),
+// as ComposeFrame does: on from the frame it shows when `index` is not
+// before it, else over again from the first image. Throws std::bad_alloc
+// with the composition as it was.
+void ComposeTo(const DecodedImage& image, Composition& composition, size_t index);
+
 // The pixels of the source rectangle from (x, y), width by height, of a
 // picture of sourceWidth by sourceHeight: a negative width takes the columns
 // from x - 1 leftwards (mirrored), a negative height the rows from y - 1

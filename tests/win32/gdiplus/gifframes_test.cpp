@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "support/gif_builder.h"
+#include "gdiplus/gpobjects.h"
 #include "win32/gdiplus/gdiplus_fixture.h"
 
 using namespace Gdiplus;
@@ -137,6 +138,75 @@ TEST_F(GifFrames, ManyImagesPutBackOverALargeScreenComposeQuickly) {
     EXPECT_EQ(colour.GetValue(), kRed);  // colour 1 + 3999 % 3
     ASSERT_EQ(gif->GetPixel(3998, 7, &colour), Ok);
     EXPECT_EQ(colour.GetValue(), 0u);  // put back: nothing was there
+}
+
+// Twelve small images over a 5x4 screen, each at another place, with every
+// disposal and some transparent pixels, so that each frame depends on what
+// the ones before it left and disposed of.
+std::vector<BYTE> OverlappingAnimation(int frames) {
+    const std::vector<uint32_t> colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    GifBuilder builder(5, 4, colours);
+    for (int k = 0; k < frames; ++k) {
+        std::vector<uint8_t> indices;
+        for (int p = 0; p < 4; ++p) indices.push_back(uint8_t((k + p) % 4));
+        builder.Control(k % 4, 5, k % 2 ? 0 : -1).Image(uint16_t(k % 4), uint16_t(k % 3), 2, 2, indices);
+    }
+    return builder.Trailer().Bytes();
+}
+
+// A frame shows the same pixels however it was reached: by walking forward
+// from the one before, by going back to it from a later one, or selected
+// at once in a new image.
+TEST_F(GifFrames, AFrameIsTheSameHoweverItIsReached) {
+    constexpr UINT kFrames = 12;
+    const std::vector<BYTE> bytes = OverlappingAnimation(kFrames);
+    std::vector<std::vector<DWORD>> direct;
+    for (UINT k = 0; k < kFrames; ++k) {
+        auto fresh = BitmapOf(bytes);
+        ASSERT_EQ(fresh->GetLastStatus(), Ok);
+        ASSERT_EQ(fresh->SelectActiveFrame(&FrameDimensionTime, k), Ok);
+        direct.push_back(PixelsOf(*fresh));
+        if (k > 0) EXPECT_NE(direct[k], direct[k - 1]) << k;  // each frame shows something new
+    }
+    auto gif = BitmapOf(bytes);
+    ASSERT_EQ(gif->GetFrameCount(&FrameDimensionTime), kFrames);
+    for (UINT k = 0; k < kFrames; ++k) {
+        ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, k), Ok);
+        EXPECT_EQ(PixelsOf(*gif), direct[k]) << "walking to " << k;
+    }
+    // Back, the same again, forward by several, forward by one, to the first.
+    for (UINT k : {3u, 3u, 9u, 10u, 2u, 11u, 0u, 7u}) {
+        ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, k), Ok);
+        EXPECT_EQ(PixelsOf(*gif), direct[k]) << "jumping to " << k;
+    }
+    // A refused selection leaves the frame shown and where the next walk starts.
+    EXPECT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, kFrames), InvalidParameter);
+    EXPECT_EQ(PixelsOf(*gif), direct[7]);
+    ASSERT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 8), Ok);
+    EXPECT_EQ(PixelsOf(*gif), direct[8]);
+}
+
+// Selecting the frames of an animation in turn draws each image once; going
+// back composes over again from the first image.
+TEST_F(GifFrames, SelectingFramesInTurnDrawsEachImageOnce) {
+    constexpr UINT kFrames = 500;
+    const std::vector<BYTE> bytes = OverlappingAnimation(kFrames);
+    IStream* stream = StreamOver(bytes);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(DllExports::GdipCreateBitmapFromStream(stream, &bitmap), Ok);
+    stream->Release();
+    const w32::codecs::Composition& shown = w32::gdiplus::AsImage(bitmap)->shown;
+    EXPECT_EQ(shown.imagesDrawn, 1u);  // the first frame, shown at once
+    for (UINT k = 1; k < kFrames; ++k) ASSERT_EQ(DllExports::GdipImageSelectActiveFrame(bitmap, &FrameDimensionTime, k), Ok);
+    EXPECT_EQ(shown.imagesDrawn, kFrames);
+    EXPECT_EQ(shown.index, kFrames - 1);
+    ASSERT_EQ(DllExports::GdipImageSelectActiveFrame(bitmap, &FrameDimensionTime, kFrames - 1), Ok);
+    EXPECT_EQ(shown.imagesDrawn, kFrames);  // already shown
+    ASSERT_EQ(DllExports::GdipImageSelectActiveFrame(bitmap, &FrameDimensionTime, 9), Ok);
+    EXPECT_EQ(shown.imagesDrawn, kFrames + 10);
+    ASSERT_EQ(DllExports::GdipImageSelectActiveFrame(bitmap, &FrameDimensionTime, 12), Ok);
+    EXPECT_EQ(shown.imagesDrawn, kFrames + 13);
+    EXPECT_EQ(DllExports::GdipDisposeImage(bitmap), Ok);
 }
 
 // Interlaced rows are put back in order; an image partly off the screen is
