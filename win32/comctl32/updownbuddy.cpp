@@ -9,7 +9,11 @@
 // rectangle. With UDS_ARROWKEYS the buddy's Up and Down keys press the
 // arrows: its window procedure is replaced by one that takes those keys
 // and hands every other message on, and is given back when the buddy
-// changes or the control goes.
+// changes or the control goes. Several up-downs may share a buddy: its
+// keys press the arrows of the one that took it last (of the one before,
+// once that one is gone or while it is disabled), and the procedure is
+// given back only when the last of them lets the buddy go. A buddy
+// destroyed first leaves each up-down that took its keys without a buddy.
 //
 // With UDS_SETBUDDYINT the buddy's text follows the position (WM_SETTEXT,
 // so an edit tells its parent EN_CHANGE): in base 10 with the locale's
@@ -21,7 +25,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "comctl32/updown.h"
 #include "user32/control.h"
@@ -30,8 +36,17 @@ namespace w32 {
 
 namespace {
 
-constexpr const char16_t* kOwnerProperty = u"UpDownOwner";
-constexpr const char16_t* kOldProcProperty = u"UpDownBuddyProc";
+// What the buddy's procedure, once replaced, keeps: the procedure it hands
+// every other message on to, and the up-downs with UDS_ARROWKEYS that take
+// the buddy's arrow keys, the one that took the buddy last at the end.
+struct BuddyWatch {
+    WNDPROC old = nullptr;
+    std::vector<HWND> upDowns;
+};
+
+constexpr const char16_t* kWatchProperty = u"UpDownBuddyWatch";
+
+BuddyWatch* WatchOf(HWND buddy) { return static_cast<BuddyWatch*>(GetPropW(buddy, kWatchProperty)); }
 
 std::u16string ThousandsSeparator() {
     WCHAR text[8] = {};
@@ -95,51 +110,76 @@ bool Parse(std::u16string text, int base, long long& value) {
 }
 
 LRESULT CALLBACK BuddyProc(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto upDown = static_cast<HWND>(GetPropW(buddy, kOwnerProperty));
-    auto old = reinterpret_cast<WNDPROC>(GetPropW(buddy, kOldProcProperty));
-    if (!old) return DefWindowProcW(buddy, message, wParam, lParam);
-    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(upDown) &&
-        IsWindowEnabled(upDown)) {
-        if (UpDownRecord* r = ControlRecord<UpDownRecord>(upDown)) {
-            UpDownStep(upDown, wParam == VK_UP, r->accel.empty() ? 1 : r->accel[0].nInc);
-            return 0;
+    BuddyWatch* watch = WatchOf(buddy);
+    if (!watch) return DefWindowProcW(buddy, message, wParam, lParam);
+    const WNDPROC old = watch->old;
+    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
+        // The up-down that took the buddy last steps; a disabled one leaves
+        // the key to the one before it, as a chain of procedures would.
+        for (auto it = watch->upDowns.rbegin(); it != watch->upDowns.rend(); ++it) {
+            const HWND upDown = *it;
+            if (!IsWindow(upDown) || !IsWindowEnabled(upDown)) continue;
+            if (UpDownRecord* r = ControlRecord<UpDownRecord>(upDown)) {
+                // The step may destroy the buddy, and the watch with it.
+                UpDownStep(upDown, wParam == VK_UP, r->accel.empty() ? 1 : r->accel[0].nInc);
+                return 0;
+            }
         }
     }
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-        RemovePropW(buddy, kOwnerProperty);
-        RemovePropW(buddy, kOldProcProperty);
-        if (UpDownRecord* r = IsWindow(upDown) ? ControlRecord<UpDownRecord>(upDown) : nullptr) {
-            if (r->buddy == buddy) r->buddy = nullptr;
+        if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(buddy, GWLP_WNDPROC)) == &BuddyProc)
+            SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        RemovePropW(buddy, kWatchProperty);
+        // Every up-down watching it is left without a buddy.
+        for (HWND upDown : watch->upDowns) {
+            UpDownRecord* r = IsWindow(upDown) ? ControlRecord<UpDownRecord>(upDown) : nullptr;
+            if (r && r->buddy == buddy) r->buddy = nullptr;
         }
+        delete watch;
     }
     return CallWindowProcW(old, buddy, message, wParam, lParam);
 }
 
+// Puts the up-down last among those that take the buddy's arrow keys,
+// replacing the buddy's procedure when it is the first.
 void WatchArrowKeys(HWND upDown, HWND buddy) {
-    if (GetPropW(buddy, kOldProcProperty)) {
-        // Our procedure is in its chain already: it serves one up-down.
-        if (!GetPropW(buddy, kOwnerProperty)) SetPropW(buddy, kOwnerProperty, upDown);
-        return;
+    BuddyWatch* watch = WatchOf(buddy);
+    if (!watch) {
+        auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(buddy, GWLP_WNDPROC));
+        if (!old) return;
+        watch = new (std::nothrow) BuddyWatch;
+        if (!watch) return;
+        watch->old = old;
+        if (!SetPropW(buddy, kWatchProperty, watch)) {
+            delete watch;
+            return;
+        }
+        SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc));
     }
-    auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(buddy, GWLP_WNDPROC));
-    if (!old) return;
-    SetPropW(buddy, kOwnerProperty, upDown);
-    SetPropW(buddy, kOldProcProperty, reinterpret_cast<HANDLE>(old));
-    SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc));
+    auto& upDowns = watch->upDowns;
+    upDowns.erase(std::remove(upDowns.begin(), upDowns.end(), upDown), upDowns.end());
+    try {
+        upDowns.push_back(upDown);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
+// Takes the up-down out of those the buddy's keys go to; the last one out
+// gives the buddy its procedure back, unless a procedure was put over ours
+// later: ours then stays in the chain and keeps handing on.
 void StopWatching(HWND upDown, HWND buddy) {
-    if (!IsWindow(buddy) || GetPropW(buddy, kOwnerProperty) != upDown) return;
-    auto old = reinterpret_cast<WNDPROC>(GetPropW(buddy, kOldProcProperty));
-    // A procedure put over ours later stays; ours then keeps handing on.
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(buddy, GWLP_WNDPROC)) != &BuddyProc) {
-        SetPropW(buddy, kOwnerProperty, nullptr);
-        return;
-    }
-    SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-    RemovePropW(buddy, kOwnerProperty);
-    RemovePropW(buddy, kOldProcProperty);
+    if (!IsWindow(buddy)) return;
+    BuddyWatch* watch = WatchOf(buddy);
+    if (!watch) return;
+    auto& upDowns = watch->upDowns;
+    upDowns.erase(std::remove_if(upDowns.begin(), upDowns.end(),
+                                 [&](HWND other) { return other == upDown || !IsWindow(other); }),
+                  upDowns.end());
+    if (!upDowns.empty()) return;
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(buddy, GWLP_WNDPROC)) != &BuddyProc) return;
+    SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch->old));
+    RemovePropW(buddy, kWatchProperty);
+    delete watch;
 }
 
 // The window's rectangle in the client coordinates of `parent`.

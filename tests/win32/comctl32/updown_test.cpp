@@ -269,6 +269,103 @@ TEST_F(UpDownTest, ArrowKeysOfTheBuddyPressTheArrowsWithUdsArrowKeys) {
     EXPECT_EQ(Pos(), 1);
 }
 
+// --- Two up-downs on one buddy ---------------------------------------------------
+
+// Two up-downs with UDS_ARROWKEYS take the same edit as their buddy; the
+// parent writes down "first 11" or "last 51" for their SB_THUMBPOSITION and
+// the edit's EN_CHANGE.
+class UpDownSharedBuddy : public UpDownTest {
+protected:
+    void MakeBoth() {
+        MakeEdit(u"");
+        editProc = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+        first = Control(UPDOWN_CLASSW, UDS_ARROWKEYS | UDS_SETBUDDYINT, kSpinId, u"", RECT{200, 10, 216, 40});
+        last = Control(UPDOWN_CLASSW, UDS_ARROWKEYS | UDS_SETBUDDYINT, kSpinId + 1, u"", RECT{220, 10, 236, 40});
+        ASSERT_TRUE(first && last);
+        TheHook() = [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+            if (hwnd != parent) return std::nullopt;
+            if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) {
+                const std::string name = reinterpret_cast<HWND>(lParam) == first ? "first" : "last";
+                events.push_back(name + " " + std::to_string(short(HIWORD(wParam))));
+            }
+            if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) events.push_back("EN_CHANGE");
+            return std::nullopt;
+        };
+        for (HWND one : {first, last}) {
+            SendMessageW(one, UDM_SETRANGE32, 0, 100);
+            EXPECT_EQ(SendMessageW(one, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0), 0);
+        }
+        SendMessageW(first, UDM_SETPOS32, 0, 10);
+        SendMessageW(last, UDM_SETPOS32, 0, 50);
+        ASSERT_TRUE(user->Click(edit));
+        events.clear();
+    }
+
+    LONG_PTR editProc = 0;
+    HWND first = nullptr;
+    HWND last = nullptr;
+};
+
+struct SharedBuddyCase {
+    const char* name;
+    bool firstGoes;  // the up-down destroyed first: the first to take the buddy, or the last
+};
+
+std::ostream& operator<<(std::ostream& out, const SharedBuddyCase& c) { return out << c.name; }
+
+const SharedBuddyCase kSharedBuddy[] = {{"FirstToTakeItGoesFirst", true}, {"LastToTakeItGoesFirst", false}};
+
+class UpDownSharedBuddyOrder : public UpDownSharedBuddy, public testing::WithParamInterface<SharedBuddyCase> {};
+
+// The buddy's keys press the arrows of the up-down that took it last; the
+// one left when the other goes keeps them, and the buddy gets its own
+// procedure back when both are gone.
+TEST_P(UpDownSharedBuddyOrder, TheOneLeftKeepsTheBuddysKeys) {
+    MakeBoth();
+    ASSERT_TRUE(user->Press(VK_UP));
+    EXPECT_EQ(events, (Events{"EN_CHANGE", "last 51"}));
+    EXPECT_EQ(EditText(), u"51");
+
+    const bool firstGoes = GetParam().firstGoes;
+    const HWND left = firstGoes ? last : first;
+    const std::string name = firstGoes ? "last" : "first";
+    const int at = firstGoes ? 51 : 10;
+    ASSERT_TRUE(DestroyWindow(firstGoes ? first : last));
+    EXPECT_EQ(SendMessageW(left, UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(edit));
+    events.clear();
+    ASSERT_TRUE(user->Press(VK_UP));
+    EXPECT_EQ(EditText(), std::u16string(u"") + (firstGoes ? u"52" : u"11"));
+    ASSERT_TRUE(user->Press(VK_DOWN));
+    ASSERT_TRUE(user->Press(VK_DOWN));
+    EXPECT_EQ(events, (Events{"EN_CHANGE", name + " " + std::to_string(at + 1), "EN_CHANGE",
+                              name + " " + std::to_string(at), "EN_CHANGE", name + " " + std::to_string(at - 1)}));
+    EXPECT_EQ(EditText(), std::u16string(u"") + (firstGoes ? u"50" : u"9"));
+
+    // The last one gone, the edit has its own procedure and takes its keys itself.
+    ASSERT_TRUE(DestroyWindow(left));
+    EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), editProc);
+    events.clear();
+    ASSERT_TRUE(user->Press(VK_UP));
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(SetWindowTextW(edit, u"42"));
+    EXPECT_EQ(EditText(), u"42");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, UpDownSharedBuddyOrder, testing::ValuesIn(kSharedBuddy),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A shared buddy destroyed first leaves both up-downs without a buddy, their
+// arrows still moving their positions.
+TEST_F(UpDownSharedBuddy, ABuddyDestroyedFirstLeavesBothWithoutOne) {
+    MakeBoth();
+    ASSERT_TRUE(DestroyWindow(edit));
+    for (HWND one : {first, last}) {
+        EXPECT_EQ(SendMessageW(one, UDM_GETBUDDY, 0, 0), 0);
+        ASSERT_TRUE(user->PressSpinArrow(one, true));
+    }
+    EXPECT_EQ(events, (Events{"first 11", "last 51"}));
+}
+
 // --- Messages ----------------------------------------------------------------
 
 struct SetPosCase {
