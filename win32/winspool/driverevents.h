@@ -6,6 +6,13 @@
 // the call runs while the thread acts for the spooler's client
 // (spoolss/printerself.h), as the spooler's threads do.
 //
+// The spooler sends an event outside its registry transactions: no
+// Registry::Batch is held, so the handler may call the spooler (read and
+// write printer data, open the printer), also from a thread it starts and
+// waits for, and another process of the machine is not kept waiting for
+// the registry while the driver runs. The spooler finishes its own change
+// first, or checks again after the event what it is about to do.
+//
 // An event that the driver's work on the printer causes (a SetPrinterW
 // inside its DrvPrinterEvent) is not sent again to the driver, which would
 // otherwise be called back without end.

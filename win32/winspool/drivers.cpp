@@ -291,8 +291,18 @@ bool FileUsedByOthers(Call& call, const Environment& environment, const std::u16
     return false;
 }
 
-DWORD DeleteDriverImpl(Call& call, LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR pDriverName, DWORD deleteFlags,
-                       DWORD versionFlag) {
+// What deleting a driver takes away: its key, and the files that go with it
+// in the environment's driver folder.
+struct DriverDeletion {
+    RegistryKeyPtr key;
+    DriverRecord record;
+    std::u16string folder;
+    std::vector<std::u16string> files;
+};
+
+// The checks of DeletePrinterDriverExW, and what it would delete.
+DWORD PlanDriverDeletion(Call& call, LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR pDriverName, DWORD deleteFlags,
+                         DWORD versionFlag, DriverDeletion& plan) {
     if (DWORD status = CheckAdministration(pName)) return status;
     constexpr DWORD kKnownFlags = DPD_DELETE_UNUSED_FILES | DPD_DELETE_SPECIFIC_VERSION | DPD_DELETE_ALL_FILES;
     if (deleteFlags & ~kKnownFlags) return ERROR_INVALID_PARAMETER;
@@ -304,21 +314,30 @@ DWORD DeleteDriverImpl(Call& call, LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR 
     if ((deleteFlags & DPD_DELETE_SPECIFIC_VERSION) && versionFlag != kDriverVersion)
         return ERROR_UNKNOWN_PRINTER_DRIVER;
     if (PrintersUse(call, environment, u"Printer Driver", key->Name())) return ERROR_PRINTER_DRIVER_IN_USE;
-    std::vector<std::u16string> files;
+    plan.key = key;
+    plan.record = ReadDriver(environment, key);
+    plan.folder = DriverVersionDirectory(environment);
+    plan.files.clear();
     if (deleteFlags & (DPD_DELETE_UNUSED_FILES | DPD_DELETE_ALL_FILES)) {
-        for (const auto& file : ReadDriver(environment, key).Files()) {
+        for (const auto& file : plan.record.Files()) {
             if (!FileUsedByOthers(call, environment, key->Name(), file)) {
-                files.push_back(file);
+                plan.files.push_back(file);
             } else if (deleteFlags & DPD_DELETE_ALL_FILES) {
                 return ERROR_PRINTER_DRIVER_IN_USE;  // all its files cannot go
             }
         }
     }
-    // The driver hears of its deletion while its files are still there.
-    const std::u16string folder = DriverVersionDirectory(environment);
-    SendDriverEvent(ReadDriver(environment, key), folder, DRIVER_EVENT_DELETE);
-    if (DWORD status = call.registry().DeleteTree(key, true)) return status;
-    for (const auto& file : files) DeleteFileW((folder + u"\\" + file).c_str());  // one already gone is no matter
+    return ERROR_SUCCESS;
+}
+
+DWORD DeleteDriverImpl(Call& call, LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR pDriverName, DWORD deleteFlags,
+                       DWORD versionFlag) {
+    DriverDeletion plan;
+    if (DWORD status = PlanDriverDeletion(call, pName, pEnvironment, pDriverName, deleteFlags, versionFlag, plan))
+        return status;
+    if (DWORD status = call.registry().DeleteTree(plan.key, true)) return status;
+    for (const auto& file : plan.files)
+        DeleteFileW((plan.folder + u"\\" + file).c_str());  // one already gone is no matter
     return ERROR_SUCCESS;
 }
 
@@ -351,9 +370,22 @@ BOOL WINAPI DeletePrinterDriverW(LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR pD
 
 BOOL WINAPI DeletePrinterDriverExW(LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR pDriverName, DWORD dwDeleteFlag,
                                    DWORD dwVersionFlag) {
-    const BOOL deleted = RunBool([&](Call& call) {
-        return DeleteDriverImpl(call, pName, pEnvironment, pDriverName, dwDeleteFlag, dwVersionFlag);
+    // The driver hears of its deletion while its files are still there, and
+    // outside the spooler's registry transaction, as with every driver event:
+    // its handler may call the spooler, also from a thread it waits for. The
+    // deletion is then checked again and done in a transaction of its own.
+    DriverDeletion plan;
+    BOOL deleted = RunBool([&](Call& call) {
+        return PlanDriverDeletion(call, pName, pEnvironment, pDriverName, dwDeleteFlag, dwVersionFlag, plan);
     });
+    if (deleted) {
+        const DWORD error = GetLastError();
+        SendDriverEvent(plan.record, plan.folder, DRIVER_EVENT_DELETE);
+        SetLastError(error);
+        deleted = RunBool([&](Call& call) {
+            return DeleteDriverImpl(call, pName, pEnvironment, pDriverName, dwDeleteFlag, dwVersionFlag);
+        });
+    }
     RecordRemoval("DeletePrinterDriverExW", pDriverName, deleted);
     return deleted;
 }

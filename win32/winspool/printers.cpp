@@ -389,14 +389,18 @@ DWORD OpenPrinterImpl(Call& call, LPCWSTR pPrinterName, const PRINTER_DEFAULTSW*
     return ERROR_SUCCESS;
 }
 
-DWORD DeletePrinterImpl(Call& call, HANDLE hPrinter) {
+// The printer behind a handle that may delete it.
+DWORD FindDeletablePrinter(Call& call, HANDLE hPrinter, RegistryKeyPtr& key) {
     PrinterHandlePtr handle;
-    RegistryKeyPtr key;
     if (DWORD status = ResolvePrinter(call, hPrinter, handle, key)) return status;
     if (!(handle->access & DELETE) || !IsAdministrator()) return ERROR_ACCESS_DENIED;
-    std::u16string name = key->Name();
-    // The driver hears of the deletion while the printer is still there.
-    SendPrinterEvent(name, PRINTER_EVENT_DELETE, PRINTER_EVENT_FLAG_NO_UI);
+    return ERROR_SUCCESS;
+}
+
+DWORD DeletePrinterImpl(Call& call, HANDLE hPrinter) {
+    RegistryKeyPtr key;
+    if (DWORD status = FindDeletablePrinter(call, hPrinter, key)) return status;
+    const std::u16string name = key->Name();
     if (DWORD status = call.registry().DeleteTree(key, true)) return status;
     WriteUserDevMode(call, name, {});
     RepairDefaultPrinter(call);
@@ -487,7 +491,22 @@ HANDLE WINAPI AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter) {
     return handle;
 }
 
+// The driver hears of the deletion while the printer is still there, and
+// outside the spooler's registry transaction, as with every driver event:
+// its handler may call the spooler, also from a thread it waits for. The
+// printer is then looked up again and deleted in a transaction of its own.
 BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
+    std::u16string name;
+    const BOOL allowed = RunBool([&](Call& call) {
+        RegistryKeyPtr key;
+        DWORD status = FindDeletablePrinter(call, hPrinter, key);
+        if (!status) name = key->Name();
+        return status;
+    });
+    if (!allowed) return FALSE;
+    const DWORD error = GetLastError();
+    SendPrinterEvent(name, PRINTER_EVENT_DELETE, PRINTER_EVENT_FLAG_NO_UI);
+    SetLastError(error);
     return RunBool([&](Call& call) { return DeletePrinterImpl(call, hPrinter); });
 }
 

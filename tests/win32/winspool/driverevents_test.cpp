@@ -102,4 +102,93 @@ TEST_F(DriverEvents, DeletingTheDriverTellsItWhileItsFilesAreThere) {
     EXPECT_EQ(GetFileAttributesW(ConfigPath(u"TamFakeUi.dll").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A driver's event handler that calls the spooler from a thread of its own
+// and waits for it (TamFakeUi with "thread=1") finds the spooler free: the
+// event comes outside the spooler's registry transaction. The handler gives
+// up after two seconds, so that a spooler holding its lock fails the test
+// instead of hanging it: on a real clock, since a virtual one stands still
+// while the thread is blocked outside the layer's waits.
+enum class Step { AddPrinter, ChangePrinter, DeletePrinter, DeleteDriver };
+struct ThreadCase {
+    const char* name;
+    Step step;
+    std::string thread;  // what the handler's thread logged
+};
+
+class DriverEventsCallingTheSpooler : public DriverEvents, public testing::WithParamInterface<ThreadCase> {
+protected:
+    w32::MachineSettings MakeSettings() const override {
+        w32::MachineSettings settings = DriverEvents::MakeSettings();
+        settings.virtualClock = false;
+        return settings;
+    }
+    static DWORD EventSeen(HANDLE printer) {
+        DWORD seen = 0, type = 0, size = 0;
+        EXPECT_EQ(GetPrinterDataW(printer, u"EventSeen", &type, reinterpret_cast<LPBYTE>(&seen),
+                                  sizeof(seen), &size),
+                  DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(type, DWORD(REG_DWORD));
+        return seen;
+    }
+};
+
+TEST_P(DriverEventsCallingTheSpooler, FromAThreadTheHandlerWaitsFor) {
+    const ThreadCase& c = GetParam();
+    if (c.step == Step::AddPrinter) {
+        InstallDriverOnly();
+        Wish(u"thread=1");
+        ASSERT_EQ(tam::test::AddTestPrinter(kEventsPrinter, kDriver), DWORD(ERROR_SUCCESS));
+    } else {
+        Install();
+        if (c.step == Step::DeleteDriver) {
+            ASSERT_TRUE(DeletePrinter(Open(kEventsPrinter)));
+        }
+        w32::DebugLogClear();
+        Wish(u"thread=1");
+    }
+    HANDLE printer = nullptr;
+    switch (c.step) {
+        case Step::AddPrinter:
+            printer = Open(kEventsPrinter);
+            ASSERT_NE(printer, nullptr);
+            EXPECT_EQ(EventSeen(printer), 3u);  // what the thread wrote stays
+            break;
+        case Step::ChangePrinter: {
+            printer = Open(kEventsPrinter);
+            ASSERT_NE(printer, nullptr);
+            std::vector<BYTE> info = Fetch([&](LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD) {
+                return GetPrinterW(printer, 2, buffer, size, needed);
+            });
+            ASSERT_FALSE(info.empty());
+            SetLastError(0xdeadbeef);
+            ASSERT_TRUE(SetPrinterW(printer, 2, info.data(), 0));
+            EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+            EXPECT_EQ(EventSeen(printer), 5u);
+            break;
+        }
+        case Step::DeletePrinter:
+            SetLastError(0xdeadbeef);
+            ASSERT_TRUE(DeletePrinter(Open(kEventsPrinter)));
+            EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+            EXPECT_EQ(Open(kEventsPrinter), nullptr);  // deleted after the event all the same
+            break;
+        case Step::DeleteDriver:
+            SetLastError(0xdeadbeef);
+            ASSERT_TRUE(DeletePrinterDriverExW(nullptr, nullptr, const_cast<LPWSTR>(kDriver), DPD_DELETE_ALL_FILES, 0));
+            EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+            EXPECT_EQ(GetFileAttributesW(ConfigPath(u"TamFakeUi.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+            break;
+    }
+    EXPECT_EQ(Events("EventThread"), std::vector<std::string>{c.thread});
+}
+
+const ThreadCase kThreadCases[] = {
+    {"AddPrinter", Step::AddPrinter, "printer event=3 written=0 read=0 seen=3"},
+    {"ChangePrinter", Step::ChangePrinter, "printer event=5 written=0 read=0 seen=5"},
+    {"DeletePrinter", Step::DeletePrinter, "printer event=4 written=0 read=0 seen=4"},
+    {"DeleteDriver", Step::DeleteDriver, "driver event=2 found=yes"},
+};
+INSTANTIATE_TEST_SUITE_P(All, DriverEventsCallingTheSpooler, testing::ValuesIn(kThreadCases),
+                         [](const testing::TestParamInfo<ThreadCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

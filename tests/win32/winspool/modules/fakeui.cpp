@@ -15,6 +15,12 @@
 //     TAM_FAKEUI names as "refuse-printer=<event>"; logs whether the thread
 //     acts for the spooler's client (RevertToPrinterSelf gives a token).
 //   DrvDriverEvent: FALSE; logs the driver and whether its files are there.
+//   With "thread=1" in TAM_FAKEUI both event functions call the spooler from
+//   a thread of their own and wait for it, up to two seconds: for a printer
+//   the thread writes the event's number as the printer data "EventSeen" and
+//   reads it back, for the driver it looks for the driver among the
+//   installed ones. The thread logs "fakeui EventThread <what it did>", the
+//   event function "fakeui EventThread timed out" when the wait ends first.
 #include <windows.h>
 #include <winddiui.h>
 
@@ -40,6 +46,77 @@ void Narrow(LPCWSTR text, char* out, int size) {
     int i = 0;
     for (; text && text[i] && i < size - 1; ++i) out[i] = char(text[i]);
     out[i] = 0;
+}
+
+// What an event's thread works on.
+struct EventWork {
+    WCHAR name[128];  // the printer's or the driver's
+    int event;
+    bool driver;
+};
+
+// Whether the installed drivers include `name`.
+bool DriverInstalled(LPCWSTR name) {
+    DWORD needed = 0, count = 0;
+    EnumPrinterDriversW(nullptr, nullptr, 1, nullptr, 0, &needed, &count);
+    BYTE buffer[8192];
+    if (needed > sizeof(buffer) || !EnumPrinterDriversW(nullptr, nullptr, 1, buffer, needed, &needed, &count))
+        return false;
+    const auto* drivers = reinterpret_cast<const DRIVER_INFO_1W*>(buffer);
+    for (DWORD i = 0; i < count; ++i)
+        if (drivers[i].pName && lstrcmpiW(drivers[i].pName, name) == 0) return true;
+    return false;
+}
+
+DWORD WINAPI EventThread(LPVOID parameter) {
+    const EventWork work = *static_cast<const EventWork*>(parameter);
+    char line[200];
+    if (work.driver) {
+        std::snprintf(line, sizeof(line), "fakeui EventThread driver event=%d found=%s\n", work.event,
+                      DriverInstalled(work.name) ? "yes" : "no");
+    } else {
+        HANDLE printer = nullptr;
+        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        DWORD written = ERROR_INVALID_HANDLE, read = ERROR_INVALID_HANDLE, seen = 0, type = 0, size = 0;
+        if (OpenPrinterW(work.name, &printer, &defaults)) {
+            DWORD number = DWORD(work.event);
+            written = SetPrinterDataW(printer, u"EventSeen", REG_DWORD, reinterpret_cast<LPBYTE>(&number),
+                                      sizeof(number));
+            read = GetPrinterDataW(printer, u"EventSeen", &type, reinterpret_cast<LPBYTE>(&seen), sizeof(seen), &size);
+            ClosePrinter(printer);
+        }
+        std::snprintf(line, sizeof(line), "fakeui EventThread printer event=%d written=%lu read=%lu seen=%lu\n",
+                      work.event, static_cast<unsigned long>(written), static_cast<unsigned long>(read),
+                      static_cast<unsigned long>(seen));
+    }
+    Log(line);
+    return 0;
+}
+
+// Runs EventThread on a thread of its own and waits for it. The thread keeps
+// this module loaded until it ends, should the wait give up first.
+DWORD WINAPI PinnedEventThread(LPVOID parameter) {
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&EventThread), &self);
+    EventThread(parameter);
+    delete static_cast<EventWork*>(parameter);
+    FreeLibraryAndExitThread(self, 0);
+}
+
+void CallTheSpoolerFromAThread(LPCWSTR name, int event, bool driver) {
+    if (Wish("thread=") != 1) return;
+    auto* work = new EventWork{};
+    lstrcpynW(work->name, name ? name : u"", 128);
+    work->event = event;
+    work->driver = driver;
+    HANDLE thread = CreateThread(nullptr, 0, PinnedEventThread, work, 0, nullptr);
+    if (!thread) {
+        delete work;
+        Log("fakeui EventThread not started\n");
+        return;
+    }
+    if (WaitForSingleObject(thread, 2000) != WAIT_OBJECT_0) Log("fakeui EventThread timed out\n");
+    CloseHandle(thread);
 }
 
 }  // namespace
@@ -158,6 +235,7 @@ extern "C" BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, int DriverEvent, DWO
     std::snprintf(line, sizeof(line), "fakeui DrvPrinterEvent %s event=%d flags=%lu lparam=%ld client=%s\n", name,
                   DriverEvent, static_cast<unsigned long>(Flags), long(lParam), client ? "yes" : "no");
     Log(line);
+    CallTheSpoolerFromAThread(pPrinterName, DriverEvent, false);
     if (DriverEvent == Wish("refuse-printer=")) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -179,5 +257,8 @@ extern "C" BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE
                   static_cast<unsigned long>(dwDriverEvent), static_cast<unsigned long>(dwLevel), long(lParam), name,
                   config, there ? "yes" : "no");
     Log(line);
+    if (dwLevel == 3 && pDriverInfo)
+        CallTheSpoolerFromAThread(reinterpret_cast<const DRIVER_INFO_3W*>(pDriverInfo)->pName, int(dwDriverEvent),
+                                  true);
     return FALSE;
 }
