@@ -8,6 +8,7 @@
 
 #include "machine/machine.h"
 #include "machine/paths.h"
+#include "machine/registryvalues.h"
 #include "machine/simdevices.h"
 #include "winreg.h"
 
@@ -28,16 +29,6 @@ std::u16string Join(std::u16string_view a, std::u16string_view b) {
 }
 
 // --- Values ----------------------------------------------------------------------
-
-std::u16string StringValue(const RegistryKeyPtr& key, std::u16string_view name) {
-    const RegistryValue* value = key ? key->FindValue(name) : nullptr;
-    if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return {};
-    std::u16string text(value->data.size() / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(value->data[2 * i] | (value->data[2 * i + 1] << 8));
-    size_t nul = text.find(u'\0');
-    if (nul != std::u16string::npos) text.resize(nul);
-    return text;
-}
 
 std::optional<DWORD> DwordValue(const RegistryKeyPtr& key, std::u16string_view name) {
     const RegistryValue* value = key ? key->FindValue(name) : nullptr;
@@ -350,7 +341,7 @@ bool DeviceTree::IsPresent(std::u16string_view instanceId) const {
 std::u16string DeviceTree::Parent(std::u16string_view instanceId) const {
     Registry::Batch batch(*registry_);
     RegistryKeyPtr key = DeviceKey(instanceId);
-    return key ? StringValue(key->FindSubkey(u"Control"), u"Parent") : std::u16string();
+    return key ? ReadString(key->FindSubkey(u"Control"), u"Parent") : std::u16string();
 }
 
 std::vector<std::u16string> DeviceTree::Children(std::u16string_view instanceId) const {
@@ -358,7 +349,7 @@ std::vector<std::u16string> DeviceTree::Children(std::u16string_view instanceId)
     std::vector<std::u16string> children;
     for (const auto& device : Devices()) {
         RegistryKeyPtr control = DeviceKey(device)->FindSubkey(u"Control");
-        if (control && NamesEqual(StringValue(control, u"Parent"), instanceId)) children.push_back(device);
+        if (control && NamesEqual(ReadString(control, u"Parent"), instanceId)) children.push_back(device);
     }
     return children;
 }
@@ -381,7 +372,7 @@ DWORD DeviceTree::Problem(std::u16string_view instanceId) const {
 
 RegistryKeyPtr DeviceTree::DriverKey(std::u16string_view instanceId) const {
     Registry::Batch batch(*registry_);
-    std::u16string driver = StringValue(DeviceKey(instanceId), u"Driver");
+    std::u16string driver = ReadString(DeviceKey(instanceId), u"Driver");
     // "{class}\NNNN": exactly two parts.
     size_t slash = driver.find(u'\\');
     GUID guid;
@@ -403,10 +394,10 @@ std::vector<InterfaceRecord> DeviceTree::Interfaces(const GUID* classGuid) const
             RegistryKeyPtr key = cls->SubkeyAt(i);
             InterfaceRecord record;
             record.classGuid = guid;
-            record.instanceId = Spelling(StringValue(key, u"DeviceInstance"));
+            record.instanceId = Spelling(ReadString(key, u"DeviceInstance"));
             if (record.instanceId.empty()) continue;  // its device is gone
             record.keyName = key->Name();
-            record.path = StringValue(key->FindSubkey(u"#"), u"SymbolicLink");
+            record.path = ReadString(key->FindSubkey(u"#"), u"SymbolicLink");
             if (record.path.empty()) continue;
             record.key = key;
             interfaces.push_back(std::move(record));
@@ -427,7 +418,7 @@ std::vector<std::u16string> DeviceTree::DevicesUsingInf(std::u16string_view infN
     std::vector<std::u16string> users;
     for (const auto& device : Devices()) {
         RegistryKeyPtr driver = DriverKey(device);
-        if (driver && NamesEqual(StringValue(driver, u"InfPath"), infName)) users.push_back(device);
+        if (driver && NamesEqual(ReadString(driver, u"InfPath"), infName)) users.push_back(device);
     }
     return users;
 }
@@ -508,7 +499,7 @@ DWORD DeviceTree::Arrive(const DeviceSpec& spec, std::u16string_view parent) {
     mirror.Ensure(control);
     mirror.SetString(control, u"Parent", parentSpelling);
     if (!known && spec.inboxDriver) Bind(id, *spec.inboxDriver);
-    std::u16string service = StringValue(DeviceKey(id), u"Service");
+    std::u16string service = ReadString(DeviceKey(id), u"Service");
     if (!service.empty()) mirror.SetString(control, u"ActiveService", service);
 
     for (const auto& interface : spec.interfaces) {
@@ -558,7 +549,7 @@ DWORD DeviceTree::Remove(std::u16string_view instanceId, bool withChildren) {
         }
     }
     Mirror mirror(*registry_);
-    if (DriverKey(id)) mirror.DeleteTree(Join(kClass, StringValue(DeviceKey(id), u"Driver")));
+    if (DriverKey(id)) mirror.DeleteTree(Join(kClass, ReadString(DeviceKey(id), u"Driver")));
     for (const auto& interface : InterfacesOf(id))
         mirror.DeleteTree(Join(Join(kDeviceClasses, GuidText(interface.classGuid)), interface.keyName));
     mirror.DeleteTree(EnumPath(id));
@@ -581,7 +572,7 @@ DWORD DeviceTree::Bind(std::u16string_view instanceId, const DriverBinding& driv
     if (!classKey || !classKey->FindValue(u"Class")) mirror.SetString(classPath, u"Class", driver.className);
 
     // The driver key: the one the device has when it stays in its class.
-    std::u16string driverValue = StringValue(DeviceKey(id), u"Driver");
+    std::u16string driverValue = ReadString(DeviceKey(id), u"Driver");
     RegistryKeyPtr current = DriverKey(id);
     if (current && !(driverValue.size() > classText.size() && NamesEqual(driverValue.substr(0, classText.size()), classText))) {
         mirror.DeleteTree(Join(kClass, driverValue));
@@ -633,7 +624,7 @@ DWORD DeviceTree::Unbind(std::u16string_view instanceId) {
     std::u16string id = Spelling(instanceId);
     if (id.empty()) return DWORD(batch.Finish(LONG(ERROR_NO_SUCH_DEVINST)));
     Mirror mirror(*registry_);
-    if (DriverKey(id)) mirror.DeleteTree(Join(kClass, StringValue(DeviceKey(id), u"Driver")));
+    if (DriverKey(id)) mirror.DeleteTree(Join(kClass, ReadString(DeviceKey(id), u"Driver")));
     const std::u16string path = EnumPath(id);
     mirror.DeleteValue(path, u"Driver");
     DWORD flags = DwordValue(DeviceKey(id), u"ConfigFlags").value_or(0);

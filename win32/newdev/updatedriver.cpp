@@ -19,6 +19,7 @@
 
 #include "machine/devicetree.h"
 #include "machine/paths.h"
+#include "machine/registryvalues.h"
 #include "setupapi/deviceset.h"
 #include "setupapi/driverstore.h"
 #include "umpnpmgr/installer.h"
@@ -29,22 +30,9 @@ using namespace w32;
 namespace {
 
 bool HasIdentifier(const RegistryKeyPtr& key, std::u16string_view id) {
-    for (const char16_t* name : {u"HardwareID", u"CompatibleIDs"}) {
-        const RegistryValue* value = key ? key->FindValue(name) : nullptr;
-        if (!value || value->type != REG_MULTI_SZ) continue;
-        std::u16string current;
-        for (size_t i = 0; i + 1 < value->data.size(); i += 2) {
-            char16_t c = char16_t(value->data[i] | (value->data[i + 1] << 8));
-            if (c) {
-                current += c;
-                continue;
-            }
-            if (current.empty()) break;
-            if (NamesEqual(current, id)) return true;
-            current.clear();
-        }
-        if (!current.empty() && NamesEqual(current, id)) return true;
-    }
+    for (const char16_t* name : {u"HardwareID", u"CompatibleIDs"})
+        for (const auto& known : ReadMultiString(key, name))
+            if (NamesEqual(known, id)) return true;
     return false;
 }
 

@@ -26,6 +26,7 @@
 #include "kernel32/handletable.h"
 #include "machine/machine.h"
 #include "machine/paths.h"
+#include "machine/registryvalues.h"
 
 using namespace w32;
 using namespace w32::setup;
@@ -43,17 +44,11 @@ bool IsThisMachine(PCWSTR name) {
     return NamesEqual(text, Machine::Current().Settings().computerName);
 }
 
+// A device's setup class: its ClassGUID, a REG_SZ value.
 GUID ClassOf(const RegistryKeyPtr& key) {
     GUID guid{};
     const RegistryValue* value = key ? key->FindValue(u"ClassGUID") : nullptr;
-    if (!value || value->type != REG_SZ) return guid;
-    std::u16string text;
-    for (size_t i = 0; i + 1 < value->data.size(); i += 2) {
-        char16_t c = char16_t(value->data[i] | (value->data[i + 1] << 8));
-        if (!c) break;
-        text += c;
-    }
-    devices::ParseGuid(text, guid);
+    if (value && value->type == REG_SZ) devices::ParseGuid(ReadString(key, u"ClassGUID"), guid);
     return guid;
 }
 

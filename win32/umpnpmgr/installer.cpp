@@ -1,9 +1,9 @@
 #include "umpnpmgr/installer.h"
 
 #include "machine/paths.h"
+#include "machine/registryvalues.h"
 #include "umpnpmgr/printerclass.h"
 #include "winreg.h"
-#include "winspool/spooler.h"
 
 namespace w32::pnp {
 
@@ -29,8 +29,8 @@ std::optional<DriverChoice> BestDriver(devices::DeviceTree& tree, std::u16string
                                        const std::vector<Candidate>& candidates) {
     RegistryKeyPtr key = tree.DeviceKey(instanceId);
     if (!key) return std::nullopt;
-    const std::vector<std::u16string> hardware = spool::ReadMultiString(key, u"HardwareID");
-    const std::vector<std::u16string> compatible = spool::ReadMultiString(key, u"CompatibleIDs");
+    const std::vector<std::u16string> hardware = ReadMultiString(key, u"HardwareID");
+    const std::vector<std::u16string> compatible = ReadMultiString(key, u"CompatibleIDs");
     std::optional<DriverChoice> best;
     for (const auto& candidate : candidates) {
         for (const auto& driver : candidate.info.drivers) {
@@ -57,7 +57,7 @@ bool HasDriverAsNew(devices::DeviceTree& tree, std::u16string_view instanceId, c
     RegistryKeyPtr driver = tree.DriverKey(instanceId);
     if (!driver) return false;
     ULONGLONG current =
-        setup::DriverRank(spool::ReadString(driver, u"DriverDate"), spool::ReadString(driver, u"DriverVersion"));
+        setup::DriverRank(ReadString(driver, u"DriverDate"), ReadString(driver, u"DriverVersion"));
     return current >= choice.candidate->info.rank;
 }
 

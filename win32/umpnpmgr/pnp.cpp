@@ -1,9 +1,9 @@
 #include "umpnpmgr/pnp.h"
 
 #include "machine/paths.h"
+#include "machine/registryvalues.h"
 #include "umpnpmgr/installer.h"
 #include "winreg.h"
-#include "winspool/spooler.h"
 
 namespace w32::pnp {
 
@@ -48,7 +48,7 @@ std::u16string HubOf(devices::DeviceTree& tree, std::u16string_view hub) {
 DWORD HubPlace(devices::DeviceTree& tree, const std::u16string& hub, std::u16string& prefix, DWORD& port) {
     if (hub.empty() || !tree.IsPresent(hub)) return ERROR_NO_SUCH_DEVINST;
     w32::Registry::Batch batch(tree.registry());
-    prefix = spool::ReadString(tree.DeviceKey(hub), u"ParentIdPrefix");
+    prefix = ReadString(tree.DeviceKey(hub), u"ParentIdPrefix");
     if (prefix.empty()) return ERROR_NO_SUCH_DEVINST;  // not a hub
     port = DWORD(tree.Children(hub).size() + 1);
     return ERROR_SUCCESS;
@@ -125,12 +125,12 @@ std::u16string PrinterOf(std::u16string_view usbInstanceId) {
     // Children carry their parent's ParentIdPrefix at the start of their
     // instance part: the device's own, or that of one of its interfaces.
     auto instancePart = [](const std::u16string& id) { return id.substr(id.rfind(u'\\') + 1); };
-    std::vector<std::u16string> prefixes = {spool::ReadString(tree->DeviceKey(top), u"ParentIdPrefix")};
+    std::vector<std::u16string> prefixes = {ReadString(tree->DeviceKey(top), u"ParentIdPrefix")};
     const std::vector<std::u16string> all = tree->Devices();
     for (const auto& id : all) {
         const std::u16string part = instancePart(id);
         if (!prefixes[0].empty() && NamesEqual(part.substr(0, prefixes[0].size() + 1), prefixes[0] + u"&"))
-            prefixes.push_back(spool::ReadString(tree->DeviceKey(id), u"ParentIdPrefix"));
+            prefixes.push_back(ReadString(tree->DeviceKey(id), u"ParentIdPrefix"));
     }
     for (const auto& id : all) {
         if (!NamesEqual(id.substr(0, 9), u"USBPRINT\\")) continue;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "machine/paths.h"
+#include "machine/registryvalues.h"
 #include "setupapi/decimaltext.h"
 #include "winreg.h"
 #include "winspool/driverpackage.h"
@@ -16,7 +17,7 @@ std::u16string PortOf(devices::DeviceTree& tree, std::u16string_view instanceId)
     w32::Registry::Batch batch(tree.registry());
     RegistryKeyPtr key = tree.DeviceKey(instanceId);
     RegistryKeyPtr parameters = key ? key->FindSubkey(u"Device Parameters") : nullptr;
-    return spool::ReadString(parameters, u"PortName");
+    return ReadString(parameters, u"PortName");
 }
 
 }  // namespace

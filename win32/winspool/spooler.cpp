@@ -245,39 +245,12 @@ bool IsWinPrintDatatype(std::u16string_view datatype) {
 
 // --- Values ----------------------------------------------------------------------
 
-std::u16string ReadString(const RegistryKeyPtr& key, std::u16string_view name) {
-    const RegistryValue* value = key ? key->FindValue(name) : nullptr;
-    if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return {};
-    std::u16string text(value->data.size() / 2, u'\0');
-    if (!text.empty()) std::memcpy(text.data(), value->data.data(), text.size() * 2);
-    size_t end = text.find(u'\0');
-    if (end != std::u16string::npos) text.resize(end);
-    return text;
-}
-
 DWORD ReadDword(const RegistryKeyPtr& key, std::u16string_view name, DWORD fallback) {
     const RegistryValue* value = key ? key->FindValue(name) : nullptr;
     if (!value || value->type != REG_DWORD || value->data.size() != 4) return fallback;
     DWORD result;
     std::memcpy(&result, value->data.data(), 4);
     return result;
-}
-
-std::vector<std::u16string> ReadMultiString(const RegistryKeyPtr& key, std::u16string_view name) {
-    const RegistryValue* value = key ? key->FindValue(name) : nullptr;
-    std::vector<std::u16string> items;
-    if (!value || value->type != REG_MULTI_SZ) return items;
-    std::u16string text(value->data.size() / 2, u'\0');
-    if (!text.empty()) std::memcpy(text.data(), value->data.data(), text.size() * 2);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(u'\0', start);
-        if (end == std::u16string::npos) end = text.size();
-        if (end == start) break;
-        items.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return items;
 }
 
 std::vector<BYTE> ReadBinary(const RegistryKeyPtr& key, std::u16string_view name) {

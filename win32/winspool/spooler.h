@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "machine/registry.h"
+#include "machine/registryvalues.h"
 
 namespace w32 {
 
@@ -152,10 +153,9 @@ std::u16string PrintProcessorDirectory(const Environment& environment);
 bool IsWinPrintDatatype(std::u16string_view datatype);
 
 // Values of the spooler's keys. Readers give an empty result for a missing
-// value or one of another type.
-std::u16string ReadString(const RegistryKeyPtr& key, std::u16string_view name);
+// value or one of another type; strings and string lists are read by the
+// machine's readers (machine/registryvalues.h).
 DWORD ReadDword(const RegistryKeyPtr& key, std::u16string_view name, DWORD fallback);
-std::vector<std::u16string> ReadMultiString(const RegistryKeyPtr& key, std::u16string_view name);
 std::vector<BYTE> ReadBinary(const RegistryKeyPtr& key, std::u16string_view name);
 void WriteString(Registry& registry, const RegistryKeyPtr& key, std::u16string_view name, std::u16string_view value);
 void WriteMultiString(Registry& registry, const RegistryKeyPtr& key, std::u16string_view name,
