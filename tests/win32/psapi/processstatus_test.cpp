@@ -1,10 +1,16 @@
 // The process status functions over the machine's processes: the ids of
 // the processes that run, a process's first module and its program's name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "support/machine_fixture.h"
@@ -166,5 +172,64 @@ TEST_F(ProcessStatus, AnEndedProcessHasNoModules) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PARTIAL_COPY));
     CloseHandle(process);
 }
+
+
+// What another program may leave under a process id in the machine's table.
+enum class Damage { Pipe, Folder, Truncated, Garbage };
+
+struct DamagedRecordCase {
+    const char* name;
+    Damage damage;
+    bool held;  // locked as the record of a live process is
+};
+const DamagedRecordCase kDamagedRecords[] = {
+    {"PipeOfThatName", Damage::Pipe, false},
+    {"FolderOfThatName", Damage::Folder, false},
+    {"TruncatedAndHeld", Damage::Truncated, true},
+    {"GarbageAndHeld", Damage::Garbage, true},
+    {"TruncatedOfAnEndedProcess", Damage::Truncated, false},
+};
+
+class DamagedRecord : public ProcessStatus, public testing::WithParamInterface<DamagedRecordCase> {};
+
+// A damaged entry of the table neither hangs nor crashes a process that
+// lists the processes, opens the id or opens the machine: the id cannot be
+// opened, and the machine and this process's own entry work on.
+TEST_P(DamagedRecord, IsNoProcessAndHangsNothing) {
+    constexpr DWORD kId = 2147480001;
+    const auto path = machineFolder() / "processes" / std::to_string(kId);
+    int held = -1;
+    switch (GetParam().damage) {
+        case Damage::Pipe: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+        case Damage::Folder: ASSERT_TRUE(std::filesystem::create_directory(path)); break;
+        case Damage::Truncated: std::ofstream(path, std::ios::binary) << "TAMPROC1\x03"; break;
+        case Damage::Garbage: std::ofstream(path, std::ios::binary) << std::string(200, '\xA5'); break;
+    }
+    if (GetParam().held) {
+        held = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+    }
+
+    const std::vector<DWORD> ids = AllIds();
+    EXPECT_TRUE(Lists(ids, GetCurrentProcessId()));
+    SetLastError(0);
+    EXPECT_EQ(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, kId), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+
+    Reopen();
+    EXPECT_TRUE(Lists(AllIds(), GetCurrentProcessId()));
+    EXPECT_EQ(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, kId), nullptr);
+    tam::test::StartedProgram program(kListedProgram, u"sleep");
+    ASSERT_TRUE(program.Started()) << program.Error();
+    EXPECT_TRUE(Lists(AllIds(), program.Id()));
+    if (held >= 0) close(held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, DamagedRecord, testing::ValuesIn(kDamagedRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
