@@ -35,12 +35,16 @@ uint64_t Me(DWORD threadId) { return MutexOwner(uint32_t(OwnProcessId()), thread
 class MutexObject final : public NamedObject, public std::enable_shared_from_this<MutexObject> {
 public:
     // An owner in another process whose process has ended. The owner's
-    // start is written just after it took the mutex: until then it counts
-    // as running.
+    // start is written just after it took the mutex (and cleared just before
+    // it lets it go): without it, the owner has ended only when no process
+    // of its id is left, so that one that died between taking the mutex and
+    // writing its start does not hold it for ever.
     bool OwnerEnded(uint64_t owner) const {
         if (owner == 0 || OwnerProcess(owner) == uint32_t(OwnProcessId())) return false;
         const uint64_t start = Atomic(State().ownerStart).load();
-        return start != 0 && !HostProcessRuns(pid_t(OwnerProcess(owner)), start);
+        const pid_t process = pid_t(OwnerProcess(owner));
+        if (start == 0) return HostProcessStart(process) == 0;
+        return !HostProcessRuns(process, start);
     }
 
     bool IsSignalled(DWORD threadId) const override {

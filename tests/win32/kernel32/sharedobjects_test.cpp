@@ -1,11 +1,17 @@
 // Named objects shared by the processes of one machine: what one process
 // does to a named mutex or event, the other sees, and a mutex whose owning
 // process ends is abandoned.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+
+#include "kernel32/syncstate.h"
 
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
@@ -126,6 +132,35 @@ TEST_F(SharedObjects, ANameGoesWithTheLastProcessThatHasIt) {
     EXPECT_EQ(RunPeer({"event-create", "Korvan.Shared.Gone"}), "opened");
     EXPECT_EQ(RunPeer({"mutex-wait", "Korvan.Shared.Gone", "0"}), "error 6");  // an event, not a mutex
     CloseHandle(mine);
+}
+
+// A process that died after taking a mutex but before it wrote its start
+// beside its id leaves the mutex abandoned, not owned for ever.
+TEST_F(SharedObjects, AMutexWhoseOwnerDiedWhileTakingItIsAbandoned) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Korvan.Shared.Taken");
+    ASSERT_NE(mutex, nullptr);
+    Peer gone({"sleep"});
+    const pid_t dead = gone.Pid();
+    ASSERT_GT(dead, 0);
+    gone.Kill();
+
+    std::filesystem::path file;
+    for (const auto& entry : std::filesystem::directory_iterator(machineFolder() / "objects"))
+        if (entry.path().filename() != ".lock") file = entry.path();
+    const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* mapping = mmap(nullptr, sizeof(w32::SyncState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    ASSERT_NE(mapping, MAP_FAILED);
+    auto& state = *static_cast<w32::SyncState*>(mapping);
+    ASSERT_EQ(state.type, w32::SyncType::Mutex);
+    w32::Atomic(state.owner).store(w32::MutexOwner(uint32_t(dead), 1));
+    w32::Atomic(state.ownerStart).store(0);
+
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), DWORD(WAIT_ABANDONED_0));
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    munmap(mapping, sizeof(w32::SyncState));
+    CloseHandle(mutex);
 }
 
 }  // namespace
