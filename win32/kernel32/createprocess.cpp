@@ -27,7 +27,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -226,10 +229,20 @@ DWORD StartHost(Machine& machine, const std::string& executable, const std::u16s
     if (result != 0) return result == EACCES ? DWORD(ERROR_ACCESS_DENIED) : DWORD(ERROR_FILE_NOT_FOUND);
 
     record->Started(DWORD(pid), HostProcessStart(pid));
-    record.reset();  // the new process alone holds its record now
+    // The handles' files are opened while this process still holds the
+    // record too: a program that has ended already would otherwise leave it
+    // unheld, and another process opening the machine could sweep it away
+    // first.
     auto file = ProcessRecordFile::Open(machine.Folder(), DWORD(pid));
     auto threadFile = ProcessRecordFile::Open(machine.Folder(), DWORD(pid));
-    if (!file || !threadFile) return ERROR_NOT_ENOUGH_MEMORY;
+    record.reset();  // the new process alone holds its record now
+    if (!file || !threadFile) {
+        // No handle can be given: the program is ended, and reaped here.
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
     started.id = DWORD(pid);
     started.process = ProcessObject::Of(std::move(file), PROCESS_ALL_ACCESS, true);
     started.thread = ProcessObject::Of(std::move(threadFile), PROCESS_ALL_ACCESS, false);
