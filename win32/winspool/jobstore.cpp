@@ -134,10 +134,23 @@ void Load() {
     if (counter >> saved && saved > gStore.nextId && saved <= 0xFFFFFFFFul) gStore.nextId = DWORD(saved);
 }
 
-// Under the counter file's lock: reads the number it holds, and writes the
-// one `next` makes of it (and of this process's own next id). Gives the
-// number read, or this process's own next id when there is no file to use.
-DWORD UpdateCounter(DWORD (*next)(DWORD held)) {
+DWORD Following(DWORD id) { return id == 0xFFFFFFFFu ? 1 : id + 1; }
+
+// Whether a job of that id, printed by any process of the machine, has a
+// file or a record in the spool folder. Called with gLock held.
+bool IdInUse(DWORD id) {
+    std::error_code ec;
+    return std::filesystem::exists(ShadowHost(id), ec) ||
+           std::filesystem::exists(HostOf(std::u16string(kSpoolDirectory) + u"\\" + IdText(id) + u".SPL"), ec);
+}
+
+// Under the counter file's lock: reads the number it holds (no lower than
+// this process's own next id). Taking an id, gives the first from there
+// whose files no job has (the counter may have been damaged, or cut by a
+// process that died while writing it) and writes the one after it; else
+// writes the number back and gives it. Gives this process's own next id
+// when there is no file to use.
+DWORD UpdateCounter(bool take) {
     if (gStore.machineFolder.empty()) return gStore.nextId;
     const auto path = gStore.machineFolder / kCounterFile;
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -149,16 +162,20 @@ DWORD UpdateCounter(DWORD (*next)(DWORD held)) {
     const unsigned long saved = length > 0 ? std::strtoul(text, nullptr, 10) : 0;
     DWORD held = saved > 0 && saved <= 0xFFFFFFFFul ? DWORD(saved) : 1;
     held = std::max(held, gStore.nextId);
-    const std::string written = std::to_string(next(held)) + "\n";
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, written.data(), written.size(), 0) != ssize_t(written.size()))
+    if (take) {
+        while (IdInUse(held)) held = Following(held);
+    }
+    // Written over the old number and then cut to its length, so that the
+    // file never holds less than a number.
+    const std::string written = std::to_string(take ? Following(held) : held) + "\n";
+    if (pwrite(fd, written.data(), written.size(), 0) != ssize_t(written.size()) ||
+        ftruncate(fd, off_t(written.size())) != 0)
         std::fprintf(stderr, "spooler: cannot write %s\n", path.c_str());
     close(fd);  // lets the lock go
     return held;
 }
 
-void SaveCounter() {
-    UpdateCounter([](DWORD held) { return held; });
-}
+void SaveCounter() { UpdateCounter(false); }
 
 void Reset(const Machine* machine) {
     gStore = Store{};
@@ -214,8 +231,8 @@ std::u16string SpoolFilePath(DWORD id) { return std::u16string(kSpoolDirectory) 
 
 DWORD NextJobId() {
     std::lock_guard lock(gLock);
-    const DWORD id = UpdateCounter([](DWORD held) { return held == 0xFFFFFFFFu ? DWORD(1) : held + 1; });
-    gStore.nextId = id == 0xFFFFFFFFu ? 1 : id + 1;
+    const DWORD id = UpdateCounter(true);
+    gStore.nextId = Following(id);
     return id;
 }
 
