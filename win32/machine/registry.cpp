@@ -152,6 +152,16 @@ void Registry::Unload() {
     owner_ = nullptr;
 }
 
+namespace {
+
+// Whether no other process uses the machine (its registry lock is then
+// nobody's but this process's).
+bool UsesMachineAlone(const Machine& machine) {
+    return !machine.Presence() || !machine.Presence()->OthersPresent();
+}
+
+}  // namespace
+
 std::shared_ptr<Registry> Registry::CreateFor(Machine& machine) {
     std::shared_ptr<Registry> registry(new Registry);
     registry->is64Bit_ = machine.Settings().is64Bit;
@@ -166,7 +176,7 @@ std::shared_ptr<Registry> Registry::CreateFor(Machine& machine) {
         std::filesystem::create_directories(folder, ec);
         if (ec) throw MachineError("cannot create " + folder.string() + ": " + ec.message());
         for (int i = 0; i < 2; ++i) registry->files_[i].path = folder / kHiveNames[i];
-        registry->OpenShared(folder);
+        registry->OpenShared(folder, UsesMachineAlone(machine));
     }
     Batch batch(*registry);
     registry->LayOutMachineHive(machine);
@@ -189,7 +199,7 @@ std::shared_ptr<Registry> Registry::LoadFor(Machine& machine) {
     registry->userSid_ = UserSidString(machine.Settings().userName);
     registry->clock_ = &machine.TheClock();
     registry->owner_ = &machine;
-    registry->OpenShared(folder);
+    registry->OpenShared(folder, UsesMachineAlone(machine));
     {
         // The hives as another process may be writing them: read under the
         // lock, with the counts that say which writing they are.

@@ -211,11 +211,13 @@ private:
     static void MarkDeleted(const RegistryKeyPtr& top);
 
     // Sharing with the machine's other processes (registryshare.cpp).
-    // OpenShared maps the lock file (with the machine's making lock held);
+    // OpenShared maps the lock file (with the machine's making lock held;
+    // `alone`: no other process uses the machine, whose lock is then laid
+    // out afresh);
     // BeginShared takes the lock and reads the hives that others wrote since
     // this process last looked; EndShared counts the hives this transaction
     // wrote and lets the lock go; CloseShared unmaps the file.
-    void OpenShared(const std::filesystem::path& folder);
+    void OpenShared(const std::filesystem::path& folder, bool alone);
     void CloseShared();
     void BeginShared();
     void EndShared();

@@ -57,8 +57,11 @@ constexpr char kMagic[8] = {'T', 'A', 'M', 'R', 'E', 'G', 'L', '1'};
 }  // namespace
 
 // The lock file's layout. It is laid out afresh (with the machine's making
-// lock held, so that no process can be using it) when it is new or of
-// another layout.
+// lock held, so that no process can be starting to use it) when it is new or
+// of another layout, and whenever no other process uses the machine: a lock
+// left taken in the file by a process of a host that went down, or in a
+// copy of the folder, names a thread the kernel does not know, which would
+// otherwise keep every later process waiting for it.
 struct Registry::SharedBlock {
     char magic[8];
     uint64_t counts[2];  // read and written through atomic_ref
@@ -66,7 +69,7 @@ struct Registry::SharedBlock {
     alignas(64) pthread_mutex_t lock;
 };
 
-void Registry::OpenShared(const std::filesystem::path& folder) {
+void Registry::OpenShared(const std::filesystem::path& folder, bool alone) {
     const auto path = folder / kLockFile;
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) throw MachineError("cannot open " + path.string() + ": " + std::strerror(errno));
@@ -82,7 +85,7 @@ void Registry::OpenShared(const std::filesystem::path& folder) {
     close(fd);
     if (mapping == MAP_FAILED) throw MachineError("cannot map " + path.string() + ": " + std::strerror(error));
     auto* block = static_cast<SharedBlock*>(mapping);
-    if (fresh || std::memcmp(block->magic, kMagic, sizeof(kMagic)) != 0) {
+    if (fresh || alone || std::memcmp(block->magic, kMagic, sizeof(kMagic)) != 0) {
         std::memset(block, 0, sizeof(SharedBlock));
         pthread_mutexattr_t attributes;
         pthread_mutexattr_init(&attributes);

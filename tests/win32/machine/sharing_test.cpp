@@ -9,9 +9,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "machine/machine.h"
+#include "machine/registry.h"
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
 
@@ -76,6 +79,45 @@ TEST_F(SharedMachine, OpeningAFolderWithoutAMachineLeavesItAsItWas) {
     EXPECT_THROW(w32::Machine::Open(empty), w32::MachineError);
     EXPECT_TRUE(std::filesystem::is_empty(empty));
     w32::Machine::Open(machineFolder());
+}
+
+// A registry lock that the lock file says is taken by a thread that is no
+// more (a host that went down while a process held it, a copy of the
+// folder) holds off no later process: the first to open the machine again
+// lays it out afresh, and what the registry held is there.
+TEST_F(SharedMachine, ARegistryLockLeftTakenByAGoneThreadHoldsNothingOff) {
+    const char16_t kept[] = u"kept";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Korvan\\Left", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Value", 0, REG_SZ, reinterpret_cast<const BYTE*>(kept), sizeof(kept)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const auto lockFile = machineFolder() / "registry" / "lock";
+    std::string taken;
+    std::thread holder([&] {
+        auto registry = w32::Registry::Current();
+        w32::Registry::Batch batch(*registry);
+        std::ifstream in(lockFile, std::ios::binary);
+        taken.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    holder.join();
+    w32::Machine::CloseCurrent();
+    ASSERT_FALSE(taken.empty());
+    std::ofstream(lockFile, std::ios::binary | std::ios::trunc) << taken;
+
+    w32::Machine::Open(machineFolder());
+    char16_t text[16] = {};
+    DWORD size = sizeof(text);
+    EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, u"Software\\Korvan\\Left", u"Value", RRF_RT_REG_SZ, nullptr, text, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(text), u"kept");
+    EXPECT_EQ(RunPeer({"reg-set", "HKLM", "Software\\Korvan\\Left", "Peer", "after"}), "done");
+    size = sizeof(text);
+    EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, u"Software\\Korvan\\Left", u"Peer", RRF_RT_REG_SZ, nullptr, text, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(text), u"after");
 }
 
 struct RootCase {
