@@ -3,8 +3,12 @@
 //   ShellExecuteW	open	C:\Users\User\AppData\Local\Temp\DelSelf.bat		C:\Program Files\Korvan
 #include "machine/shelllog.h"
 
-#include <cstdio>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <mutex>
 
 #include "machine/machine.h"
@@ -52,6 +56,20 @@ std::vector<std::u16string> SplitLine(const std::string& line) {
     return fields;
 }
 
+// The log file opened without waiting (another program may have left a
+// pipe under its name, whose open would wait for the other end) and only
+// when it is a plain file; -1 otherwise.
+int OpenLog(const std::filesystem::path& path, int flags) {
+    const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 void RecordShellRequest(const ShellLogEntry& entry) {
@@ -67,11 +85,13 @@ void RecordShellRequest(const ShellLogEntry& entry) {
                              Escape(entry.parameters) + "\t" + Escape(entry.directory) + "\n";
     // One write of a whole line in append mode, so that lines of several
     // processes never mix.
-    if (std::FILE* file = std::fopen((machine.Folder() / kLogFile).c_str(), "ab")) {
-        std::setvbuf(file, nullptr, _IOFBF, line.size() + 1);
-        std::fwrite(line.data(), 1, line.size(), file);
-        std::fclose(file);
-    }
+    const int fd = OpenLog(machine.Folder() / kLogFile, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0) return;
+    ssize_t written;
+    do {
+        written = write(fd, line.data(), line.size());
+    } while (written < 0 && errno == EINTR);
+    close(fd);
 }
 
 std::vector<ShellLogEntry> ShellLog() {
@@ -79,9 +99,21 @@ std::vector<ShellLogEntry> ShellLog() {
     std::lock_guard lock(gLock);
     if (!machine.HasDrive()) return gMachine == &machine ? gMemory : std::vector<ShellLogEntry>{};
     std::vector<ShellLogEntry> entries;
-    std::ifstream file(machine.Folder() / kLogFile, std::ios::binary);
-    std::string line;
-    while (std::getline(file, line)) {
+    std::string text;
+    const int fd = OpenLog(machine.Folder() / kLogFile, O_RDONLY);
+    if (fd < 0) return entries;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof(buffer))) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        text.append(buffer, size_t(got));
+    }
+    close(fd);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
         const auto fields = SplitLine(line);
         if (fields.size() != 5) continue;
         entries.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});

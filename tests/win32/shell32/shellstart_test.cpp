@@ -3,6 +3,7 @@
 // to the machine's shell log, which every process of the machine reads.
 #include <gtest/gtest.h>
 #include <shellapi.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -71,5 +72,30 @@ TEST_F(ShellStart, AnotherProcessesRequestIsInTheLog) {
     EXPECT_EQ(log[0].path, kBatchFile);
     EXPECT_EQ(log[0].parameters, u"\"C:\\Program Files\\Korvan\"");
 }
+
+struct LogInTheWayCase {
+    const char* name;
+    bool pipe;  // else a folder
+};
+const LogInTheWayCase kLogsInTheWay[] = {{"Pipe", true}, {"Folder", false}};
+
+class ShellLogInTheWay : public ShellStart, public testing::WithParamInterface<LogInTheWayCase> {};
+
+// Something other than a file under the log's name (left by another
+// program) neither hangs nor fails a request: it is answered, and the log
+// reads as empty.
+TEST_P(ShellLogInTheWay, HangsNothing) {
+    const auto log = machineFolder() / "shell.log";
+    if (GetParam().pipe) {
+        ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+    } else {
+        ASSERT_TRUE(std::filesystem::create_directory(log));
+    }
+    EXPECT_GT(INT_PTR(ShellExecuteW(nullptr, nullptr, kBatchFile, u"/q", nullptr, SW_HIDE)), 32);
+    EXPECT_TRUE(w32::ShellLog().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ShellLogInTheWay, testing::ValuesIn(kLogsInTheWay),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
