@@ -3,6 +3,7 @@
 // writes into the registry is what the others read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <thread>
 
+#include "machine/hostprocess.h"
 #include "machine/machine.h"
 #include "machine/registry.h"
 #include "support/machine_fixture.h"
@@ -118,6 +120,22 @@ TEST_F(SharedMachine, ARegistryLockLeftTakenByAGoneThreadHoldsNothingOff) {
     EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, u"Software\\Korvan\\Left", u"Peer", RRF_RT_REG_SZ, nullptr, text, &size),
               ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(text), u"after");
+}
+
+// A program that a test's peer started and left running ends with the peer
+// (as the peer ends with a test that crashed), instead of waiting for ever.
+TEST_F(SharedMachine, APeersProgramEndsWithThePeer) {
+    constexpr char16_t kSleeper[] = u"C:\\Program Files\\Korvan\\sleeper.exe";
+    tam::test::InstallPeerProgram(kSleeper);
+    const std::string answer = RunPeer({"start", "C:\\Program Files\\Korvan\\sleeper.exe"});
+    ASSERT_EQ(answer.rfind("started ", 0), 0u) << answer;
+    const pid_t left = pid_t(std::stoul(answer.substr(8)));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (w32::HostProcessStart(left) != 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool ended = w32::HostProcessStart(left) == 0;
+    if (!ended) kill(left, SIGKILL);
+    EXPECT_TRUE(ended);
 }
 
 struct RootCase {

@@ -24,13 +24,22 @@
 //                                              working folder, "|" between them
 //   machinepeer shell FILE PARAMETERS          ShellExecuteW of FILE: "answer N"
 //   machinepeer sleep                          waits until it is ended
+//   machinepeer start PROGRAM                  starts the machine's PROGRAM with "sleep" and no
+//                                              standard handles: "started ID"; ends without
+//                                              ending it
 //
 // ROOT is HKLM or HKCU. A wait answers "object0", "abandoned", "timeout" or
 // "failed N"; a failed call answers "error N".
 //
 // It uses the machine it was started on (a program the machine started),
-// else the one $TAM_MACHINE names.
+// else the one $TAM_MACHINE names. It ends when the process that started
+// it ends (or rather the thread that started it), so that a test that
+// crashed leaves no peer behind, waiting for ever and holding the test's
+// output open.
 #include <shellapi.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <windows.h>
 #include <winspool.h>
 
@@ -40,6 +49,7 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "machine/processes.h"
 #include "machine/unicode.h"
 
 namespace {
@@ -115,8 +125,27 @@ int Identity() {
 
 }  // namespace
 
+int Start(const char* program) {
+    std::u16string line = u"\"" + Wide(program) + u"\" sleep";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info))
+        return Error(GetLastError());
+    return Answer("started " + std::to_string(info.dwProcessId));
+}
+
 int main(int argc, char** argv) {
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (!w32::Machine::Current().HasDrive()) w32::Machine::Open(w32::Machine::DefaultFolder());
+    // A starter that ended before the line above sent no signal: the
+    // machine's record of this process names it (a test starts a peer itself
+    // and names none, and is there while it does).
+    const auto own = w32::ProcessRecordFile::Open(w32::Machine::Current().Folder(), GetCurrentProcessId());
+    const pid_t starter = own && own->Record().parentId ? pid_t(own->Record().parentId) : parent;
+    if (getppid() != starter) return 3;
     const std::string command = argc > 1 ? argv[1] : "";
     char** args = argv + 2;
     const int count = argc - 2;
@@ -169,6 +198,7 @@ int main(int argc, char** argv) {
                                                      nullptr, SW_SHOWNORMAL));
         return Answer("answer " + std::to_string(answer));
     }
+    if (command == "start" && count == 1) return Start(args[0]);
     if (command == "sleep" && count == 0) {
         Sleep(INFINITE);
         return 0;
