@@ -100,9 +100,11 @@ struct ExitCase {
     const char16_t* arguments;
     DWORD code;
 };
+// Each program waits for Korvan.Exit.Go before it ends, so that it is
+// opened while it runs.
 const ExitCase kExits[] = {
-    {"ExitProcess", u"echo ended 7", 7},
-    {"ReturnFromMain", u"mutex-wait Korvan.Missing 0", 1},
+    {"ExitProcess", u"after Korvan.Exit.Go echo ended 7", 7},
+    {"ReturnFromMain", u"after Korvan.Exit.Go mutex-wait Korvan.Missing 0", 1},
 };
 
 class ProcessExit : public ProcessHandles, public testing::WithParamInterface<ExitCase> {};
@@ -117,15 +119,20 @@ TEST_P(ProcessExit, LeavesTheCodeItEndedWith) {
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = startup.hStdError = out;
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, u"Korvan.Exit.Go");
+    ASSERT_NE(go, nullptr);
     tam::test::StartedProgram program(kHandledProgram, GetParam().arguments, &startup, TRUE);
     ASSERT_TRUE(program.Started());
     CloseHandle(out);
     HANDLE other = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program.Id());
     ASSERT_NE(other, nullptr);
+    EXPECT_EQ(ExitCodeOf(other), DWORD(STILL_ACTIVE));
+    ASSERT_TRUE(SetEvent(go));
     ASSERT_EQ(WaitForSingleObject(other, 10000), WAIT_OBJECT_0);
     EXPECT_EQ(ExitCodeOf(other), GetParam().code);
     EXPECT_EQ(ExitCodeOf(program.Process()), GetParam().code);
     CloseHandle(other);
+    CloseHandle(go);
     CloseHandle(in);
 }
 

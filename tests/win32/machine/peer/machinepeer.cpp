@@ -24,6 +24,8 @@
 //                                              working folder, "|" between them
 //   machinepeer shell FILE PARAMETERS          ShellExecuteW of FILE: "answer N"
 //   machinepeer sleep                          waits until it is ended
+//   machinepeer after EVENT COMMAND...         waits until the event EVENT is set, then
+//                                              does COMMAND
 //   machinepeer start PROGRAM                  starts the machine's PROGRAM with "sleep" and no
 //                                              standard handles: "started ID"; ends without
 //                                              ending it
@@ -146,6 +148,17 @@ int main(int argc, char** argv) {
     const auto own = w32::ProcessRecordFile::Open(w32::Machine::Current().Folder(), GetCurrentProcessId());
     const pid_t starter = own && own->Record().parentId ? pid_t(own->Record().parentId) : parent;
     if (getppid() != starter) return 3;
+    // "after EVENT COMMAND...": the command once the event is set (for at
+    // most ten seconds), so that a test can look at this process before
+    // the command ends it.
+    if (argc > 3 && std::strcmp(argv[1], "after") == 0) {
+        HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, Wide(argv[2]).c_str());
+        if (!go) return Error(GetLastError());
+        if (WaitForSingleObject(go, 10000) != WAIT_OBJECT_0) return Answer("not set", 4);
+        CloseHandle(go);
+        argv += 2;
+        argc -= 2;
+    }
     const std::string command = argc > 1 ? argv[1] : "";
     char** args = argv + 2;
     const int count = argc - 2;
