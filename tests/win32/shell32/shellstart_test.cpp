@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "machine/processes.h"
 #include "machine/shelllog.h"
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
@@ -37,6 +38,19 @@ protected:
         }
         return false;
     }
+    // Waits for every other process of the machine to end, so that none
+    // still writes into the machine's folder while the test removes it.
+    bool OthersEndWithin(DWORD milliseconds) {
+        for (DWORD id : w32::RunningProcessIds(machineFolder())) {
+            if (id == GetCurrentProcessId()) continue;
+            const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+            if (!process) continue;  // ended in between
+            const DWORD waited = WaitForSingleObject(process, milliseconds);
+            CloseHandle(process);
+            if (waited != WAIT_OBJECT_0) return false;
+        }
+        return true;
+    }
 };
 
 // A known program runs with the parameters given, and the log keeps nothing.
@@ -47,6 +61,7 @@ TEST_F(ShellStart, AKnownProgramRuns) {
               42);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
     EXPECT_TRUE(ValueWithin(u"Helper", std::chrono::seconds(10)));
+    EXPECT_TRUE(OthersEndWithin(10000));
     EXPECT_TRUE(w32::ShellLog().empty());
 }
 
