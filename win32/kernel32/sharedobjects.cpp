@@ -85,7 +85,7 @@ DWORD SharedObjectFile::Open(const std::filesystem::path& machineFolder, std::u1
     created = false;
     const std::filesystem::path folder = machineFolder / kFolder;
     std::error_code ec;
-    if (layOut) std::filesystem::create_directories(folder, ec);
+    if (layOut) std::filesystem::create_directory(folder, ec);  // never the machine's own folder again
     std::unique_ptr<SharedObjectFile> object(new SharedObjectFile);
     object->path_ = folder / FileName(name);
     object->lockPath_ = folder / kLockFile;

@@ -210,8 +210,10 @@ private:
     static void Join(Machine& machine) {
         if (!machine.HasDrive()) return;
         const std::filesystem::path folder = machine.Folder() / kFolder;
+        // One level only: a machine whose folder was removed under this
+        // process (a test that ended) is not made again piece by piece.
         std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
+        std::filesystem::create_directory(folder, ec);
         Sweep(folder);
         Own& own = TheOwn();
         std::lock_guard lock(own.lock);
@@ -308,7 +310,7 @@ std::unique_ptr<StartingRecord> StartingRecord::Make(const Machine& machine, con
     std::unique_ptr<StartingRecord> record(new StartingRecord);
     record->folder_ = machine.Folder() / kFolder;
     std::error_code ec;
-    std::filesystem::create_directories(record->folder_, ec);
+    std::filesystem::create_directory(record->folder_, ec);
     ProcessRecord fields;
     fields.parentId = DWORD(OwnProcessId());
     fields.startTime = const_cast<Machine&>(machine).TheClock().NowFileTime();

@@ -173,7 +173,9 @@ std::shared_ptr<Registry> Registry::CreateFor(Machine& machine) {
     if (machine.HasDrive()) {
         auto folder = machine.Folder() / "registry";
         std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
+        // One level only, so that a machine folder removed under this
+        // process is not made again (the open fails instead).
+        std::filesystem::create_directory(folder, ec);
         if (ec) throw MachineError("cannot create " + folder.string() + ": " + ec.message());
         for (int i = 0; i < 2; ++i) registry->files_[i].path = folder / kHiveNames[i];
         registry->OpenShared(folder, UsesMachineAlone(machine));

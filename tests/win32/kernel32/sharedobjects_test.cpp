@@ -164,3 +164,17 @@ TEST_F(SharedObjects, AMutexWhoseOwnerDiedWhileTakingItIsAbandoned) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process whose machine folder was removed under it (the test that made
+// the machine ended) makes no named object and puts no folder back.
+TEST_F(SharedObjects, AMachineFolderRemovedIsNotMadeAgain) {
+    std::filesystem::remove_all(machineFolder());
+    SetLastError(0);
+    EXPECT_EQ(CreateMutexW(nullptr, FALSE, u"Korvan.AfterTheEnd"), nullptr);
+    EXPECT_NE(GetLastError(), DWORD(ERROR_SUCCESS));
+    EXPECT_FALSE(std::filesystem::exists(machineFolder()));
+}
+
+}  // namespace
