@@ -268,8 +268,20 @@ const char* DecimalCommaLocale() {
     const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"};
     for (const char* name : names)
         if (setlocale(LC_ALL, name) && std::string(localeconv()->decimal_point) == ",") return name;
-    static std::string folder = (std::filesystem::temp_directory_path() / "tam-locales").string();
-    std::filesystem::create_directories(folder);
+    // The process's own folder, removed when it ends (the loaded locale
+    // stays mapped): nothing is left in the temporary folder.
+    static const struct LocaleFolder {
+        std::string path = (std::filesystem::temp_directory_path() / "tam-locales-XXXXXX").string();
+        LocaleFolder() {
+            if (!mkdtemp(path.data())) path.clear();
+        }
+        ~LocaleFolder() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    } made;
+    if (made.path.empty()) return nullptr;
+    const std::string& folder = made.path;
     std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 && !std::filesystem::exists(folder + "/de_DE.UTF-8")) return nullptr;
     setenv("LOCPATH", folder.c_str(), 1);
