@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/machine_fixture.h"
+#include "support/test_picture.h"
 #include "user32/capture.h"
 #include "user32/scripteduser.h"
 
@@ -424,8 +425,8 @@ TEST_F(LinkTest, LinksAreDrawnUnderlinedInTheLinkColour) {
     // The background is the dialog's.
     EXPECT_EQ(GetPixel(dc, 5, line + 10), GetSysColor(COLOR_BTNFACE));
     ReleaseDC(link_, dc);
-    const auto picture = std::filesystem::temp_directory_path() / "tam-syslink.png";
-    EXPECT_TRUE(w32::SaveWindowPng(dialog_, picture.u16string()));
+    const TestPicture picture("tam-syslink.png");
+    EXPECT_TRUE(w32::SaveWindowPng(dialog_, picture.Path().u16string()));
 }
 
 }  // namespace

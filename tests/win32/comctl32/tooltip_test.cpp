@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/machine_fixture.h"
+#include "support/test_picture.h"
 #include "user32/capture.h"
 #include "user32/msgqueue.h"
 #include "user32/scripteduser.h"
@@ -583,8 +584,8 @@ TEST_F(TooltipTest, TipIsPaintedInItsColours) {
     EXPECT_GE(ink.left, 2);
     EXPECT_GT(ink.right - ink.left, (r.right - r.left) / 2);
     // A picture of the page with its tip, for a person to look at.
-    const auto picture = std::filesystem::temp_directory_path() / "tam-tooltip.png";
-    EXPECT_TRUE(w32::SaveWindowPng(parent_, picture.u16string()));
+    const TestPicture picture("tam-tooltip.png");
+    EXPECT_TRUE(w32::SaveWindowPng(parent_, picture.Path().u16string()));
 }
 
 struct DirectionCase {

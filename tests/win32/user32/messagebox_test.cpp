@@ -7,6 +7,7 @@
 
 #include "user32/capture.h"
 #include "user32/messagebox.h"
+#include "support/test_picture.h"
 #include "win32/kernel32/thread_helpers.h"
 #include "win32/user32/messagebox_answer.h"
 #include "win32/user32/window_fixture.h"
@@ -360,8 +361,8 @@ TEST_P(MessageBoxLayouts, PlacesIconTextAndButtons) {
     bool saved = false;
     DWORD textStyle = 0;
     UINT askedStyle = 0;
-    const std::filesystem::path png =
-        std::filesystem::path(::testing::TempDir()) / (std::string("messagebox_") + c.name + ".png");
+    const tam::test::TestPicture picture(std::string("messagebox_") + c.name + ".png");
+    const std::filesystem::path& png = picture.Path();
     Show(
         c.style,
         [&](HWND box) {

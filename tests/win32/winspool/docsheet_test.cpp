@@ -15,6 +15,7 @@
 #include "machine/debuglog.h"
 #include "spooler_fixture.h"
 #include "support/owner_window.h"
+#include "support/test_picture.h"
 #include "user32/capture.h"
 #include "win32/winspool/modules/sheetui_res.h"
 
@@ -122,14 +123,14 @@ TEST_F(DocumentSheetTest, PersonsChoicesComeBackInTheOutDevmode) {
     in.dmCollate = DMCOLLATE_FALSE;
     in.dmDuplex = DMDUP_SIMPLEX;
     std::u16string title;
-    const std::filesystem::path picture = std::filesystem::temp_directory_path() / "tam-document-sheet.png";
+    const tam::test::TestPicture picture("tam-document-sheet.png");
     EXPECT_EQ(Prompt(&out, &in,
                      {[&](HWND sheet) {
                           WCHAR text[128] = {};
                           GetWindowTextW(sheet, text, 128);
                           title = text;
                           // A picture of the sheet as a person sees it.
-                          EXPECT_TRUE(w32::SaveWindowPng(sheet, picture.u16string()));
+                          EXPECT_TRUE(w32::SaveWindowPng(sheet, picture.Path().u16string()));
                       },
                       ClickTab(1), ClickTab(0), Click(IDHELP), ClickOnPage(IDC_SHEETUI_COLLATE), Click(kApplyId),
                       ClickOnPage(IDC_SHEETUI_DUPLEX), Click(IDOK)}),
@@ -147,7 +148,7 @@ TEST_F(DocumentSheetTest, PersonsChoicesComeBackInTheOutDevmode) {
                                  "layout KILLACTIVE", "layout APPLY 1", "finishing APPLY 1",
                                  "layout RELEASE", "finishing RELEASE", "document DESTROY",
                              }));
-    EXPECT_TRUE(std::filesystem::file_size(picture) > 0);
+    EXPECT_TRUE(std::filesystem::file_size(picture.Path()) > 0);
 }
 
 TEST_F(DocumentSheetTest, CancelAnswersIdCancel) {
