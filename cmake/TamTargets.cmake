@@ -16,6 +16,17 @@ function(tam_layer_library name)
     target_link_options(${name} PRIVATE -Wl,-z,nodelete)
 endfunction()
 
+# tam_compile_alone(file...)
+# Keeps the files named (relative to the calling folder, which must be the one
+# that defines their target) out of the unity batches: each is compiled as a
+# unit of its own, because a name it keeps to itself is also a name another
+# file of its library keeps, and in one unit the two would clash.
+function(tam_compile_alone)
+    set(files ${ARGN})
+    list(TRANSFORM files PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # tam_test_suite(NAME [SOURCES file...] [LIBS lib...])
 # One GoogleTest program built from the sources given, or else from every
 # source in the calling folder; CTest runs each test in a process of its own.
