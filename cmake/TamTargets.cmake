@@ -45,8 +45,16 @@ function(tam_test_suite name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     # tools/ for the machine set-up that the fixtures share with the print tool.
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
-    # GoogleTest's headers are most of what a test file compiles: build them once a program.
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # GoogleTest's headers are most of what a test file compiles: build them
+    # once, for the first test program, and let the others use the same
+    # precompiled header (their compile options are the same).
+    get_property(pch_owner GLOBAL PROPERTY TAM_TEST_PCH_OWNER)
+    if(pch_owner)
+        target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+    else()
+        target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+        set_property(GLOBAL PROPERTY TAM_TEST_PCH_OWNER ${name})
+    endif()
     # The code under test is optimised in its own libraries; a test program is
     # mostly assertions and set-up, which compile in half the time unoptimised
     # and run as fast for what they do.
