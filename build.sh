@@ -51,6 +51,10 @@ configure_and_build() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
+# Many tests spend part of their time waiting (for a peer process, a pipe, a
+# window's message): CTest runs twice as many as there are cores, which keeps
+# the cores busy and runs the normal build's tests in a third less time.
+test_jobs() { echo $(( 2 * $(jobs) )); }
 
 case "${1:-test}" in
     build)
@@ -60,12 +64,12 @@ case "${1:-test}" in
     test)
         install_missing
         configure_and_build build
-        (cd build && ctest --output-on-failure -j "$(jobs)")
+        (cd build && ctest --output-on-failure -j "$(test_jobs)")
         ;;
     asan)
         install_missing
         configure_and_build build-asan -DTAM_SANITIZE=ON
-        (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(jobs)")
+        (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(test_jobs)")
         ;;
     sample)
         install_missing
