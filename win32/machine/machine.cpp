@@ -237,14 +237,21 @@ Machine& Machine::Current() {
     return Install(std::move(machine), true);
 }
 
-Machine& Machine::Create(const std::filesystem::path& folder, const MachineSettings& settings, MachineAccess access) {
-    CloseCurrent();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) throw MachineError("cannot create machine folder " + folder.string() + ": " + ec.message());
+std::unique_ptr<Machine> Machine::Locked(const std::filesystem::path& folder, MachineAccess access, bool make) {
+    if (make) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) throw MachineError("cannot create machine folder " + folder.string() + ": " + ec.message());
+    }
     std::unique_ptr<Machine> machine(new Machine);
     machine->folder_ = std::filesystem::absolute(folder);
     machine->LockFolder(access);
+    return machine;
+}
+
+Machine& Machine::Create(const std::filesystem::path& folder, const MachineSettings& settings, MachineAccess access) {
+    CloseCurrent();
+    std::unique_ptr<Machine> machine = Locked(folder, access, true);
     MakingLock making(machine->folder_, true);
     if (std::filesystem::exists(machine->folder_ / kSettingsFile))
         throw MachineError("a machine already exists in " + folder.string());
@@ -253,9 +260,7 @@ Machine& Machine::Create(const std::filesystem::path& folder, const MachineSetti
 
 Machine& Machine::Open(const std::filesystem::path& folder, MachineAccess access) {
     CloseCurrent();
-    std::unique_ptr<Machine> machine(new Machine);
-    machine->folder_ = std::filesystem::absolute(folder);
-    machine->LockFolder(access);
+    std::unique_ptr<Machine> machine = Locked(folder, access, false);
     MakingLock making(machine->folder_, false);
     return OpenLocked(std::move(machine));
 }
@@ -263,12 +268,7 @@ Machine& Machine::Open(const std::filesystem::path& folder, MachineAccess access
 Machine& Machine::OpenOrCreate(const std::filesystem::path& folder, const MachineSettings& settings,
                                MachineAccess access) {
     CloseCurrent();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) throw MachineError("cannot create machine folder " + folder.string() + ": " + ec.message());
-    std::unique_ptr<Machine> machine(new Machine);
-    machine->folder_ = std::filesystem::absolute(folder);
-    machine->LockFolder(access);
+    std::unique_ptr<Machine> machine = Locked(folder, access, true);
     MakingLock making(machine->folder_, true);
     if (std::filesystem::exists(machine->folder_ / kSettingsFile)) return OpenLocked(std::move(machine));
     return CreateLocked(std::move(machine), settings);

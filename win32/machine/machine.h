@@ -149,6 +149,9 @@ private:
     // Takes the folder for this process until the machine goes (MachineBusy
     // when another process holds it against this access).
     void LockFolder(MachineAccess access);
+    // A machine for `folder` (made first when `make`), the folder locked for
+    // this process: the start of Create, Open and OpenOrCreate.
+    static std::unique_ptr<Machine> Locked(const std::filesystem::path& folder, MachineAccess access, bool make);
     // With the folder locked and machine.lock held: the two halves of Create
     // and Open.
     static Machine& CreateLocked(std::unique_ptr<Machine> machine, const MachineSettings& settings);

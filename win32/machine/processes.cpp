@@ -25,6 +25,7 @@
 
 #include "machine/hostprocess.h"
 #include "machine/machine.h"
+#include "machine/plainfile.h"
 #include "machine/unicode.h"
 
 namespace w32 {
@@ -135,19 +136,6 @@ Own& TheOwn() {
     return *own;
 }
 
-// An entry of the table opened to look at it: without waiting (another
-// program may have left a pipe under a process's name, whose open would wait
-// for a writer), and only when it is a plain file. -1 otherwise.
-int OpenEntry(const std::filesystem::path& path, int access) {
-    const int fd = open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 void WriteCode(int fd, DWORD code) {
     const uint32_t value = code;
@@ -163,7 +151,7 @@ void Sweep(const std::filesystem::path& folder) {
         const std::string name = it->path().filename().string();
         bool stale = false;
         if (IsRecordName(name)) {
-            const int fd = OpenEntry(it->path(), O_RDONLY);
+            const int fd = OpenPlainFile(it->path(), O_RDONLY);
             if (fd < 0) continue;
             stale = !Held(fd);
             close(fd);
@@ -265,7 +253,7 @@ std::unique_ptr<ProcessRecordFile> ProcessRecordFile::Open(const std::filesystem
     if (machineFolder.empty()) return nullptr;
     const auto path = machineFolder / kFolder / std::to_string(id);
     std::unique_ptr<ProcessRecordFile> file(new ProcessRecordFile);
-    file->fd_ = OpenEntry(path, O_RDWR);
+    file->fd_ = OpenPlainFile(path, O_RDWR);
     if (file->fd_ < 0) return nullptr;
     std::string bytes;
     if (!ReadAll(file->fd_, bytes) || !Decode(bytes, file->record_) || file->record_.id != id) return nullptr;
@@ -296,7 +284,7 @@ std::vector<DWORD> RunningProcessIds(const std::filesystem::path& machineFolder)
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!IsRecordName(name)) continue;
-        const int fd = OpenEntry(it->path(), O_RDONLY);
+        const int fd = OpenPlainFile(it->path(), O_RDONLY);
         if (fd < 0) continue;
         if (Held(fd)) ids.push_back(DWORD(std::strtoul(name.c_str(), nullptr, 10)));
         close(fd);

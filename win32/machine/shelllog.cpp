@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "machine/machine.h"
+#include "machine/plainfile.h"
 #include "machine/unicode.h"
 
 namespace w32 {
@@ -56,20 +57,6 @@ std::vector<std::u16string> SplitLine(const std::string& line) {
     return fields;
 }
 
-// The log file opened without waiting (another program may have left a
-// pipe under its name, whose open would wait for the other end) and only
-// when it is a plain file; -1 otherwise.
-int OpenLog(const std::filesystem::path& path, int flags) {
-    const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
 void RecordShellRequest(const ShellLogEntry& entry) {
@@ -85,7 +72,7 @@ void RecordShellRequest(const ShellLogEntry& entry) {
                              Escape(entry.parameters) + "\t" + Escape(entry.directory) + "\n";
     // One write of a whole line in append mode, so that lines of several
     // processes never mix.
-    const int fd = OpenLog(machine.Folder() / kLogFile, O_WRONLY | O_APPEND | O_CREAT);
+    const int fd = OpenPlainFile(machine.Folder() / kLogFile, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0) return;
     ssize_t written;
     do {
@@ -100,7 +87,7 @@ std::vector<ShellLogEntry> ShellLog() {
     if (!machine.HasDrive()) return gMachine == &machine ? gMemory : std::vector<ShellLogEntry>{};
     std::vector<ShellLogEntry> entries;
     std::string text;
-    const int fd = OpenLog(machine.Folder() / kLogFile, O_RDONLY);
+    const int fd = OpenPlainFile(machine.Folder() / kLogFile, O_RDONLY);
     if (fd < 0) return entries;
     char buffer[4096];
     for (ssize_t got; (got = read(fd, buffer, sizeof(buffer))) != 0;) {

@@ -144,7 +144,9 @@ TEST_P(ListViewParentDeletes, NotificationsNameLiveItemsAndTheClickFollowsItsIte
     EXPECT_EQ(clicks[0].item < 0, c.named == 0);
     const auto activations = Of({LVN_ITEMACTIVATE});
     EXPECT_EQ(activations.size(), c.activated ? 1u : 0u);
-    if (!activations.empty()) EXPECT_EQ(activations[0].param, c.activated);
+    if (!activations.empty()) {
+        EXPECT_EQ(activations[0].param, c.activated);
+    }
     EXPECT_EQ(Params(list, Selected(list)), c.selected);
     const int focused = Focused(list);
     EXPECT_EQ(focused < 0 ? 0 : ParamAt(list, focused), c.selected.empty() ? 0 : c.selected[0]);

@@ -166,7 +166,9 @@ TEST_F(GifFrames, AFrameIsTheSameHoweverItIsReached) {
         ASSERT_EQ(fresh->GetLastStatus(), Ok);
         ASSERT_EQ(fresh->SelectActiveFrame(&FrameDimensionTime, k), Ok);
         direct.push_back(PixelsOf(*fresh));
-        if (k > 0) EXPECT_NE(direct[k], direct[k - 1]) << k;  // each frame shows something new
+        if (k > 0) {
+            EXPECT_NE(direct[k], direct[k - 1]) << k;  // each frame shows something new
+        }
     }
     auto gif = BitmapOf(bytes);
     ASSERT_EQ(gif->GetFrameCount(&FrameDimensionTime), kFrames);
