@@ -237,7 +237,7 @@ private:
     // missing or no image is refused with the item's line before printing.
     bool ReadImage(const Json& value, const std::string& where, DrawItem& item) {
         item.shape = ShapeKind::Image;
-        ImageSpec& image = item.image;
+        ImageDraw& image = item.image;
         bool placed = false, sized = false;
         std::string file;
         for (const auto& [key, entry] : value.items()) {
@@ -281,7 +281,7 @@ private:
     // A gradient item: a box of two corners, its two colours and direction.
     bool ReadGradient(const Json& value, const std::string& where, DrawItem& item) {
         item.shape = ShapeKind::Gradient;
-        GradientSpec& gradient = item.gradient;
+        GradientDraw& gradient = item.gradient;
         bool from = false, to = false;
         for (const auto& [key, entry] : value.items()) {
             const std::string at = where + "." + key;
@@ -316,7 +316,7 @@ private:
     // alignment, and a text's rotation or a block's width and leading.
     bool ReadText(const Json& value, const std::string& where, DrawItem& item) {
         item.shape = ShapeKind::Text;
-        TextSpec& text = item.text;
+        TextDraw& text = item.text;
         if (value.contains("text") && value.contains("textblock"))
             return FailAt(value, where, "one text to an item, not both \"text\" and \"textblock\"");
         text.block = value.contains("textblock");

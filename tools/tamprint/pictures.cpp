@@ -156,7 +156,7 @@ bool ReadPictureFile(const std::string& path, Picture& picture, std::string& err
     return read;
 }
 
-bool DrawImageItem(HDC dc, const DeviceFrame& frame, const ImageSpec& image) {
+bool DrawImageItem(HDC dc, const DeviceFrame& frame, const ImageDraw& image) {
     if (!image.picture) return false;
     const POINT a = frame.Device(PagePoint{image.x, image.y});
     const POINT b = frame.Device(PagePoint{image.x + image.width, image.y + image.height});
@@ -168,7 +168,7 @@ bool DrawImageItem(HDC dc, const DeviceFrame& frame, const ImageSpec& image) {
     return lines > 0;
 }
 
-bool DrawGradientItem(HDC dc, const DeviceFrame& frame, const GradientSpec& gradient) {
+bool DrawGradientItem(HDC dc, const DeviceFrame& frame, const GradientDraw& gradient) {
     const POINT a = frame.Device(PagePoint{gradient.left, gradient.top});
     const POINT b = frame.Device(PagePoint{gradient.right, gradient.bottom});
     auto vertex = [](LONG x, LONG y, COLORREF colour) {

@@ -47,13 +47,13 @@ Picture MakePicture(LONG width, LONG height, WORD bitCount, const std::vector<RG
 // Bytes of one row of a picture, padded to 4 bytes as DIB rows are.
 size_t PictureStride(LONG width, WORD bitCount);
 
-struct ImageSpec {
+struct ImageDraw {
     std::shared_ptr<const Picture> picture;
     double x = 0, y = 0;            // points: the top-left corner
     double width = 0, height = 0;   // points
 };
 
-struct GradientSpec {
+struct GradientDraw {
     double left = 0, top = 0, right = 0, bottom = 0;  // points
     COLORREF from = RGB(0, 0, 0), to = RGB(255, 255, 255);
     bool vertical = false;
@@ -61,7 +61,7 @@ struct GradientSpec {
 
 // Draws an image with StretchDIBits (SRCCOPY), and a gradient with
 // GradientFill. False when the GDI call fails.
-bool DrawImageItem(HDC dc, const DeviceFrame& frame, const ImageSpec& image);
-bool DrawGradientItem(HDC dc, const DeviceFrame& frame, const GradientSpec& gradient);
+bool DrawImageItem(HDC dc, const DeviceFrame& frame, const ImageDraw& image);
+bool DrawGradientItem(HDC dc, const DeviceFrame& frame, const GradientDraw& gradient);
 
 }  // namespace tamprint

@@ -138,7 +138,7 @@ std::shared_ptr<const Picture> Logo() {
 DrawItem ImageItem(std::shared_ptr<const Picture> picture, double x, double y, double width, double height) {
     DrawItem item;
     item.shape = ShapeKind::Image;
-    item.image = ImageSpec{std::move(picture), x, y, width, height};
+    item.image = ImageDraw{std::move(picture), x, y, width, height};
     return item;
 }
 

@@ -71,9 +71,9 @@ struct DrawItem {
     std::vector<PathStep> steps;    // a path
     ShapePen pen;
     ShapeBrush brush;
-    TextSpec text;                  // a text or text block (textitems.h)
-    ImageSpec image;                // an image (pictures.h)
-    GradientSpec gradient;          // a gradient (pictures.h)
+    TextDraw text;                  // a text or text block (textitems.h)
+    ImageDraw image;                // an image (pictures.h)
+    GradientDraw gradient;          // a gradient (pictures.h)
 };
 
 // The page's geometry on a printer DC: its resolution and where its

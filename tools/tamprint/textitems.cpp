@@ -16,7 +16,7 @@ namespace {
 // alignment while this lives.
 class SelectedFont {
 public:
-    SelectedFont(HDC dc, const DeviceFrame& frame, const TextSpec& text) : dc_(dc) {
+    SelectedFont(HDC dc, const DeviceFrame& frame, const TextDraw& text) : dc_(dc) {
         LOGFONTW logFont{};
         logFont.lfHeight = -std::max(1, frame.Down(text.font.size));  // the em, in pixels
         logFont.lfWeight = text.font.bold ? FW_BOLD : FW_NORMAL;
@@ -93,7 +93,7 @@ bool BreakLines(HDC dc, const std::u16string& text, LONG width, std::vector<std:
 
 }  // namespace
 
-bool DrawTextItem(HDC dc, const DeviceFrame& frame, const TextSpec& text) {
+bool DrawTextItem(HDC dc, const DeviceFrame& frame, const TextDraw& text) {
     SelectedFont font(dc, frame, text);
     if (!font.Ok()) return false;
     const POINT at = frame.Device(PagePoint{text.x, text.y});

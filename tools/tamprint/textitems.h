@@ -37,7 +37,7 @@ struct TextFont {
     bool italic = false;
 };
 
-struct TextSpec {
+struct TextDraw {
     bool block = false;    // a textblock
     std::u16string text;
     double x = 0, y = 0;   // points: a baseline point, or a block's top-left corner
@@ -51,6 +51,6 @@ struct TextSpec {
 
 // Draws a text item on the DC through GDI with a font made for it. False
 // when a GDI call fails (the last error says why).
-bool DrawTextItem(HDC dc, const DeviceFrame& frame, const TextSpec& text);
+bool DrawTextItem(HDC dc, const DeviceFrame& frame, const TextDraw& text);
 
 }  // namespace tamprint

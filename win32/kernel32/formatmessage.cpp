@@ -46,7 +46,7 @@
 namespace {
 
 using w32::InsertArgument;
-using w32::InsertSpec;
+using w32::InsertFormat;
 
 // The longest result, terminator included: 128K bytes.
 constexpr size_t kMaxResultUnits = 128 * 1024 / sizeof(WCHAR);
@@ -132,10 +132,10 @@ bool ReadArguments(const std::vector<Piece>& pieces, bool array, va_list* argume
     };
     for (const Piece& piece : pieces) {
         if (piece.kind != Piece::Insert) continue;
-        InsertSpec spec;
-        if (!w32::ParseInsertSpec(piece.conversion, spec)) return false;
-        for (int star = 0; star < spec.StarCount(); ++star) note(piece.number + star, InsertArgument::Int32);
-        note(piece.number + spec.StarCount(), spec.Argument());
+        InsertFormat format;
+        if (!w32::ParseInsertFormat(piece.conversion, format)) return false;
+        for (int star = 0; star < format.StarCount(); ++star) note(piece.number + star, InsertArgument::Int32);
+        note(piece.number + format.StarCount(), format.Argument());
     }
     values.assign(slots.size(), 0);
     if (slots.empty()) return true;
@@ -231,20 +231,20 @@ DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, 
         } else if (ignoreInserts) {
             result += piece.text;
         } else {
-            InsertSpec spec;
-            w32::ParseInsertSpec(piece.conversion, spec);
+            InsertFormat format;
+            w32::ParseInsertFormat(piece.conversion, format);
             const size_t first = size_t(piece.number) - 1;
-            int width = spec.width, precision = spec.precision;
+            int width = format.width, precision = format.precision;
             size_t at = first;
-            if (spec.widthArgument) width = int(values[at++]);
-            if (spec.precisionArgument) precision = int(values[at++]);
+            if (format.widthArgument) width = int(values[at++]);
+            if (format.precisionArgument) precision = int(values[at++]);
             // A field wider than the longest result, or a number with more
             // digits, cannot fit: it fails as the result would, before it is made.
-            const bool number = std::u16string_view(u"diuoxX").find(spec.type) != std::u16string_view::npos;
+            const bool number = std::u16string_view(u"diuoxX").find(format.type) != std::u16string_view::npos;
             if (size_t(width < 0 ? -int64_t(width) : width) >= kMaxResultUnits ||
                 (number && precision > 0 && size_t(precision) >= kMaxResultUnits))
                 return Fail(ERROR_MORE_DATA);
-            w32::AppendInsert(spec, width, precision, values[at], result);
+            w32::AppendInsert(format, width, precision, values[at], result);
         }
         if (result.size() >= kMaxResultUnits) return Fail(ERROR_MORE_DATA);
     }

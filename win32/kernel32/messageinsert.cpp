@@ -52,18 +52,18 @@ std::u16string Digits(ULONG64 value, unsigned base, bool upper) {
     return text;
 }
 
-void AppendInteger(const InsertSpec& spec, int fieldWidth, bool left, int precision, ULONG64 value,
+void AppendInteger(const InsertFormat& format, int fieldWidth, bool left, int precision, ULONG64 value,
                    std::u16string& out) {
-    const bool isSigned = spec.type == u'd' || spec.type == u'i';
+    const bool isSigned = format.type == u'd' || format.type == u'i';
     bool negative = false;
     ULONG64 magnitude = 0;
-    if (spec.size == InsertSpec::Size::Int64) {
+    if (format.size == InsertFormat::Size::Int64) {
         magnitude = value;
         if (isSigned && LONG64(value) < 0) {
             negative = true;
             magnitude = ULONG64(0) - value;
         }
-    } else if (spec.size == InsertSpec::Size::Short) {
+    } else if (format.size == InsertFormat::Size::Short) {
         const USHORT low = USHORT(value);
         magnitude = low;
         if (isSigned && SHORT(low) < 0) {
@@ -80,24 +80,24 @@ void AppendInteger(const InsertSpec& spec, int fieldWidth, bool left, int precis
     }
 
     unsigned base = 10;
-    if (spec.type == u'o') base = 8;
-    if (spec.type == u'x' || spec.type == u'X') base = 16;
-    std::u16string digits = (precision == 0 && magnitude == 0) ? u"" : Digits(magnitude, base, spec.type == u'X');
+    if (format.type == u'o') base = 8;
+    if (format.type == u'x' || format.type == u'X') base = 16;
+    std::u16string digits = (precision == 0 && magnitude == 0) ? u"" : Digits(magnitude, base, format.type == u'X');
     if (precision > 0 && digits.size() < size_t(precision)) digits.insert(0, size_t(precision) - digits.size(), u'0');
 
     std::u16string prefix;
     if (negative)
         prefix = u"-";
-    else if (isSigned && spec.plus)
+    else if (isSigned && format.plus)
         prefix = u"+";
-    else if (isSigned && spec.space)
+    else if (isSigned && format.space)
         prefix = u" ";
-    if (spec.alternate && magnitude != 0) {
-        if (base == 16) prefix += spec.type == u'X' ? u"0X" : u"0x";
+    if (format.alternate && magnitude != 0) {
+        if (base == 16) prefix += format.type == u'X' ? u"0X" : u"0x";
         if (base == 8 && (digits.empty() || digits[0] != u'0')) digits.insert(0, 1, u'0');
     }
 
-    if (spec.zeroPad && !left && precision < 0) {
+    if (format.zeroPad && !left && precision < 0) {
         const size_t body = prefix.size() + digits.size();
         if (size_t(fieldWidth) > body) digits.insert(0, size_t(fieldWidth) - body, u'0');
     }
@@ -106,7 +106,7 @@ void AppendInteger(const InsertSpec& spec, int fieldWidth, bool left, int precis
 
 }  // namespace
 
-InsertArgument InsertSpec::Argument() const {
+InsertArgument InsertFormat::Argument() const {
     switch (type) {
         case u's':
         case u'S':
@@ -120,81 +120,81 @@ InsertArgument InsertSpec::Argument() const {
     }
 }
 
-bool ParseInsertSpec(std::u16string_view text, InsertSpec& spec) {
-    spec = InsertSpec{};
+bool ParseInsertFormat(std::u16string_view text, InsertFormat& format) {
+    format = InsertFormat{};
     size_t pos = 0;
     for (; pos < text.size(); ++pos) {
         const WCHAR c = text[pos];
         if (c == u'-')
-            spec.leftAlign = true;
+            format.leftAlign = true;
         else if (c == u'+')
-            spec.plus = true;
+            format.plus = true;
         else if (c == u' ')
-            spec.space = true;
+            format.space = true;
         else if (c == u'0')
-            spec.zeroPad = true;
+            format.zeroPad = true;
         else if (c == u'#')
-            spec.alternate = true;
+            format.alternate = true;
         else
             break;
     }
     if (pos < text.size() && text[pos] == u'*') {
-        spec.widthArgument = true;
+        format.widthArgument = true;
         ++pos;
     } else {
-        spec.width = ReadNumber(text, pos);
+        format.width = ReadNumber(text, pos);
     }
     if (pos < text.size() && text[pos] == u'.') {
         ++pos;
         if (pos < text.size() && text[pos] == u'*') {
-            spec.precisionArgument = true;
+            format.precisionArgument = true;
             ++pos;
         } else {
-            spec.precision = ReadNumber(text, pos);
+            format.precision = ReadNumber(text, pos);
         }
     }
     const std::u16string_view rest = text.substr(pos);
-    auto sizePrefix = [&](std::u16string_view prefix, InsertSpec::Size size) {
+    auto sizePrefix = [&](std::u16string_view prefix, InsertFormat::Size size) {
         if (rest.size() <= prefix.size() || rest.substr(0, prefix.size()) != prefix) return false;
-        spec.size = size;
+        format.size = size;
         pos += prefix.size();
         return true;
     };
-    sizePrefix(u"I64", InsertSpec::Size::Int64) || sizePrefix(u"I32", InsertSpec::Size::Long) ||
-        sizePrefix(u"ll", InsertSpec::Size::Int64) || sizePrefix(u"I", InsertSpec::Size::Int64) ||
-        sizePrefix(u"h", InsertSpec::Size::Short) || sizePrefix(u"l", InsertSpec::Size::Long) ||
-        sizePrefix(u"w", InsertSpec::Size::Wide);
+    sizePrefix(u"I64", InsertFormat::Size::Int64) || sizePrefix(u"I32", InsertFormat::Size::Long) ||
+        sizePrefix(u"ll", InsertFormat::Size::Int64) || sizePrefix(u"I", InsertFormat::Size::Int64) ||
+        sizePrefix(u"h", InsertFormat::Size::Short) || sizePrefix(u"l", InsertFormat::Size::Long) ||
+        sizePrefix(u"w", InsertFormat::Size::Wide);
     if (pos + 1 != text.size()) return false;
-    spec.type = text[pos];
-    switch (spec.type) {
+    format.type = text[pos];
+    switch (format.type) {
         case u'd':
         case u'i':
         case u'u':
         case u'o':
         case u'x':
         case u'X':
-            return spec.size != InsertSpec::Size::Wide;
+            return format.size != InsertFormat::Size::Wide;
         case u'c':
         case u'C':
         case u's':
         case u'S':
             // For characters and strings h means narrow and l or w wide.
-            if (spec.size == InsertSpec::Size::Short) spec.size = InsertSpec::Size::Narrow;
-            if (spec.size == InsertSpec::Size::Long) spec.size = InsertSpec::Size::Wide;
-            return spec.size != InsertSpec::Size::Int64;
+            if (format.size == InsertFormat::Size::Short) format.size = InsertFormat::Size::Narrow;
+            if (format.size == InsertFormat::Size::Long) format.size = InsertFormat::Size::Wide;
+            return format.size != InsertFormat::Size::Int64;
         case u'p':
-            return spec.size == InsertSpec::Size::Default;
+            return format.size == InsertFormat::Size::Default;
         default:
             return false;
     }
 }
 
-void AppendInsert(const InsertSpec& spec, int width, int precision, ULONG64 value, std::u16string& out) {
-    const bool left = spec.leftAlign || width < 0;
+void AppendInsert(const InsertFormat& format, int width, int precision, ULONG64 value, std::u16string& out) {
+    const bool left = format.leftAlign || width < 0;
     const int fieldWidth = width < 0 ? (width == INT_MIN ? INT_MAX : -width) : width;
-    const bool narrow = spec.size == InsertSpec::Size::Narrow ||
-                        (spec.size == InsertSpec::Size::Default && (spec.type == u'S' || spec.type == u'C'));
-    switch (spec.type) {
+    const bool narrow = format.size == InsertFormat::Size::Narrow ||
+                        (format.size == InsertFormat::Size::Default && (format.type == u'S' || format.type == u'C'));
+    switch (format.type) {
         case u's':
         case u'S': {
             const void* pointer = reinterpret_cast<const void*>(ULONG_PTR(value));
@@ -232,7 +232,7 @@ void AppendInsert(const InsertSpec& spec, int width, int precision, ULONG64 valu
             return;
         }
         default:
-            AppendInteger(spec, fieldWidth, left, precision, value, out);
+            AppendInteger(format, fieldWidth, left, precision, value, out);
     }
 }
 

@@ -11,7 +11,7 @@ namespace w32 {
 // How an insert's value argument is read.
 enum class InsertArgument { Pointer, Int32, Int64 };
 
-struct InsertSpec {
+struct InsertFormat {
     bool leftAlign = false;  // '-'
     bool plus = false;       // '+'
     bool space = false;      // ' '
@@ -32,12 +32,12 @@ struct InsertSpec {
 // Reads a conversion: [flags][width|*][.precision|.*][size]type with the
 // flags - + space 0 #, the sizes h l ll w I I32 I64 and the types
 // d i u o x X c C s S p. False for anything else (floating point included).
-bool ParseInsertSpec(std::u16string_view text, InsertSpec& spec);
+bool ParseInsertFormat(std::u16string_view text, InsertFormat& format);
 
 // Appends the text of one insert: `value` holds the argument as read for
-// spec.Argument() (a pointer, or an integer in its low bits); `width` and
-// `precision` are the spec's or those the arguments gave (a negative width
+// format.Argument() (a pointer, or an integer in its low bits); `width` and
+// `precision` are the format's or those the arguments gave (a negative width
 // aligns left, a negative precision is none).
-void AppendInsert(const InsertSpec& spec, int width, int precision, ULONG64 value, std::u16string& out);
+void AppendInsert(const InsertFormat& format, int width, int precision, ULONG64 value, std::u16string& out);
 
 }  // namespace w32

@@ -469,40 +469,40 @@ DWORD DeviceTree::SetConfigFlags(std::u16string_view instanceId, DWORD flags) {
     return SetDeviceValue(instanceId, u"ConfigFlags", REG_DWORD, bytes.data(), bytes.size());
 }
 
-DWORD DeviceTree::Arrive(const DeviceSpec& spec, std::u16string_view parent) {
-    if (!IsInstanceId(spec.instanceId)) return ERROR_INVALID_PARAMETER;
+DWORD DeviceTree::Arrive(const DeviceTraits& traits, std::u16string_view parent) {
+    if (!IsInstanceId(traits.instanceId)) return ERROR_INVALID_PARAMETER;
     Registry::Batch batch(*registry_);
     if (!IsPresent(parent)) return DWORD(batch.Finish(LONG(ERROR_NO_SUCH_DEVINST)));
     std::u16string parentSpelling = IsRoot(parent) ? std::u16string(kRootInstanceId) : Spelling(parent);
     Mirror mirror(*registry_);
-    std::u16string id = Spelling(spec.instanceId);
+    std::u16string id = Spelling(traits.instanceId);
     const bool known = !id.empty();
     if (!known) {
-        id = spec.instanceId;
+        id = traits.instanceId;
         const std::u16string path = EnumPath(id);
         mirror.Ensure(path);
-        if (!spec.deviceDesc.empty()) mirror.SetString(path, u"DeviceDesc", spec.deviceDesc);
-        if (!spec.hardwareIds.empty())
-            mirror.SetValue(path, u"HardwareID", REG_MULTI_SZ, MultiStringBytes(spec.hardwareIds));
-        if (!spec.compatibleIds.empty())
-            mirror.SetValue(path, u"CompatibleIDs", REG_MULTI_SZ, MultiStringBytes(spec.compatibleIds));
-        if (!spec.manufacturer.empty()) mirror.SetString(path, u"Mfg", spec.manufacturer);
-        if (!spec.locationInformation.empty())
-            mirror.SetString(path, u"LocationInformation", spec.locationInformation);
-        if (!spec.parentIdPrefix.empty()) mirror.SetString(path, u"ParentIdPrefix", spec.parentIdPrefix);
+        if (!traits.deviceDesc.empty()) mirror.SetString(path, u"DeviceDesc", traits.deviceDesc);
+        if (!traits.hardwareIds.empty())
+            mirror.SetValue(path, u"HardwareID", REG_MULTI_SZ, MultiStringBytes(traits.hardwareIds));
+        if (!traits.compatibleIds.empty())
+            mirror.SetValue(path, u"CompatibleIDs", REG_MULTI_SZ, MultiStringBytes(traits.compatibleIds));
+        if (!traits.manufacturer.empty()) mirror.SetString(path, u"Mfg", traits.manufacturer);
+        if (!traits.locationInformation.empty())
+            mirror.SetString(path, u"LocationInformation", traits.locationInformation);
+        if (!traits.parentIdPrefix.empty()) mirror.SetString(path, u"ParentIdPrefix", traits.parentIdPrefix);
         mirror.SetDword(path, u"ConfigFlags", 0);
         const std::u16string parameters = Join(path, u"Device Parameters");
         mirror.Ensure(parameters);
-        for (const auto& value : spec.deviceParameters) mirror.SetValue(parameters, value.name, value.type, value.data);
+        for (const auto& value : traits.deviceParameters) mirror.SetValue(parameters, value.name, value.type, value.data);
     }
     const std::u16string control = Join(EnumPath(id), u"Control");
     mirror.Ensure(control);
     mirror.SetString(control, u"Parent", parentSpelling);
-    if (!known && spec.inboxDriver) Bind(id, *spec.inboxDriver);
+    if (!known && traits.inboxDriver) Bind(id, *traits.inboxDriver);
     std::u16string service = ReadString(DeviceKey(id), u"Service");
     if (!service.empty()) mirror.SetString(control, u"ActiveService", service);
 
-    for (const auto& interface : spec.interfaces) {
+    for (const auto& interface : traits.interfaces) {
         const std::u16string link = InterfacePath(id, interface.classGuid);
         const std::u16string relative = Join(Join(kDeviceClasses, GuidText(interface.classGuid)), InterfaceKeyName(link));
         const bool existed = registry_->Find(registry_->LocalMachine(), Join(kCurrentControlSet, relative)) != nullptr;
@@ -521,7 +521,7 @@ DWORD DeviceTree::Arrive(const DeviceSpec& spec, std::u16string_view parent) {
             if (number && monitor) registry_->Ensure(monitor, Join(u"Ports", UsbPortName(*number)));
         }
     }
-    for (const auto& child : spec.children) {
+    for (const auto& child : traits.children) {
         DWORD status = Arrive(child, id);
         if (status) return DWORD(batch.Finish(LONG(status)));
     }
@@ -647,7 +647,7 @@ void DeviceTree::LayOutBase() {
     mirror.SetDword(root, u"ConfigFlags", 0);
     mirror.Ensure(Join(root, u"Control"));
 
-    DeviceSpec hub;
+    DeviceTraits hub;
     hub.instanceId = kRootHubInstanceId;
     hub.hardwareIds = {u"USB\\ROOT_HUB30&VID8086&PIDA36D&REV0010", u"USB\\ROOT_HUB30&VID8086&PIDA36D",
                        u"USB\\ROOT_HUB30"};

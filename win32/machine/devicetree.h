@@ -90,14 +90,14 @@ struct DriverBinding {
     std::u16string service;       // the function driver; empty for none
 };
 
-struct InterfaceSpec {
+struct InterfaceTraits {
     GUID classGuid{};
     std::vector<RegistryValue> parameters;  // its Device Parameters
 };
 
 // A device as it arrives: what the bus reports and, for devices Windows
 // drives with its own drivers, the in-box driver it binds to at once.
-struct DeviceSpec {
+struct DeviceTraits {
     std::u16string instanceId;
     std::vector<std::u16string> hardwareIds;
     std::vector<std::u16string> compatibleIds;
@@ -108,10 +108,10 @@ struct DeviceSpec {
     // serial number carry it at the start of their instance part.
     std::u16string parentIdPrefix;
     std::optional<DriverBinding> inboxDriver;
-    std::vector<InterfaceSpec> interfaces;
+    std::vector<InterfaceTraits> interfaces;
     std::vector<RegistryValue> deviceParameters;
     // Devices this one enumerates once it runs.
-    std::vector<DeviceSpec> children;
+    std::vector<DeviceTraits> children;
 };
 
 struct InterfaceRecord {
@@ -168,7 +168,7 @@ public:
     // or marks a device already known as plugged in again, keeping its
     // driver and flags. ERROR_INVALID_PARAMETER for a malformed identifier,
     // ERROR_NO_SUCH_DEVINST when the parent is not present.
-    DWORD Arrive(const DeviceSpec& spec, std::u16string_view parent);
+    DWORD Arrive(const DeviceTraits& traits, std::u16string_view parent);
     // Unplugs a device and everything below it; the keys stay.
     DWORD Depart(std::u16string_view instanceId);
     // Removes a device: its Enum key, its driver key and its interfaces. Its

@@ -101,9 +101,9 @@ std::vector<std::u16string> UsbClassIds(unsigned classCode, unsigned subclass, u
 // serial number, else one made from the hub's prefix and the port), the
 // hardware identifiers with and without the revision, the port as its
 // location and a ParentIdPrefix for its children.
-DeviceSpec UsbDeviceOnHub(const std::u16string& ids, std::u16string_view revision, const std::u16string& serial,
+DeviceTraits UsbDeviceOnHub(const std::u16string& ids, std::u16string_view revision, const std::u16string& serial,
                           std::u16string_view hubPrefix, DWORD hubPort) {
-    DeviceSpec device;
+    DeviceTraits device;
     device.instanceId = u"USB\\" + ids + u"\\" + Instance(serial, hubPrefix, hubPort);
     device.hardwareIds = {u"USB\\" + ids + u"&REV_" + std::u16string(revision), u"USB\\" + ids};
     device.locationInformation = Format("Port_#%04u.Hub_#%04u", hubPort, 1);
@@ -114,9 +114,9 @@ DeviceSpec UsbDeviceOnHub(const std::u16string& ids, std::u16string_view revisio
 // The printing function: the USB device (or composite interface) that the
 // USB printing driver drives, its printer interface, and the printer it
 // enumerates below USBPRINT.
-DeviceSpec PrintingFunction(const UsbPrinterSpec& spec, std::u16string instanceId, std::vector<std::u16string> hardwareIds,
+DeviceTraits PrintingFunction(const UsbPrinterTraits& traits, std::u16string instanceId, std::vector<std::u16string> hardwareIds,
                             DWORD portNumber) {
-    DeviceSpec function;
+    DeviceTraits function;
     function.instanceId = std::move(instanceId);
     function.hardwareIds = std::move(hardwareIds);
     function.compatibleIds = UsbClassIds(0x07, 0x01, 0x02);
@@ -125,26 +125,26 @@ DeviceSpec PrintingFunction(const UsbPrinterSpec& spec, std::u16string instanceI
     function.inboxDriver = Inbox(kUsbClass, u"USB", u"USB Printing Support", u"Microsoft", u"usbprint.inf",
                                  u"USBPRINT_Inst", u"USB\\Class_07", u"usbprint");
     const std::u16string portName = UsbPortName(portNumber);
-    const std::u16string fullModel = spec.manufacturer + u" " + spec.model;
-    InterfaceSpec printing;
+    const std::u16string fullModel = traits.manufacturer + u" " + traits.model;
+    InterfaceTraits printing;
     printing.classGuid = kUsbPrintInterfaceClass;
     printing.parameters = {DwordParameter(u"Port Number", portNumber), StringParameter(u"Base Name", u"USB"),
                            StringParameter(u"Port Description", fullModel)};
     function.interfaces.push_back(printing);
-    if (spec.ippOverUsb) {
-        InterfaceSpec ipp;
+    if (traits.ippOverUsb) {
+        InterfaceTraits ipp;
         ipp.classGuid = kIppUsbInterfaceClass;
         ipp.parameters = printing.parameters;
         function.interfaces.push_back(ipp);
     }
 
-    DeviceSpec printer;
-    const std::u16string printerId = UsbPrinterId(spec);
+    DeviceTraits printer;
+    const std::u16string printerId = UsbPrinterId(traits);
     printer.instanceId = u"USBPRINT\\" + printerId + u"\\" + function.parentIdPrefix + u"&" + portName;
     printer.hardwareIds = {u"USBPRINT\\" + printerId, printerId};
     printer.compatibleIds = {u"GENPRINT"};
     printer.deviceDesc = fullModel;
-    printer.manufacturer = spec.manufacturer;
+    printer.manufacturer = traits.manufacturer;
     printer.deviceParameters = {StringParameter(u"PortName", portName)};
     function.children.push_back(std::move(printer));
     return function;
@@ -154,19 +154,19 @@ DeviceSpec PrintingFunction(const UsbPrinterSpec& spec, std::u16string instanceI
 
 std::u16string UsbPortName(DWORD portNumber) { return Format("USB%03u", portNumber); }
 
-std::u16string UsbPrinterId(const UsbPrinterSpec& spec) {
-    if (!spec.printerId.empty()) return spec.printerId;
-    std::u16string id = spec.manufacturer + spec.model;
+std::u16string UsbPrinterId(const UsbPrinterTraits& traits) {
+    if (!traits.printerId.empty()) return traits.printerId;
+    std::u16string id = traits.manufacturer + traits.model;
     for (auto& c : id)
         if (c == u' ') c = u'_';
-    return id + Format("%04X", Checksum(spec.manufacturer + spec.model));
+    return id + Format("%04X", Checksum(traits.manufacturer + traits.model));
 }
 
-DeviceSpec MakeUsbPrinter(const UsbPrinterSpec& spec, DWORD portNumber, std::u16string_view hubPrefix, DWORD hubPort) {
-    const std::u16string ids = VidPid(spec.vendorId, spec.productId);
-    DeviceSpec device = UsbDeviceOnHub(ids, u"0100", spec.serial, hubPrefix, hubPort);
-    if (!spec.multifunction) {
-        DeviceSpec printing = PrintingFunction(spec, device.instanceId, device.hardwareIds, portNumber);
+DeviceTraits MakeUsbPrinter(const UsbPrinterTraits& traits, DWORD portNumber, std::u16string_view hubPrefix, DWORD hubPort) {
+    const std::u16string ids = VidPid(traits.vendorId, traits.productId);
+    DeviceTraits device = UsbDeviceOnHub(ids, u"0100", traits.serial, hubPrefix, hubPort);
+    if (!traits.multifunction) {
+        DeviceTraits printing = PrintingFunction(traits, device.instanceId, device.hardwareIds, portNumber);
         printing.locationInformation = device.locationInformation;
         return printing;
     }
@@ -176,25 +176,25 @@ DeviceSpec MakeUsbPrinter(const UsbPrinterSpec& spec, DWORD portNumber, std::u16
     device.inboxDriver = Inbox(kUsbClass, u"USB", u"USB Composite Device", u"(Standard USB Host Controller)",
                                u"usb.inf", u"Composite.Dev.NT", u"USB\\COMPOSITE", u"usbccgp");
     device.children.push_back(PrintingFunction(
-        spec, u"USB\\" + ids + u"&MI_00\\" + device.parentIdPrefix + u"&0000",
+        traits, u"USB\\" + ids + u"&MI_00\\" + device.parentIdPrefix + u"&0000",
         {u"USB\\" + ids + u"&REV_0100&MI_00", u"USB\\" + ids + u"&MI_00"}, portNumber));
-    DeviceSpec scanner;
+    DeviceTraits scanner;
     scanner.instanceId = u"USB\\" + ids + u"&MI_01\\" + device.parentIdPrefix + u"&0001";
     scanner.hardwareIds = {u"USB\\" + ids + u"&REV_0100&MI_01", u"USB\\" + ids + u"&MI_01"};
     scanner.compatibleIds = UsbClassIds(0xFF, 0xFF, 0xFF);
-    scanner.deviceDesc = spec.manufacturer + u" " + spec.model + u" Scanner";
+    scanner.deviceDesc = traits.manufacturer + u" " + traits.model + u" Scanner";
     device.children.push_back(std::move(scanner));
     return device;
 }
 
-DeviceSpec MakeUsbKeyboard(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort) {
+DeviceTraits MakeUsbKeyboard(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort) {
     const std::u16string ids = VidPid(vendorId, productId);
-    DeviceSpec device = UsbDeviceOnHub(ids, u"0110", u"", hubPrefix, hubPort);
+    DeviceTraits device = UsbDeviceOnHub(ids, u"0110", u"", hubPrefix, hubPort);
     device.compatibleIds = UsbClassIds(0x03, 0x01, 0x01);
     device.deviceDesc = u"USB Input Device";
     device.inboxDriver = Inbox(kHidClass, u"HIDClass", u"USB Input Device", u"(Standard system devices)",
                                u"input.inf", u"HID_Inst.NT", u"USB\\Class_03&SubClass_01", u"HidUsb");
-    DeviceSpec keyboard;
+    DeviceTraits keyboard;
     keyboard.instanceId = u"HID\\" + ids + u"\\" + std::u16string(device.parentIdPrefix) + u"&0000";
     keyboard.hardwareIds = {u"HID\\" + ids + u"&REV_0110", u"HID\\" + ids, u"HID_DEVICE_SYSTEM_KEYBOARD"};
     keyboard.compatibleIds = {u"HID_DEVICE_SYSTEM_KEYBOARD", u"HID_DEVICE_UP:0001_U:0006", u"HID_DEVICE"};
@@ -205,8 +205,8 @@ DeviceSpec MakeUsbKeyboard(WORD vendorId, WORD productId, std::u16string_view hu
     return device;
 }
 
-DeviceSpec MakeUsbHub(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort) {
-    DeviceSpec hub = UsbDeviceOnHub(VidPid(vendorId, productId), u"8537", u"", hubPrefix, hubPort);
+DeviceTraits MakeUsbHub(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort) {
+    DeviceTraits hub = UsbDeviceOnHub(VidPid(vendorId, productId), u"8537", u"", hubPrefix, hubPort);
     hub.compatibleIds = UsbClassIds(0x09, 0x00, 0x02);
     hub.deviceDesc = u"Generic USB Hub";
     hub.inboxDriver = Inbox(kUsbClass, u"USB", u"Generic USB Hub", u"(Generic USB Hub)", u"usbhub3.inf",

@@ -16,7 +16,7 @@ namespace w32::devices {
 inline constexpr GUID kUsbPrintInterfaceClass = {0x28D78FAD, 0x5A12, 0x11D1, {0xAE, 0x5B, 0x00, 0x00, 0xF8, 0x03, 0xA8, 0xC2}};
 inline constexpr GUID kIppUsbInterfaceClass = {0xF2F40381, 0xF46D, 0x4E51, {0xBC, 0xE7, 0x62, 0xDE, 0x6C, 0xF2, 0xD0, 0x98}};
 
-struct UsbPrinterSpec {
+struct UsbPrinterTraits {
     WORD vendorId = 0x2F1A;
     WORD productId = 0x0042;
     // Empty: the device reports none, and its instance is named by the hub's
@@ -38,12 +38,12 @@ struct UsbPrinterSpec {
 
 // `portNumber` is the USB printer port (1 for USB001) and `hubPort` the
 // position on the hub; `hubPrefix` the hub's ParentIdPrefix.
-DeviceSpec MakeUsbPrinter(const UsbPrinterSpec& spec, DWORD portNumber, std::u16string_view hubPrefix, DWORD hubPort);
-DeviceSpec MakeUsbKeyboard(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort);
-DeviceSpec MakeUsbHub(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort);
+DeviceTraits MakeUsbPrinter(const UsbPrinterTraits& traits, DWORD portNumber, std::u16string_view hubPrefix, DWORD hubPort);
+DeviceTraits MakeUsbKeyboard(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort);
+DeviceTraits MakeUsbHub(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort);
 
-// The USBPRINT device identifier of a printer spec.
-std::u16string UsbPrinterId(const UsbPrinterSpec& spec);
+// The USBPRINT device identifier of a printer traits.
+std::u16string UsbPrinterId(const UsbPrinterTraits& traits);
 // "USB001" for 1.
 std::u16string UsbPortName(DWORD portNumber);
 

@@ -61,30 +61,30 @@ DWORD AttachToHub(std::u16string_view hubName, std::u16string* instanceId, Make 
     std::u16string hub = HubOf(*tree, hubName);
     std::u16string prefix;
     DWORD port = 0;
-    devices::DeviceSpec spec;
+    devices::DeviceTraits traits;
     {
         auto batch = tree->Batch();
         if (DWORD status = HubPlace(*tree, hub, prefix, port)) return status;
-        spec = make(*tree, prefix, port);
+        traits = make(*tree, prefix, port);
     }
-    if (instanceId) *instanceId = spec.instanceId;
-    return Attach(spec, hub);
+    if (instanceId) *instanceId = traits.instanceId;
+    return Attach(traits, hub);
 }
 
 }  // namespace
 
-DWORD Attach(const devices::DeviceSpec& spec, std::u16string_view parent) {
+DWORD Attach(const devices::DeviceTraits& traits, std::u16string_view parent) {
     auto tree = devices::DeviceTree::Current();
     if (!tree) return ERROR_NOT_READY;
     std::u16string where = parent.empty() ? std::u16string(devices::kRootHubInstanceId) : std::u16string(parent);
-    if (DWORD status = tree->Arrive(spec, where)) return status;
-    InstallWhereNeeded(*tree, tree->Spelling(spec.instanceId));
+    if (DWORD status = tree->Arrive(traits, where)) return status;
+    InstallWhereNeeded(*tree, tree->Spelling(traits.instanceId));
     return ERROR_SUCCESS;
 }
 
-DWORD AttachUsbPrinter(const devices::UsbPrinterSpec& spec, std::u16string* instanceId, std::u16string_view hub) {
+DWORD AttachUsbPrinter(const devices::UsbPrinterTraits& traits, std::u16string* instanceId, std::u16string_view hub) {
     return AttachToHub(hub, instanceId, [&](devices::DeviceTree& tree, const std::u16string& prefix, DWORD port) {
-        return devices::MakeUsbPrinter(spec, tree.NextUsbPortNumber(), prefix, port);
+        return devices::MakeUsbPrinter(traits, tree.NextUsbPortNumber(), prefix, port);
     });
 }
 

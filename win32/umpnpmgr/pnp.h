@@ -23,11 +23,11 @@ namespace w32::pnp {
 // Plugs a device in below `parent` (the root hub when empty) and installs
 // drivers on it and its children. ERROR_INVALID_PARAMETER for a malformed
 // identifier, ERROR_NO_SUCH_DEVINST for a parent that is not present.
-DWORD Attach(const devices::DeviceSpec& spec, std::u16string_view parent = {});
+DWORD Attach(const devices::DeviceTraits& traits, std::u16string_view parent = {});
 
 // A USB printer on the next free USB port (USB001 first), in the next free
 // position of the hub; `instanceId` receives the USB device's identifier.
-DWORD AttachUsbPrinter(const devices::UsbPrinterSpec& spec, std::u16string* instanceId = nullptr,
+DWORD AttachUsbPrinter(const devices::UsbPrinterTraits& traits, std::u16string* instanceId = nullptr,
                        std::u16string_view hub = {});
 DWORD AttachUsbKeyboard(WORD vendorId, WORD productId, std::u16string* instanceId = nullptr,
                         std::u16string_view hub = {});

@@ -74,7 +74,7 @@ TEST_F(SetupDeviceTest, EntriesThatNameNoDeviceMatchNothing) {
 }
 
 TEST_F(SetupDeviceTest, TheReinstallMarkIsSetAndCleared) {
-    const std::u16string printer = w32::pnp::PrinterOf(Attach(KorvanSpec(0x0042, u"SN0001")));
+    const std::u16string printer = w32::pnp::PrinterOf(Attach(KorvanDevice(0x0042, u"SN0001")));
     const std::u16string keyboard = AttachKeyboard();
     const DWORD keyboardFlags = Tree().ConfigFlags(keyboard);
     // No driver package is published, so the printer's installation failed.
@@ -105,13 +105,13 @@ TEST_F(SetupDeviceTest, ThePackagesUsbDevicesAreUninstalledWithTheirPrinters) {
     UseDescription(R"(<SERTUP_INFO><USB>
         <USB_Info ID="Korvan T46 Series">USB\VID_2F1A&amp;PID_0046&amp;MI_00</USB_Info>
         <USB_Info ID="Korvan T50 Series">USB\VID_3A00&amp;PID_0050</USB_Info></USB></SERTUP_INFO>)");
-    const std::u16string multifunction = Attach(KorvanSpec(0x0046, u"SN0003"));
-    w32::devices::UsbPrinterSpec later = KorvanSpec(0x0042, u"SN0050");
+    const std::u16string multifunction = Attach(KorvanDevice(0x0046, u"SN0003"));
+    w32::devices::UsbPrinterTraits later = KorvanDevice(0x0042, u"SN0050");
     later.vendorId = 0x3A00;
     later.productId = 0x0050;
     const std::u16string laterDevice = Attach(later);
     const std::u16string laterPrinter = w32::pnp::PrinterOf(laterDevice);
-    const std::u16string other = Attach(KorvanSpec(0x0042, u"SN0001"));
+    const std::u16string other = Attach(KorvanDevice(0x0042, u"SN0001"));
     const std::vector<std::u16string> before = Tree().Devices();
     w32::DebugLogClear();
 
@@ -132,8 +132,8 @@ TEST_F(SetupDeviceTest, ThePackagesUsbDevicesAreUninstalledWithTheirPrinters) {
 }
 
 TEST_F(SetupDeviceTest, TheScannerFunctionsAreRemoved) {
-    const std::u16string multifunction = Attach(KorvanSpec(0x0046, u"SN0003"));
-    const std::u16string printer = Attach(KorvanSpec(0x0042, u"SN0001"));
+    const std::u16string multifunction = Attach(KorvanDevice(0x0046, u"SN0003"));
+    const std::u16string printer = Attach(KorvanDevice(0x0042, u"SN0001"));
     std::u16string scanner;
     for (const std::u16string& id : Tree().Devices())
         if (id.find(u"PID_0046&MI_01") != std::u16string::npos) scanner = id;
@@ -166,8 +166,8 @@ const FlaggedCase kFlagged[] = {
 class FlaggedDevices : public SetupDeviceTest, public testing::WithParamInterface<FlaggedCase> {};
 
 TEST_P(FlaggedDevices, AreRemovedBelowUsbprint) {
-    const std::u16string t42 = Attach(KorvanSpec(0x0042, u"SN0001"));
-    const std::u16string t45 = Attach(KorvanSpec(0x0045, u"SN0002"));
+    const std::u16string t42 = Attach(KorvanDevice(0x0042, u"SN0001"));
+    const std::u16string t45 = Attach(KorvanDevice(0x0045, u"SN0002"));
     const std::u16string t42Printer = w32::pnp::PrinterOf(t42), t45Printer = w32::pnp::PrinterOf(t45);
     w32::DebugLogClear();
     EXPECT_EQ(DeleteFlaggedDevices(GetParam().modelKey), GetParam().result);
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(All, InfFiles, testing::ValuesIn(kInfs), [](const auto&
 // Setup finds a printer's device path with the driver user interface's
 // lookup, in its own buffer of 260 characters.
 TEST_F(SetupDeviceTest, SetupFindsAPrintersDevicePath) {
-    const std::u16string printer = Attach(KorvanSpec(0x0042, u"SN0001"));
+    const std::u16string printer = Attach(KorvanDevice(0x0042, u"SN0001"));
     WCHAR path[260];
     ASSERT_TRUE(GetPrinterDeviceName(u"USB001", path));
     EXPECT_EQ(std::u16string(path), w32::devices::InterfacePath(printer, w32::devices::kUsbPrintInterfaceClass));

@@ -31,7 +31,7 @@ protected:
         SetupDeviceTest::SetUp();
         AttachKeyboard();
         AttachHub();
-        Attach(ForeignPrinterSpec());
+        Attach(ForeignPrinter());
         // Other makers' published packages: one with the package's model
         // line under its own value, one with the line empty, one without it.
         PublishForeign("withKey", ForeignInf("[Korvan]\r\nKorvan T42 Series = \"Other Series\"\r\n"));

@@ -15,35 +15,35 @@
 namespace tam::test {
 
 // The package's models as their USB devices identify themselves.
-inline w32::devices::UsbPrinterSpec KorvanSpec(WORD productId, const char16_t* serial) {
-    w32::devices::UsbPrinterSpec spec;
-    spec.productId = productId;
-    spec.serial = serial;
-    spec.multifunction = productId == 0x0046;
-    spec.model = productId == 0x0042 ? u"T42 Series" : productId == 0x0045 ? u"T45 Series" : u"T46 Series";
-    spec.printerId = productId == 0x0042   ? u"KorvanT42_Series8C1E"
+inline w32::devices::UsbPrinterTraits KorvanDevice(WORD productId, const char16_t* serial) {
+    w32::devices::UsbPrinterTraits traits;
+    traits.productId = productId;
+    traits.serial = serial;
+    traits.multifunction = productId == 0x0046;
+    traits.model = productId == 0x0042 ? u"T42 Series" : productId == 0x0045 ? u"T45 Series" : u"T46 Series";
+    traits.printerId = productId == 0x0042   ? u"KorvanT42_Series8C1E"
                      : productId == 0x0045 ? u"KorvanT45_Series8C21"
                                            : u"KorvanT46_Series8C22";
-    return spec;
+    return traits;
 }
 
 // Another maker's USB printer.
-inline w32::devices::UsbPrinterSpec ForeignPrinterSpec() {
-    w32::devices::UsbPrinterSpec spec;
-    spec.vendorId = 0x04F9;
-    spec.productId = 0x0042;
-    spec.serial = u"OTHER01";
-    spec.manufacturer = u"Other";
-    spec.model = u"Laser 42";
-    spec.printerId = u"OtherLaser_422E5A";
-    return spec;
+inline w32::devices::UsbPrinterTraits ForeignPrinter() {
+    w32::devices::UsbPrinterTraits traits;
+    traits.vendorId = 0x04F9;
+    traits.productId = 0x0042;
+    traits.serial = u"OTHER01";
+    traits.manufacturer = u"Other";
+    traits.model = u"Laser 42";
+    traits.printerId = u"OtherLaser_422E5A";
+    return traits;
 }
 
 class SetupDeviceTest : public SetupTest {
 protected:
-    static std::u16string Attach(const w32::devices::UsbPrinterSpec& spec) {
+    static std::u16string Attach(const w32::devices::UsbPrinterTraits& traits) {
         std::u16string id;
-        EXPECT_EQ(w32::pnp::AttachUsbPrinter(spec, &id), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(w32::pnp::AttachUsbPrinter(traits, &id), DWORD(ERROR_SUCCESS));
         return id;
     }
     static std::u16string AttachKeyboard() {

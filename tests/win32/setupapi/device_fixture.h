@@ -117,10 +117,10 @@ protected:
             WriteMachineFile(std::u16string(kPackageFolder) + u"\\" + w32::FromUtf8(file), std::string("file ") + file);
     }
 
-    // A Korvan T42 printer (or another spec) plugged into the root hub.
-    std::u16string AttachPrinter(const w32::devices::UsbPrinterSpec& spec = {}) {
+    // A Korvan T42 printer (or another traits) plugged into the root hub.
+    std::u16string AttachPrinter(const w32::devices::UsbPrinterTraits& traits = {}) {
         std::u16string id;
-        EXPECT_EQ(w32::pnp::AttachUsbPrinter(spec, &id), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(w32::pnp::AttachUsbPrinter(traits, &id), DWORD(ERROR_SUCCESS));
         return id;
     }
 

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         korvan_ = AttachPrinter();
-        w32::devices::UsbPrinterSpec other;
+        w32::devices::UsbPrinterTraits other;
         other.vendorId = 0x04B8;
         other.productId = 0x0005;
         other.serial = u"X1Y2";

@@ -116,7 +116,7 @@ TEST_F(DriverPackage, PrinterArrivingLaterIsInstalledFromTheStore) {
     AttachPrinter();
     ExpectInstalled();
     // Another maker's printer finds no driver.
-    w32::devices::UsbPrinterSpec other;
+    w32::devices::UsbPrinterTraits other;
     other.vendorId = 0x04B8;
     other.serial = u"X1";
     other.manufacturer = u"Ostrea";

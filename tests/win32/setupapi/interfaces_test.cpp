@@ -119,7 +119,7 @@ TEST_F(Interfaces, BadInterfaceRecordsAreRefused) {
 
 TEST_F(Interfaces, EachPrinterKeepsItsPortBesideItsInterface) {
     AttachPrinter();
-    w32::devices::UsbPrinterSpec second;
+    w32::devices::UsbPrinterTraits second;
     second.serial = u"SN0002";
     std::u16string secondId = AttachPrinter(second);
     std::vector<std::u16string> paths = PresentPaths();
@@ -152,7 +152,7 @@ TEST_F(Interfaces, EachPrinterKeepsItsPortBesideItsInterface) {
     // in again it keeps its port, and a third printer gets the next one.
     ASSERT_EQ(w32::pnp::Detach(secondId), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(PresentPaths(), std::vector<std::u16string>{kKorvanPath});
-    w32::devices::UsbPrinterSpec third;
+    w32::devices::UsbPrinterTraits third;
     third.serial = u"SN0003";
     AttachPrinter(third);
     AttachPrinter(second);
@@ -163,13 +163,13 @@ TEST_F(Interfaces, EachPrinterKeepsItsPortBesideItsInterface) {
 }
 
 TEST_F(Interfaces, MultifunctionPrinterInterfaceIsInterfaceZero) {
-    w32::devices::UsbPrinterSpec spec;
-    spec.productId = 0x0046;
-    spec.serial = u"MF46";
-    spec.model = u"T46 Series";
-    spec.printerId = u"KorvanT46_Series8C22";
-    spec.multifunction = true;
-    std::u16string id = AttachPrinter(spec);
+    w32::devices::UsbPrinterTraits traits;
+    traits.productId = 0x0046;
+    traits.serial = u"MF46";
+    traits.model = u"T46 Series";
+    traits.printerId = u"KorvanT46_Series8C22";
+    traits.multifunction = true;
+    std::u16string id = AttachPrinter(traits);
     EXPECT_EQ(id, u"USB\\VID_2F1A&PID_0046\\MF46");
     std::vector<std::u16string> paths = PresentPaths();
     ASSERT_EQ(paths.size(), 1u);

@@ -107,7 +107,7 @@ TEST_F(Removal, ClassInstallerRefusesWhatItDoesNotDo) {
 }
 
 TEST_F(Removal, UninstallTakesTheDeviceWithItsChildren) {
-    w32::devices::UsbPrinterSpec mfp;
+    w32::devices::UsbPrinterTraits mfp;
     mfp.productId = 0x0046;
     mfp.serial = u"MF46";
     mfp.printerId = u"KorvanT46_Series8C22";

@@ -23,20 +23,20 @@ protected:
     }
     // Another printer whose interface names port `portNumber`, with this serial.
     std::u16string AttachOnPort(const char16_t* serial, DWORD portNumber, WORD productId = 0x0042) {
-        w32::devices::UsbPrinterSpec spec;
-        spec.serial = serial;
-        spec.productId = productId;
-        w32::devices::DeviceSpec device = w32::devices::MakeUsbPrinter(spec, portNumber, kHubPrefix, 9);
+        w32::devices::UsbPrinterTraits traits;
+        traits.serial = serial;
+        traits.productId = productId;
+        w32::devices::DeviceTraits device = w32::devices::MakeUsbPrinter(traits, portNumber, kHubPrefix, 9);
         EXPECT_EQ(w32::pnp::Attach(device), DWORD(ERROR_SUCCESS));
         return device.instanceId;
     }
     // A device of the IEEE 1284.4 bus that registers a printing interface.
     std::u16string AttachDot4(DWORD portNumber) {
-        w32::devices::DeviceSpec device;
+        w32::devices::DeviceTraits device;
         device.instanceId = u"DOT4\\Vid_2F1A&Pid_0042&Rev_0100_PRINT\\1&2F1A&0&0";
         device.hardwareIds = {u"DOT4\\Vid_2F1A&Pid_0042&Rev_0100_PRINT"};
         device.deviceDesc = u"IEEE-1284.4 Print Function";
-        w32::devices::InterfaceSpec printing;
+        w32::devices::InterfaceTraits printing;
         printing.classGuid = kUsbPrintGuid;
         w32::RegistryValue port;
         port.name = u"Port Number";
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(DevicePath, APortFindsItsPrinterWithoutRegardToCase) {
     const std::u16string first = AttachPrinter();  // USB001
-    w32::devices::UsbPrinterSpec second;
+    w32::devices::UsbPrinterTraits second;
     second.serial = u"SN0002";
     const std::u16string other = AttachPrinter(second);  // USB002
     struct Case {
