@@ -33,6 +33,10 @@ install_missing() {
 # The test programs use a precompiled header; ccache caches their files
 # only when told that the header's time stamps and macros may be trusted.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Paths below the checkout are hashed relative to it, so that two clones of the
+# repository (a work tree and CI's fresh clone) share one compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR=1
 
 # configure_and_build DIR [--target TARGET] [CMAKE OPTIONS...]: configures
 # DIR once, then builds everything, or only TARGET and what it needs.
