@@ -65,6 +65,25 @@ bool FindLastPageEnd(HANDLE file, DWORD from, DWORD* mark) {
     return found;
 }
 
+// Where a byte the job wrote at `position` of its output lies in the form
+// file. Written straight into the form, the output's positions are the
+// form file's. Stored in the spool file first, the form receives at the
+// replay the job header (entry 0, unless it went to the printer already)
+// and then the first page (entry 1) behind its own marker and header: a
+// position of that page moves by as much; one outside it is in no form
+// (0).
+INT32 FormFileOffset(const PDEV* pdev, INT32 position) {
+    const SpoolState& spool = pdev->Job.State.Spool;
+    if (position <= 0 || !(spool.OutputFlags & OUTF_TO_SPOOL_FILE) || (spool.OutputFlags & OUTF_FORM_NO_SPOOL))
+        return position;
+    if (!spool.PageTable || spool.PageTableCount < 2) return 0;
+    const SpoolPageEntry& header = spool.PageTable[0];
+    const SpoolPageEntry& page = spool.PageTable[1];
+    if (position < page.Offset || position - page.Offset >= page.Length) return 0;
+    const INT32 headerBytes = spool.HeaderSent ? 0 : header.Length;
+    return FORM_DATA_OFFSET + headerBytes + (position - page.Offset);
+}
+
 }  // namespace
 
 BOOL Form_WriteHeader(PDEV* pdev) {
@@ -90,7 +109,7 @@ BOOL Form_WriteHeader(PDEV* pdev) {
         const PagePartTable& parts = pdev->Job.State.Parts;
         header.PartLength = parts.PartLength;
         for (int i = 0; i < FORM_PART_SLOTS; ++i) {
-            header.PartOffsets[i] = parts.CellStart[i];
+            header.PartOffsets[i] = FormFileOffset(pdev, parts.CellStart[i]);
             header.PartRecords[i] = parts.CellRecord[i];
         }
     }

@@ -138,11 +138,12 @@ BOOL Form_MergePage(PDEV* pdev, int entry) {
     if (!SendTransform(pdev, place.x, place.y, place.rotation)) return FALSE;
 
     // The form's page, up to its first part when it has parts.
+    const DWORD pageEnd = forms.FormPageStart + forms.FormPageLength;
     DWORD length = forms.FormPageLength;
     DWORD firstPart = 0;
     for (INT32 offset : header.PartOffsets)
         if (offset > 0 && (firstPart == 0 || DWORD(offset) < firstPart)) firstPart = DWORD(offset);
-    if (header.PartLength > 0 && firstPart > forms.FormPageStart && firstPart < forms.FormPageStart + length)
+    if (header.PartLength > 0 && firstPart > forms.FormPageStart && firstPart < pageEnd)
         length = firstPart - forms.FormPageStart;
     else
         firstPart = 0;
@@ -150,8 +151,9 @@ BOOL Form_MergePage(PDEV* pdev, int entry) {
     if (!firstPart) return TRUE;
 
     // Each part runs to the next part's start, the last to the end of the
-    // recorded page part.
-    const DWORD partsEnd = firstPart + DWORD(header.PartLength);
+    // recorded page part, which lies within the page.
+    DWORD partsEnd = firstPart + DWORD(header.PartLength);
+    if (partsEnd > pageEnd || partsEnd < firstPart) partsEnd = pageEnd;
     for (int slot = 0; slot < FORM_PART_SLOTS; ++slot) {
         const INT32 offset = header.PartOffsets[slot];
         if (offset <= 0) continue;
@@ -166,5 +168,22 @@ BOOL Form_MergePage(PDEV* pdev, int entry) {
             !Spool_CopyFromFile(pdev, file, DWORD(offset), end - DWORD(offset)))
             return FALSE;
     }
-    return TRUE;
+
+    // The rest of the form's page behind its parts, back in the form's own
+    // place and scale: what the page drew after them, and the removal of
+    // the fonts it downloaded.
+    if (partsEnd >= pageEnd) return TRUE;
+    if (!SendTransform(pdev, place.x, place.y, place.rotation)) return FALSE;
+    BYTE scale[spool::kScaleBytes];
+    DWORD got = 0;
+    LARGE_INTEGER at;
+    at.QuadPart = forms.FormPageStart;
+    if (forms.FormPageLength >= sizeof(scale) && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+        ReadFile(file, scale, sizeof(scale), &got, nullptr) && got == sizeof(scale) && scale[0] == PXL_TAG_REAL32_XY &&
+        scale[9] == 0xF8 && scale[10] == PXL_ATTR_PAGE_SCALE && scale[11] == PXL_OP_SET_PAGE_SCALE) {
+        if (!Spool_WritePrinter(pdev, scale, sizeof(scale))) return FALSE;
+    } else if (!SendUnitScale(pdev)) {
+        return FALSE;
+    }
+    return Spool_CopyFromFile(pdev, file, partsEnd, pageEnd - partsEnd);
 }

@@ -208,7 +208,8 @@ void ReplayStoredPages(PDEV* pdev) {
         const int places = reverse && sheetPairs ? (pages + 1) / 2 * 2 : pages;
         for (int copy = 0; ok && copy < copies; ++copy)
             for (int i = 1; ok && i <= places; ++i) {
-                const int entry = ReplayEntry(i, pages, reverse, sheetPairs);
+                // A recorded form is the job's first page, whatever the order.
+                const int entry = recordingForm ? 1 : ReplayEntry(i, pages, reverse, sheetPairs);
                 if (entry > pages) continue;
                 ok = poster ? Spool_ReplayPoster(pdev, replay.file, entry, flags & OUTF_FORM_MERGE) != FALSE
                             : replay.Page(entry);

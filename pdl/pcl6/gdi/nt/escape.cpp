@@ -94,8 +94,12 @@ int RecordedStartAtOrBelow(const PagePartTable& parts, int index) {
     return -1;
 }
 
-// A page part's fonts are its own: the font cache starts again.
+// A page part's fonts are its own: the fonts downloaded so far leave the
+// printer and the cache starts again, so that the part downloads every font
+// it uses; at its end the part's fonts leave in the same way, so that a form
+// that moves the part about keeps no font of it defined twice or missing.
 void RestartPartFonts(PDEV* pdev) {
+    FontCach_RemoveAll(pdev);
     FontCach_Reset(pdev);
     FontCach_SetFirstId(pdev, kPartFirstFontId);
 }
@@ -126,7 +130,11 @@ void EndPagePart(PDEV* pdev) {
     PagePartTable& parts = pdev->Job.State.Parts;
     pdev->Job.JobFlags &= ~JOBF_RECORDING_PART;
     if (!FormRecording(pdev) && !RecordingFirstPage(pdev)) return;
+    RestartPartFonts(pdev);
     Spool_Flush(pdev);
+    // Only the first page makes the form: a part of a later page must not
+    // replace the lengths of the form's own.
+    if (pdev->Job.State.PageCounter > 1) return;
     const INT32 position = INT32(Spool_OutputPosition(pdev));
     int last = -1;
     for (int i = 0; i < PAGE_PART_CELLS; ++i)

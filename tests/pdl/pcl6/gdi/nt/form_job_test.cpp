@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pcl6/gdi/forms.h"
+#include "pcl6/intrface/privescape.h"
 #include "print_fixture.h"
 #include "user32/scripteduser.h"
 
@@ -129,6 +130,89 @@ TEST_P(FormMerge, TheFormsPageIsUnderEveryPageAtItsPlace) {
     EXPECT_EQ(decoded.Find("PaintPath").size(), 2u);
 }
 INSTANTIATE_TEST_SUITE_P(All, FormMerge, testing::ValuesIn(kMerges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A form page with a page part: a program brackets part of the page with
+// escapes 0x5006 and 0x5007 and names its cell with 0x5008; the merge sends
+// the page up to the part, the part at the cell's own place, then the rest
+// of the page, and every font the form downloaded leaves the printer with
+// it, so that the page merged onto downloads its own fonts afresh.
+struct PartCase {
+    const char* name;
+    bool throughSpoolFile;  // the recorded page is stored before it reaches the form
+};
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
+const PartCase kPartCases[] = {{"Direct", false}, {"ThroughSpoolFile", true}};
+
+class FormParts : public Forms, public testing::WithParamInterface<PartCase> {
+protected:
+    // Records a form of two pages (only the first makes the form), each
+    // with an ellipse, a page part holding a text at cell (300, 200), and a
+    // rectangle behind the part; the second page's part is longer.
+    void RecordFormWithPart() {
+        HDC dc = FormDc(2);
+        ASSERT_NE(dc, nullptr);
+        PDEV* pdev = PdevOf(dc);
+        pdev->Devmode.priv.Header.Items[0].Value = 1;  // the part is cell 0's
+        if (GetParam().throughSpoolFile) pdev->Devmode.priv.OppositeOrder = 1;
+        SetBkMode(dc, TRANSPARENT);
+        ASSERT_NE(StartDocument(dc), 0u);
+        for (LPCWSTR text : {u"Part", u"A much longer part of the page"}) {
+            ASSERT_GT(StartPage(dc), 0);
+            Ellipse(dc, 600, 600, 1800, 1200);
+            EXPECT_GT(ExtEscape(dc, ESCAPE_BEGIN_PAGE_PART, 0, nullptr, 0, nullptr), 0);
+            const CellIndexRecord cell{0, 300, 200};
+            EXPECT_GT(ExtEscape(dc, ESCAPE_SET_CELL_INDEX, sizeof(cell), reinterpret_cast<LPCSTR>(&cell), 0, nullptr),
+                      0);
+            EXPECT_TRUE(TextOutW(dc, 100, 100, text, lstrlenW(text)));
+            EXPECT_GT(ExtEscape(dc, ESCAPE_END_PAGE_PART, 0, nullptr, 0, nullptr), 0);
+            Rectangle(dc, 600, 1500, 1800, 2100);
+            ASSERT_GT(EndPage(dc), 0);
+        }
+        ASSERT_EQ(EndDoc(dc), 1);
+    }
+};
+
+TEST_P(FormParts, TheMergedPageCarriesThePartTheRestOfTheFormAndItsOwnText) {
+    RecordFormWithPart();
+    HDC dc = FormDc(1);
+    ASSERT_NE(dc, nullptr);
+    SetBkMode(dc, TRANSPARENT);
+    Printed printed;
+    printed.jobId = StartDocument(dc);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_GT(StartPage(dc), 0);
+        EXPECT_TRUE(TextOutW(dc, 100, 3000, u"Page", 4));
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_EQ(EndDoc(dc), 1);
+    // Decodes whole: no stray bytes, no font downloaded twice or used unknown.
+    const job::DecodedJob decoded = Decode(printed.jobId);
+    ExpectJobFrame(decoded);
+    const std::vector<Sheet> sheets = Sheets(decoded);
+    ASSERT_EQ(sheets.size(), 2u);
+    for (const Sheet& sheet : sheets) {
+        // The form, its part at the cell's place, the form again for the
+        // rest of its page, then the page itself.
+        ASSERT_EQ(sheet.placements.size(), 4u);
+        EXPECT_EQ(sheet.placements[0].originX, 96);
+        EXPECT_EQ(sheet.placements[1].originX, 96 + 300);
+        EXPECT_EQ(sheet.placements[1].originY, 96 + 200);
+        EXPECT_EQ(sheet.placements[2].originX, 96);
+        EXPECT_EQ(sheet.placements[2].originY, 96);
+        EXPECT_EQ(sheet.placements[3].originX, 96);
+    }
+    for (const auto& [first, last] : decoded.Pages()) {
+        int texts = 0, paints = 0;
+        for (size_t i = first; i <= last; ++i) {
+            texts += decoded.ops[i].name == "Text";
+            paints += decoded.ops[i].name == "PaintPath";
+        }
+        EXPECT_EQ(texts, 2);   // the part's and the page's
+        EXPECT_EQ(paints, 2);  // the form's ellipse and its rectangle
+    }
+}
+INSTANTIATE_TEST_SUITE_P(All, FormParts, testing::ValuesIn(kPartCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Forms, AMissingFormPrintsThePagesWithoutIt) {
