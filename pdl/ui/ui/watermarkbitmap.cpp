@@ -72,13 +72,19 @@ BOOL DrawBitmapWatermark(HDC dc, const RECT* page, const RendWatermarkBlock* blo
                 ExtEscape(dc, ESCAPE_SET_PAGE_CELL, sizeof(none), reinterpret_cast<LPCSTR>(&none), 0, nullptr);
                 Stretch(dc, 0, 0, drawnWidth, drawnHeight, 0, 0, width, height, pixels, &info, rop);
             } else {
-                // Each tile's cell is placed by the rendering DLL from the record.
+                // Each tile is told its cell. The rendering DLL moves the
+                // page origin to the cell when it places N-up cells (the
+                // block's N-up flag); otherwise the tile is drawn at the
+                // cell's place on the page here.
+                const bool cellsPlaced = block->NupOn != 0;
                 for (LONG column = 0; column < columns; ++column)
                     for (LONG row = 0; row < rows; ++row) {
                         const PageCellRecord tile{0, 0, column, row, column * drawnWidth, row * drawnHeight, 0, 0, 0};
                         ExtEscape(dc, ESCAPE_SET_PAGE_CELL, sizeof(tile), reinterpret_cast<LPCSTR>(&tile), 0,
                                   nullptr);
-                        Stretch(dc, 0, 0, drawnWidth, drawnHeight, 0, 0, width, height, pixels, &info, rop);
+                        const LONG x = cellsPlaced ? 0 : page->left + tile.offsetX;
+                        const LONG y = cellsPlaced ? 0 : page->top + tile.offsetY;
+                        Stretch(dc, x, y, drawnWidth, drawnHeight, 0, 0, width, height, pixels, &info, rop);
                     }
             }
         } else {

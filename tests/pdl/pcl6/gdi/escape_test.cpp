@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -310,11 +311,15 @@ TEST_F(Escapes, DrawEscapeAnswersOnlyTheSupportQueryForItself) {
 // 0x5003 in a page of a job, decoded: the operators it wrote after the prologue.
 class PageCell : public Escapes {
 protected:
-    std::vector<job::Operator> CellOperators(PDEV* pdev, const void* record, ULONG size) {
+    // `onPage` sets the page's state once the page has started.
+    std::vector<job::Operator> CellOperators(PDEV* pdev, const void* record, ULONG size,
+                                             const std::function<void(PDEV*)>& onPage = nullptr,
+                                             ULONG code = ESCAPE_SET_PAGE_CELL) {
         EXPECT_TRUE(Job_StartPage(pdev));
+        if (onPage) onPage(pdev);
         Spool_Flush(pdev);
         const size_t before = JobBytes().size();
-        EXPECT_EQ(Escape(pdev, ESCAPE_SET_PAGE_CELL, size, record, 0, nullptr), 1u);
+        EXPECT_EQ(Escape(pdev, code, size, record, 0, nullptr), 1u);
         Job_SendPage(pdev, TRUE);
         EXPECT_TRUE(Job_EndDoc(pdev, JOB_END_NORMAL));
         CloseJob();
@@ -364,6 +369,140 @@ TEST_F(PageCell, WithoutNupCellsOrWithoutAWholeRecordOnlyThePrintableAreaIsClipp
             // The origin is left as the page's prologue set it.
             for (const auto& op : ops) EXPECT_NE(op.name, "SetPageOrigin") << nup << " " << size;
             for (const auto& op : ops) EXPECT_NE(op.name, "SetPageDefaultCTM") << nup << " " << size;
+        }
+    }
+}
+
+// Where 0x5003 puts a cell with N-up cells on, by the side and the layout:
+// turned by 180 degrees from the far corner on a mirrored side, else at the
+// cell's corner moved by the margin as the side and orientation ask. A4 at
+// 600 dpi (4960 x 7008, margin M = 96), record {1000, 500, 1, 2, 10, 20, 5,
+// 7, 3}: the cell's corner X = 1111, Y = 1123; mirrored (3945, 5981).
+struct CellSide {
+    const char* name;
+    UINT16 sheet;        // side count: odd or even
+    INT32 backSideFlip;  // the layout's mirroring flag
+    BYTE binding;        // the job's duplex-binding byte
+    BYTE perSheet;       // the enabled N-up count
+    INT16 orientation;   // the page's orientation word
+    INT32 pageSide;      // the layout's second word
+    BYTE rotate180;      // the job's rotate-180 choice
+    BYTE frame;          // a text watermark's frame (2 square)
+    int64_t x, y, angle;
+};
+void PrintTo(const CellSide& c, std::ostream* os) { *os << c.name; }
+
+const CellSide kCellSides[] = {
+    {"EvenSideMirroring", 2, 1, 0, 1, 1, 0, 0, 0, 3945, 5981, 180},
+    {"OddSideMirroringWithNup", 1, 1, 2, 2, 1, 0, 0, 0, 3945, 5981, 180},
+    {"OddSideMirroringOneUpMovesDown", 1, 1, 2, 1, 1, 0, 0, 0, 1111 + 96, 1123 + 96, 0},
+    {"OddSideMirroringLandscapeMovesDownOnly", 1, 1, 2, 1, 2, 0, 0, 0, 1111, 1123 + 96, 0},
+    {"OddSideMirroringBinding4IsNotMirrored", 1, 1, 4, 2, 1, 0, 0, 0, 1111 + 96, 1123 + 96, 0},
+    {"OddSideBinding4Mirrored", 1, 0, 4, 1, 1, 0, 0, 0, 3945, 5981, 180},
+    {"OddSideBinding4Rotate3", 1, 0, 4, 1, 1, 0, 3, 0, 3945 - 96, 5981 - 96, 180},
+    {"OddSideBinding4Rotate1KeepsItsCorner", 1, 0, 4, 1, 1, 0, 1, 0, 3945, 5981, 180},
+    {"OddSideBinding4SecondSideRotate1", 1, 0, 4, 1, 1, 2, 1, 0, 3945 - 96, 5981 - 96, 180},
+    {"OddSideBinding4SecondSideRotate0", 1, 0, 4, 1, 1, 2, 0, 0, 3945, 5981, 180},
+    {"OddSideBinding4Landscape", 1, 0, 4, 1, 2, 2, 3, 0, 3945, 5981 - 96, 180},
+    {"EvenSidePortrait", 2, 0, 0, 1, 1, 0, 0, 0, 1111, 1123, 0},
+    {"EvenSideLandscapeMovesRight", 2, 0, 0, 1, 2, 0, 0, 0, 1111 + 96, 1123, 0},
+    {"SquareFrameInLandscape", 2, 0, 0, 1, 2, 0, 0, 2, 10 - 3 + 5 + 96 + 1000 - 120 + 96, 20 + 7 + 1000 + 96 - 20, 0},
+    {"SquareFrameInPortraitIsPlain", 2, 0, 0, 1, 1, 0, 0, 2, 1111, 1123, 0},
+};
+
+class PageCellSides : public PageCell, public testing::WithParamInterface<CellSide> {};
+
+TEST_P(PageCellSides, TheCellIsPlacedAsItsSideAsks) {
+    const CellSide& c = GetParam();
+    PDEV* pdev = StartJob();
+    pdev->Devmode.priv.Watermark.NupOn = 1;
+    const PageCellRecord record{1000, 500, 1, 2, 10, 20, 5, 7, 3};
+    const auto ops = CellOperators(pdev, &record, sizeof(record), [&](PDEV* page) {
+        JobState& state = page->Job.State;
+        state.SheetCounter = c.sheet;
+        state.BackSideFlip = c.backSideFlip;
+        state.Layout.PageSide = c.pageSide;
+        page->Orientation = c.orientation;
+        page->Devmode.priv.PagesPerSheet = c.perSheet;
+        RendPrivate& job = page->Job.JobDevmode.priv;
+        job.DuplexBinding = c.binding;
+        job.Rotate180Mode = c.rotate180;
+        job.Watermark.Frame = c.frame;
+    });
+    std::vector<std::string_view> expected{"SetPageDefaultCTM", "SetPageScale", "SetPageOrigin"};
+    if (c.angle) expected.push_back("SetPageRotation");
+    const auto names = Names(ops);
+    ASSERT_GE(names.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.begin() + expected.size()), expected);
+    EXPECT_EQ(ops[2].Int("PageOrigin", 0), c.x);
+    EXPECT_EQ(ops[2].Int("PageOrigin", 1), c.y);
+    if (c.angle) {
+        EXPECT_EQ(ops[3].Int("PageAngle"), c.angle);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(All, PageCellSides, testing::ValuesIn(kCellSides),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 0x5008 outside a form recording places a recorded page part by its cell:
+// the page transform reset, the origin the printable corner moved by the
+// part's offsets (from the far corner, turned, when the sheet is printed
+// turned), the unscaled page scale with more than one page per sheet, and
+// the part's clip. A missing or short record does nothing.
+struct PartCell {
+    const char* name;
+    BYTE perSheet;
+    BYTE duplex;        // the job's duplex-binding byte
+    BYTE rotate180;
+    UINT16 page;        // the page counter
+    std::vector<std::string_view> names;
+    int64_t x, y;
+};
+void PrintTo(const PartCell& c, std::ostream* os) { *os << c.name; }
+
+const PartCell kPartCells[] = {
+    {"OnePerSheet", 1, 0, 0, 1, {"SetPageDefaultCTM", "SetPageOrigin"}, 96 + 300, 96 + 200},
+    {"TwoPerSheet", 2, 0, 0, 1, {"SetPageDefaultCTM", "SetPageOrigin", "SetPageScale"}, 96 + 300, 96 + 200},
+    {"EvenSheetOfAFlippedBinding", 2, 4, 0, 1, {"SetPageDefaultCTM", "SetPageOrigin", "SetPageRotation", "SetPageScale"},
+     4960 - 96 - 300, 7008 - 96 - 200},
+};
+
+class PagePartCell : public PageCell, public testing::WithParamInterface<PartCell> {};
+
+TEST_P(PagePartCell, ThePartIsPlacedByItsCell) {
+    const PartCell& c = GetParam();
+    PDEV* pdev = StartJob();
+    const CellIndexRecord record{2, 300, 200};
+    const auto ops = CellOperators(
+        pdev, &record, sizeof(record),
+        [&](PDEV* page) {
+            RendPrivate& job = page->Job.JobDevmode.priv;
+            job.PagesPerSheet = c.perSheet;
+            job.DuplexBinding = c.duplex;
+            job.Rotate180Mode = c.rotate180;
+            page->Job.State.PageCounter = c.page;
+        },
+        ESCAPE_SET_CELL_INDEX);
+    const auto names = Names(ops);
+    ASSERT_GE(names.size(), c.names.size());
+    EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.begin() + c.names.size()), c.names);
+    EXPECT_EQ(ops[1].Int("PageOrigin", 0), c.x);
+    EXPECT_EQ(ops[1].Int("PageOrigin", 1), c.y);
+    if (c.names.size() > 2 && c.names[2] == "SetPageRotation") {
+        EXPECT_EQ(ops[2].Int("PageAngle"), 180);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(All, PagePartCell, testing::ValuesIn(kPartCells),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PageCell, APagePartCellWithoutAWholeRecordDoesNothing) {
+    for (ULONG size : {0u, 11u, 13u}) {
+        PDEV* pdev = StartJob();
+        const BYTE record[13] = {2};
+        const auto ops = CellOperators(pdev, size ? record : nullptr, size, nullptr, ESCAPE_SET_CELL_INDEX);
+        for (const auto& op : ops) {
+            EXPECT_NE(op.name, "SetPageDefaultCTM") << size;
+            EXPECT_NE(op.name, "SetPageOrigin") << size;
+            EXPECT_NE(op.name, "SetClipReplace") << size;
         }
     }
 }

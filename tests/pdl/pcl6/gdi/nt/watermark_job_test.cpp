@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,62 @@ TEST_F(HandMadeBlocks, AnUntiledBitmapIsPlacedByNoCellAndATiledOneByOnePerTile) 
     ASSERT_TRUE(WatermarkBitmapSize(100, std::max(page_.right, page_.bottom), 8, 4, &width, &height));
     EXPECT_EQ(cells_, (page_.right / width + 1) * (page_.bottom / height + 1));
 }
+
+// A tiled bitmap covers the page: each tile lands at its own cell, the
+// column times the drawn width and the row times the drawn height from the
+// printable area's corner, whether the rendering DLL moves the page origin
+// to each cell (the N-up flag of the job and of the block) or the drawing
+// puts the tile there itself.
+class BitmapTiles : public HandMadeBlocks, public testing::WithParamInterface<bool> {};
+
+TEST_P(BitmapTiles, EachTileLandsAtItsCell) {
+    const bool cellsPlaced = GetParam();
+    const UiDevmode settings = WithBitmap();
+    RendWatermarkBlock block{};
+    block.WatermarkOn = 1;
+    block.IsBitmap = 1;
+    block.FontSize = 100;
+    block.Tile = 1;
+    block.NupOn = cellsPlaced ? 1 : 0;
+    lstrcpynW(block.Text, settings.priv.WatermarkData.bitmapPath, 262);
+    dc_ = Create(Settings());
+    ASSERT_NE(dc_, nullptr);
+    PdevOf(dc_)->Devmode.priv.Watermark.NupOn = block.NupOn;
+    const DWORD jobId = StartDocument(dc_);
+    ASSERT_NE(jobId, 0u);
+    ASSERT_GT(StartPage(dc_), 0);
+    page_ = RECT{0, 0, GetDeviceCaps(dc_, HORZRES), GetDeviceCaps(dc_, VERTRES)};
+    ExtEscape(dc_, ESCAPE_BEGIN_UI_DRAWING, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(DrawWatermarkBlock(dc_, &page_, &block, 1, 1.0, page_.right, page_.bottom));
+    ExtEscape(dc_, ESCAPE_END_UI_DRAWING, 0, nullptr, 0, nullptr);
+    ASSERT_GT(EndPage(dc_), 0);
+    ASSERT_GT(EndDoc(dc_), 0);
+
+    LONG width = 0, height = 0;
+    ASSERT_TRUE(WatermarkBitmapSize(100, std::max(page_.right, page_.bottom), 8, 4, &width, &height));
+    const job::DecodedJob decoded = Decode(jobId);
+    std::pair<int64_t, int64_t> origin{0, 0}, cursor{0, 0};
+    std::set<std::pair<int64_t, int64_t>> tiles;
+    size_t images = 0;
+    for (const job::Operator& op : decoded.ops) {
+        if (op.name == "SetPageOrigin")
+            origin = {op.Int("PageOrigin", 0).value_or(-1), op.Int("PageOrigin", 1).value_or(-1)};
+        if (op.name == "SetCursor") cursor = {op.Int("Point", 0).value_or(-1), op.Int("Point", 1).value_or(-1)};
+        if (op.name != "BeginImage") continue;
+        ++images;
+        const int64_t x = origin.first + cursor.first - 96, y = origin.second + cursor.second - 96;
+        EXPECT_TRUE(x >= 0 && y >= 0 && x % width == 0 && y % height == 0) << x << ", " << y;
+        tiles.insert({x, y});
+    }
+    // Every tile at a place of its own, the first ones side by side.
+    EXPECT_EQ(tiles.size(), images);
+    EXPECT_GE(images, size_t(page_.right / width) * size_t(page_.bottom / height));
+    for (const auto& corner : {std::pair<int64_t, int64_t>{0, 0}, {width, 0}, {0, height}, {width, height}})
+        EXPECT_TRUE(tiles.count(corner)) << corner.first << ", " << corner.second;
+}
+INSTANTIATE_TEST_SUITE_P(All, BitmapTiles, testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "CellsPlacedByTheRenderingDll" : "TilesPlacedByTheDrawing");
+});
 
 TEST_F(HandMadeBlocks, ABitmapThatDoesNotLoadDrawsNothing) {
     RendWatermarkBlock block{};
