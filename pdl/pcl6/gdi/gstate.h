@@ -75,6 +75,7 @@ struct GraphicsStateCache {
     BYTE ObjectKind;          // GX_OBJECT_*, set by the drawing code
     BYTE ColorTreatment;      // 0..3; not reset with the page
     BYTE NoClip;              // set: clip rectangles are tracked but not written
+    BYTE ClipOverride;        // set: text takes the engine's rectangle clip also while the UI draws
     BYTE AlternatePattern;    // set: watermark fills alternate their raster operation
     RECTL ClipBox;
     BOOL ClipBoxValid;

@@ -191,4 +191,21 @@ BOOL Txt_SelectFont(PDEV* pdev, FONTOBJ* font, STROBJ* string, BOOL forceBitmap)
     return !Job_IsOutputError(pdev);
 }
 
-BOOL Txt_SetClip(PDEV* pdev, CLIPOBJ* clip, const RECTL* bounds) { return Gx_SetClipObj(pdev, clip, bounds); }
+BOOL Txt_SetClip(PDEV* pdev, CLIPOBJ* clip, const RECTL* bounds) {
+    // While a page part is recorded, or the user interface draws its
+    // watermark (unless the clip override is set), the page origin and clip
+    // are the cell's, set by the private escapes. The engine's rectangle is
+    // in page units and would cut the cell wrongly; as long as the whole
+    // string lies inside it, it cuts nothing of the string either, and the
+    // cell's clip stays in force.
+    if (pdev && clip && bounds && clip->iDComplexity == DC_RECT) {
+        const UINT32 flags = pdev->Job.JobFlags;
+        const bool cellClip =
+            (flags & JOBF_RECORDING_PART) || ((flags & JOBF_UI_DRAWING) && !pdev->Job.Gstate.ClipOverride);
+        const RECTL& rect = clip->rclBounds;
+        if (cellClip && bounds->left >= rect.left && bounds->top >= rect.top && bounds->right <= rect.right &&
+            bounds->bottom <= rect.bottom)
+            return TRUE;
+    }
+    return Gx_SetClipObj(pdev, clip, bounds);
+}

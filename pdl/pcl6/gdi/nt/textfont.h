@@ -20,5 +20,8 @@ BOOL Txt_SelectFont(PDEV* pdev, FONTOBJ* font, STROBJ* string, BOOL forceBitmap)
 // index outside 1..93).
 int Txt_SubstituteFont(PDEV* pdev, FONTOBJ* font, LPSTR name, UINT16* symbolSet);
 
-// The clip of a string within `bounds` (device pixels), as for any drawing.
+// The clip of a string within `bounds` (device pixels), as for any drawing;
+// but a rectangle clip that holds the whole string leaves the clip in force
+// while a page part is recorded, or while the user interface draws without
+// the clip override.
 BOOL Txt_SetClip(PDEV* pdev, CLIPOBJ* clip, const RECTL* bounds);

@@ -21,6 +21,7 @@
 #include "pcl6/gdi/text.h"
 #include "spool_fixture.h"
 #include "support/placed_text.h"
+#include "win32k/ddiobj.h"
 
 namespace tam::test {
 namespace {
@@ -157,6 +158,48 @@ const ReplayCase kReplays[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, TextFontReplay, testing::ValuesIn(kReplays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The clip of a string: a rectangle clip is written, except while the clip
+// of a cell is in force (a page part being recorded, or the user interface
+// drawing without the clip override) and the whole string lies inside the
+// rectangle, which then cuts nothing of it.
+struct TextClipCase {
+    const char* name;
+    UINT32 jobFlags;
+    BYTE clipOverride;
+    RECTL string;
+    bool written;
+};
+void PrintTo(const TextClipCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr RECTL kInside{20, 20, 100, 60};
+const TextClipCase kTextClips[] = {
+    {"NoCell", 0, 0, kInside, true},
+    {"PagePart", JOBF_RECORDING_PART, 0, kInside, false},
+    {"PagePartDespiteOverride", JOBF_RECORDING_PART, 1, kInside, false},
+    {"PagePartStringReachesOut", JOBF_RECORDING_PART, 0, {20, 20, 400, 60}, true},
+    {"UiDrawing", JOBF_UI_DRAWING, 0, kInside, false},
+    {"UiDrawingWithOverride", JOBF_UI_DRAWING, 1, kInside, true},
+    {"UiDrawingStringReachesOut", JOBF_UI_DRAWING, 0, {5, 20, 100, 60}, true},
+};
+
+class TextClip : public JobTest, public testing::WithParamInterface<TextClipCase> {};
+
+TEST_P(TextClip, ARectangleClipIsWrittenUnlessACellsClipHoldsTheString) {
+    const TextClipCase& c = GetParam();
+    PDEV* pdev = StartJob();
+    ASSERT_NE(pdev, nullptr);
+    TakeOutput(pdev);
+    pdev->Job.JobFlags |= c.jobFlags;
+    pdev->Job.Gstate.ClipOverride = c.clipOverride;
+    w32::EngineClip rect(w32::Region(RECTL{10, 10, 300, 200}), RECTL{0, 0, 4768, 6816});
+    ASSERT_EQ(rect.iDComplexity, DC_RECT);
+    EXPECT_TRUE(Txt_SetClip(pdev, &rect, &c.string));
+    EXPECT_EQ(Out(pdev), c.written ? HexText(Hex("85 E3 0A 00 0A 00 2C 01 C8 00 F8 42 A1 C0 00 F8 53 62")) : "");
+    pdev->Job.JobFlags &= ~c.jobFlags;
+}
+INSTANTIATE_TEST_SUITE_P(All, TextClip, testing::ValuesIn(kTextClips),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
