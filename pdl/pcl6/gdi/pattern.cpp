@@ -306,8 +306,11 @@ UINT16 Brush_DefineBitmapPattern(PDEV* pdev, const RealizedBrush* brush) {
     }
 
     // Each pattern pixel covers 4 device pixels at 600 dpi; the user
-    // interface's own drawing is laid out in device pixels already.
-    const LONG scale = (pdev->Job.JobFlags & JOBF_UI_DRAWING) ? 1 : 4 * Settings_UnitsPerInch(pdev) / 600;
+    // interface's own drawing is laid out in device pixels already, unless
+    // the page is scaled down, which would shrink its pattern with it.
+    const LayoutState& layout = pdev->Job.State.Layout;
+    const bool devicePixels = (pdev->Job.JobFlags & JOBF_UI_DRAWING) && layout.ScaleX >= 1.0 && layout.ScaleY >= 1.0;
+    const LONG scale = devicePixels ? 1 : 4 * Settings_UnitsPerInch(pdev) / 600;
     const int depth = bits == 1 ? kDepth1 : bits == 4 ? kDepth4 : kDepth8;
     WritePatternHeader(pdev, entries ? kMappingIndexed : kMappingDirect, depth, brush->Width, brush->Height,
                        brush->Width * scale, brush->Height * scale, id,

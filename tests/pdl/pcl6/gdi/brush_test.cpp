@@ -209,6 +209,44 @@ TEST_F(BrushTest, IndexedBitmapPatternsAreTemporary) {
     EXPECT_EQ(pdev->Job.Patterns.PatternCount, 0);
 }
 
+// A bitmap pattern's pixel covers 4 device pixels at 600 dpi; while the
+// user interface draws (in device pixels) on a page that is not scaled down,
+// one. An 8 x 8 pattern at 600 dpi.
+struct PatternSizeCase {
+    const char* name;
+    bool uiDrawing;
+    double pageScale;
+    int destination;  // DestinationSize, each way
+};
+void PrintTo(const PatternSizeCase& c, std::ostream* os) { *os << c.name; }
+const PatternSizeCase kPatternSizes[] = {
+    {"Application", false, 1.0, 32},         {"ApplicationOnAScaledDownPage", false, 0.5, 32},
+    {"UserInterface", true, 1.0, 8},         {"UserInterfaceOnAScaledUpPage", true, 2.0, 8},
+    {"UserInterfaceOnAScaledDownPage", true, 0.5, 32},
+};
+
+class PatternSize : public BrushTest, public testing::WithParamInterface<PatternSizeCase> {};
+
+TEST_P(PatternSize, DestinationSizeFollowsWhoDrawsAndThePageScale) {
+    const PatternSizeCase& c = GetParam();
+    PDEV* pdev = Page();
+    ASSERT_NE(pdev, nullptr);
+    pdev->Job.State.Layout.ScaleX = pdev->Job.State.Layout.ScaleY = c.pageScale;
+    if (c.uiDrawing) pdev->Job.JobFlags |= JOBF_UI_DRAWING;
+    Realized r;
+    r.bytes.assign(sizeof(RealizedBrush) + 8 * 4 + 2, 0);
+    *r.Header() = {8, 8, BMF_1BPP, 2, sizeof(RealizedBrush) + 32, 12, 4};
+    r.bytes[sizeof(RealizedBrush) + 33] = 255;
+    EXPECT_EQ(Brush_DefineBitmapPattern(pdev, r.Header()), PATTERN_TEMPORARY_ID);
+    pdev->Job.JobFlags &= ~JOBF_UI_DRAWING;
+    const BYTE size = BYTE(c.destination);
+    const std::vector<BYTE> attribute{0xD1, size, 0x00, size, 0x00, 0xF8, 0x67};
+    const std::string out = Out(pdev);
+    EXPECT_NE(out.find(HexText(attribute)), std::string::npos) << out;
+}
+INSTANTIATE_TEST_SUITE_P(All, PatternSize, testing::ValuesIn(kPatternSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BrushTest, SolidColoursAndTheAlternatePen) {
     struct Case {
         bool color;
