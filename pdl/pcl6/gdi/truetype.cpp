@@ -196,6 +196,7 @@ UINT16 MapCharacter(const BYTE* file, DWORD fileSize, BYTE collectionFlags, UINT
     const BYTE* ranges = deltas + 2 * segments;
 
     UINT16 code = character;
+    // Only a symbol face takes the map's high byte: a text face's own high byte picks the glyph.
     if (symbol && code < 0x100) {
         // A symbol font's characters lie on one page of its map (F0xx as a
         // rule): the page of its first segment.

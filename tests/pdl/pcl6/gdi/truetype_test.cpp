@@ -37,6 +37,8 @@ struct FaceCase {
     std::u16string sample;
 };
 
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+
 class TrueTypeReader : public testing::TestWithParam<FaceCase> {};
 
 // Glyph count, location format, the "loca", "hmtx" and other tables, and
@@ -74,6 +76,8 @@ TEST_P(TrueTypeReader, AgreesWithFreeType) {
     EXPECT_EQ(HexText(Bytes(offsetTable, offsetTable + 4)), "00 01 00 00");  // the TrueType sfnt version
     EXPECT_EQ(TrueType_ReadTable(file.data(), DWORD(file.size()), Tag("GSUB"), 0, nullptr, 0, 0, c.fontIndex), 0u);
 
+    // A text face maps each character with its own high byte: the samples
+    // reach past U+00FF, where any other high byte would pick another glyph.
     for (const char16_t ch : c.sample) {
         EXPECT_EQ(TrueType_GlyphIndex(file.data(), DWORD(file.size()), 0, c.fontIndex, c.name, ch),
                   FT_Get_Char_Index(reference.get(), ch))
