@@ -1,6 +1,6 @@
 // DrvEscape and DrvDrawEscape: every escape's buffers checked before use, the
 // PDEV and job each needs, and the values the private escapes hand out and
-// the cell placement 0x5003 writes into the job.
+// the cell placements 0x5003 and 0x5008 write into the job.
 #include <gtest/gtest.h>
 
 #include <cstring>
