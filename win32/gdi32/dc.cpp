@@ -34,10 +34,23 @@ bool ValidDevMode(const DEVMODEW* devMode) {
     return !devMode || (devMode->dmSize >= kSmallest && devMode->dmSize <= sizeof(DEVMODEW));
 }
 
-// The printer's default settings (GetPrinterW level 2), kept in `bytes`;
-// null when the printer has none.
+// The printer's default settings, kept in `bytes`: as its driver gives them
+// to any program (DocumentPropertiesW with only an out buffer), which is the
+// settings stored for the printer checked and repaired by the driver, so
+// that settings another program stored damaged still print. A printer whose
+// driver has no user interface to ask gives its stored settings as they are
+// (GetPrinterW level 2); null when it has none.
 DWORD DefaultDevMode(HANDLE printer, std::vector<BYTE>& bytes, const DEVMODEW*& devMode) {
     devMode = nullptr;
+    const LONG size = DocumentPropertiesW(nullptr, printer, nullptr, nullptr, nullptr, 0);
+    if (size > 0) {
+        bytes.assign(size_t(size), 0);
+        auto* settings = reinterpret_cast<DEVMODEW*>(bytes.data());
+        if (DocumentPropertiesW(nullptr, printer, nullptr, settings, nullptr, DM_OUT_BUFFER) == IDOK) {
+            devMode = settings;
+            return ERROR_SUCCESS;
+        }
+    }
     DWORD needed = 0;
     if (!GetPrinterW(printer, 2, nullptr, 0, &needed) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
         return GetLastError();

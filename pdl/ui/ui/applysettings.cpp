@@ -36,8 +36,17 @@ LONG ApplyPageSettings(HWND window, UiContext* context) {
     if (context->deviceSheet) return 1;
     DOCUMENTPROPERTYHEADER* header = context->documentHeader;
     if (header && (header->fMode & (DM_UPDATE | DM_COPY))) {
-        // The out DEVMODE is the caller's buffer of cbOut bytes.
-        MergeDevmodes(context->pub, header->pdmIn, header->pdmOut, header->cbOut);
+        // The out DEVMODE is the caller's buffer of cbOut bytes. One too
+        // small for the settings keeps what it held, and the caller learns
+        // the size it needs, as from a size query; no result is set.
+        if (!MergeDevmodes(context->pub, header->pdmIn, header->pdmOut, header->cbOut)) {
+            const DWORD needed = DWORD(context->pub->dmSize) + context->pub->dmDriverExtra;
+            const DWORD error = header->pdmOut && header->cbOut < needed ? ERROR_INSUFFICIENT_BUFFER
+                                                                         : ERROR_INVALID_PARAMETER;
+            header->cbOut = needed;
+            SetLastError(error);
+            return 0;
+        }
         if (context->pfnComPropSheet) context->pfnComPropSheet(context->hComPropSheet, CPSFUNC_SET_RESULT, 0, 1);
     }
     return 1;

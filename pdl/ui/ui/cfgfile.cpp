@@ -116,6 +116,19 @@ public:
     bool Damaged() const { return damaged_; }
     std::unique_ptr<CfgObject> TakeRoot() { return std::move(root_); }
 
+    // The objects read whole before the damage or the end of the file, in
+    // the containers that were open there; an object whose data was cut
+    // short is left out. None when not even the root was read.
+    std::unique_ptr<CfgObject> TakeReadable() {
+        if (state_ == State::Data && filling_ && filled_ < filling_->len) {
+            CfgObject* parent = filling_->parent;
+            if (!parent) return nullptr;
+            parent->children.pop_back();  // the object being filled is the last one added
+            parent->childobjs = static_cast<INT32>(parent->children.size());
+        }
+        return std::move(root_);
+    }
+
 private:
     enum class State { Between, Header, Data };
 
@@ -244,7 +257,10 @@ BOOL WriteFileAtomically(LPCWSTR path, const std::string& bytes) {
     return FALSE;
 }
 
-CfgFile* LoadExisting(LPCWSTR path, HANDLE handle) {
+// Reads the open file. A damaged file gives none (ERROR_INVALID_DATA), or,
+// with `readable`, the part of it that could be read, and `*readable` set to
+// true when that is not the whole file.
+CfgFile* LoadExisting(LPCWSTR path, HANDLE handle, bool* readable) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle, &size)) return nullptr;
     CfgReader reader(size.QuadPart);
@@ -257,16 +273,52 @@ CfgFile* LoadExisting(LPCWSTR path, HANDLE handle) {
         total += got;
         if (!reader.Feed(chunk, got)) break;
     }
-    if (!reader.Finish()) {
-        // A file that ended before its size was read failed to read; one read
-        // whole that does not hold a tree is damaged.
-        SetLastError(total < size.QuadPart && !reader.Damaged() ? ERROR_READ_FAULT : ERROR_INVALID_DATA);
-        return nullptr;
-    }
     auto file = std::make_unique<CfgFile>();
     lstrcpynW(file->path, path, MAX_PATH);
-    file->root = reader.TakeRoot();
+    if (reader.Finish()) {
+        file->root = reader.TakeRoot();
+        return file.release();
+    }
+    // A file that ended before its size was read failed to read; one read
+    // whole that does not hold a tree is damaged.
+    const bool readFault = total < size.QuadPart && !reader.Damaged();
+    if (!readFault && readable) file->root = reader.TakeReadable();
+    if (!file->root) {
+        SetLastError(readFault ? ERROR_READ_FAULT : ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    *readable = true;
     return file.release();
+}
+
+// CfgFile_Load, and with `readable` CfgFile_LoadReadable.
+CfgFile* LoadFile(LPCWSTR path, bool* readable) {
+    if (!path || !path[0] || lstrlenW(path) >= MAX_PATH) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // Readers let a concurrent save rename its new file over this one.
+    auto open = [path] {
+        return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE handle = open();
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        if (!CfgFile_CreateDefault(path)) return nullptr;
+        handle = open();
+    }
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    CfgFile* file = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    try {
+        file = LoadExisting(path, handle, readable);
+        if (!file) error = GetLastError();
+    } catch (const std::bad_alloc&) {
+        error = ERROR_NOT_ENOUGH_MEMORY;
+    }
+    CloseHandle(handle);
+    if (!file) SetLastError(error);
+    return file;
 }
 
 bool ToUtf8Name(LPCWSTR name, char (&out)[CFG_TEXT_BYTES]) {
@@ -295,32 +347,12 @@ CfgObject* FindBelow(CfgObject* object, const char* name, bool direct) {
 
 }  // namespace
 
-CfgFile* CfgFile_Load(LPCWSTR path) {
-    if (!path || !path[0] || lstrlenW(path) >= MAX_PATH) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    // Readers let a concurrent save rename its new file over this one.
-    auto open = [path] {
-        return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    };
-    HANDLE handle = open();
-    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
-        if (!CfgFile_CreateDefault(path)) return nullptr;
-        handle = open();
-    }
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    CfgFile* file = nullptr;
-    DWORD error = ERROR_SUCCESS;
-    try {
-        file = LoadExisting(path, handle);
-        if (!file) error = GetLastError();
-    } catch (const std::bad_alloc&) {
-        error = ERROR_NOT_ENOUGH_MEMORY;
-    }
-    CloseHandle(handle);
-    if (!file) SetLastError(error);
+CfgFile* CfgFile_Load(LPCWSTR path) { return LoadFile(path, nullptr); }
+
+CfgFile* CfgFile_LoadReadable(LPCWSTR path, BOOL* damaged) {
+    bool readable = false;
+    CfgFile* file = LoadFile(path, &readable);
+    if (damaged) *damaged = readable ? TRUE : FALSE;
     return file;
 }
 

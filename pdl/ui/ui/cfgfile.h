@@ -4,10 +4,11 @@
 // then its N data bytes, then its C children, then "<endobj>" and a
 // line feed. The file holds one object, the root "cfgobj" of type "null".
 //
-// The reader refuses a damaged file as a whole (a header over 255 bytes or
-// one that does not parse, a negative count, data that runs past the end of
-// the file, nesting deeper than any settings file holds, a second root, a file
-// that ends inside an object); it never hands out part of a tree. Child counts
+// The reader finds a file damaged at a header over 255 bytes or one that does
+// not parse, a negative count, data that runs past the end of the file,
+// nesting deeper than any settings file holds, a second root, or a file that
+// ends inside an object. CfgFile_Load then refuses it as a whole;
+// CfgFile_LoadReadable gives what was read whole before the damage. Child counts
 // are taken from the children actually present, on reading and on writing.
 // A save writes a temporary file beside the settings file and renames it over
 // the old one, so a failed save leaves the old file as it was.
@@ -48,6 +49,12 @@ struct CfgFile {
 // or memory exhaustion; for a damaged file none with the last error
 // ERROR_INVALID_DATA.
 CfgFile* CfgFile_Load(LPCWSTR path);
+// CfgFile_Load for a file that may be damaged: the objects read whole before
+// the damage, in the containers open there (an object whose data was cut
+// short is left out), with `*damaged` TRUE; a sound file as CfgFile_Load
+// reads it, with `*damaged` FALSE. None, as from CfgFile_Load, when not even
+// the root could be read.
+CfgFile* CfgFile_LoadReadable(LPCWSTR path, BOOL* damaged);
 // Rewrites the whole file from the tree, atomically. FALSE (the old file kept)
 // when the temporary file cannot be written or renamed, or when a header
 // would exceed 255 bytes.

@@ -21,6 +21,12 @@ constexpr WORD kPublicSize351 = 192;
 constexpr WORD kDriverVersion351 = 0x350;
 constexpr WORD kDriverExtra351 = 112;
 
+// A devmode of this driver's version and sizes.
+bool IsDriverShape(const DEVMODEW* devmode) {
+    return devmode->dmDriverVersion == UI_DEVMODE_DRIVER_VERSION && devmode->dmSize == sizeof(DEVMODEW) &&
+           devmode->dmDriverExtra == PRIVATE_DEVMODE_SIZE;
+}
+
 BOOL Fail(DWORD error) {
     SetLastError(error);
     return FALSE;
@@ -32,8 +38,17 @@ DWORD Capacity(const LONG* size) { return *size > 0 ? DWORD(*size) : 0; }
 BOOL ConvertToDriverVersion(PDEVMODEW in, PDEVMODEW out, PLONG size) {
     if (!out) return Fail(ERROR_INVALID_PARAMETER);
     const DWORD outBytes = DWORD(out->dmSize) + out->dmDriverExtra;
-    if (Capacity(size) < outBytes || CopyDevmodeNegotiated(out, Capacity(size), in) == 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+    if (Capacity(size) < outBytes) return Fail(ERROR_INVALID_PARAMETER);
+    const DWORD copied = CopyDevmodeNegotiated(out, Capacity(size), in);
+    if (copied == 0) return Fail(ERROR_INVALID_PARAMETER);
+    if (IsDriverShape(out)) {
+        // Settings of this driver's version come out as the driver prints
+        // them: a private part the source did not have is the defaults, and
+        // every field is checked.
+        auto* settings = reinterpret_cast<UiDevmode*>(out);
+        if (in->dmDriverExtra != out->dmDriverExtra) SetPrivateDevmodeDefaults(&settings->priv, nullptr);
+        ValidateUiDevmode(settings);
+    }
     *size = LONG(DWORD(out->dmSize) + out->dmDriverExtra);
     return TRUE;
 }

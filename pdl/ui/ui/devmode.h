@@ -38,6 +38,13 @@ HRESULT SetPrivateDevmodeDefaults(PrivateDevmode* priv, LPCWSTR printerName);
 // cuts the strings that must end inside their fields. E_PENDING without `priv`.
 HRESULT ValidatePrivateDevmode(PrivateDevmode* priv);
 
+// The whole devmode's check: the driver's version and sizes, each public
+// field this driver prints with inside the values it prints (else its
+// default), the public names ending inside their fields, and the private
+// part repaired. The paper fields are the paper's own check's. A devmode
+// that any road of this DLL hands out is left unchanged by it.
+void ValidateUiDevmode(UiDevmode* devmode);
+
 // Zeroes the 220 bytes and writes the public defaults; the paper is A4 in
 // A4 countries, Letter elsewhere. E_FAIL without `pub`.
 HRESULT SetPublicDevmodeDefaults(DEVMODEW* pub, LPCWSTR deviceName);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "ui/ui/devmode.h"
+#include "ui/ui/publicranges.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ HRESULT ValidatePrivateDevmode(PrivateDevmode* priv) {
     p.LeftRight = InRange<INT16>(p.LeftRight, -1181, 1181, 0);
     p.UpDown = InRange<INT16>(p.UpDown, -1181, 1181, 0);
     p.FavoriteIndex = InRange<INT16>(p.FavoriteIndex, 0, 29, 26);
+    CUT_STRING(p.FavoriteName);
 
     // Image adjustment.
     p.ImageAdjustMode = InRange<INT16>(p.ImageAdjustMode, 0, 2, 0);
@@ -109,6 +111,7 @@ HRESULT ValidatePrivateDevmode(PrivateDevmode* priv) {
     p.FirstPageOnly = InRange<INT16>(p.FirstPageOnly, 0, 1, 0);
 
     ValidateWatermark(p.WatermarkData);
+    CUT_STRING(p.OverlayFileName);
 
     // Header and footer line.
     p.HeaderFontSize = InRange<INT16>(p.HeaderFontSize, 5, 24, 9);
@@ -131,4 +134,26 @@ HRESULT ValidatePrivateDevmode(PrivateDevmode* priv) {
     p.UseSoftFont = InRange<INT32>(p.UseSoftFont, 0, 1, 1);
     p.SoftFontBitmap = InRange<INT32>(p.SoftFontBitmap, 0, 1, 0);
     return S_OK;
+}
+
+void ValidateUiDevmode(UiDevmode* devmode) {
+    if (!devmode) return;
+    DEVMODEW& pub = devmode->pub;
+    pub.dmSpecVersion = DM_SPECVERSION;
+    pub.dmDriverVersion = UI_DEVMODE_DRIVER_VERSION;
+    pub.dmSize = sizeof(DEVMODEW);
+    pub.dmDriverExtra = PRIVATE_DEVMODE_SIZE;
+    CUT_STRING(pub.dmDeviceName);
+    CUT_STRING(pub.dmFormName);
+    if (!IsPrintOrientation(pub.dmOrientation)) pub.dmOrientation = DMORIENT_PORTRAIT;
+    if (!IsPrintCopies(pub.dmCopies)) pub.dmCopies = 1;
+    if (!IsPrintQuality(pub.dmPrintQuality)) pub.dmPrintQuality = 600;
+    if (!IsPrintYResolution(pub.dmYResolution)) pub.dmYResolution = 600;
+    if (!IsPrintDuplex(pub.dmDuplex)) pub.dmDuplex = DMDUP_SIMPLEX;
+    if (!IsPrintScale(pub.dmScale)) pub.dmScale = 100;
+    if (!IsPrintSource(pub.dmDefaultSource)) pub.dmDefaultSource = DMBIN_AUTO;
+    if (!IsPrintCollate(pub.dmCollate)) pub.dmCollate = DMCOLLATE_FALSE;
+    pub.dmColor = DMCOLOR_MONOCHROME;
+    if (!IsPrintMediaType(pub.dmMediaType)) pub.dmMediaType = DMMEDIA_STANDARD;
+    ValidatePrivateDevmode(&devmode->priv);
 }

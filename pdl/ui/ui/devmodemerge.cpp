@@ -11,6 +11,7 @@
 #include "pcl6/intrface/util.h"
 #include "ui/ui/devmode.h"
 #include "ui/ui/papertable.h"
+#include "ui/ui/publicranges.h"
 
 namespace {
 
@@ -85,6 +86,14 @@ bool HasOurSignature(const PrivateDevmode* priv) {
     return std::memcmp(priv->signature, "PRIV", sizeof(priv->signature)) == 0;
 }
 
+// The incoming private part when its fields can be read one by one: our
+// size and our signature. A damaged signature says the rest may be damaged
+// too, so nothing of it is read.
+const PrivateDevmode* IncomingPrivateFields(const DEVMODEW* incoming) {
+    const PrivateDevmode* priv = IncomingPrivate(incoming);
+    return priv && HasOurSignature(priv) ? priv : nullptr;
+}
+
 }  // namespace
 
 WORD CheckDevmodeVersion(const DEVMODEW* devmode) {
@@ -122,29 +131,16 @@ DWORD CopyDevmodeNegotiated(DEVMODEW* destination, DWORD capacity, const DEVMODE
     return publicBytes;
 }
 
-BOOL MergeDevmodes(const DEVMODEW* current, const DEVMODEW* incoming, DEVMODEW* out, DWORD outCapacity) {
+BOOL MergeDevmodes(const DEVMODEW* current, const DEVMODEW*, DEVMODEW* out, DWORD outCapacity) {
     if (!out || !current) return FALSE;
-    if (!incoming) {
-        const DWORD whole = DWORD(current->dmSize) + current->dmDriverExtra;
-        if (whole > outCapacity) return FALSE;
-        std::memmove(out, current, whole);
-        return TRUE;
-    }
-    if (outCapacity < kHeaderBytes) return FALSE;
-    const DEVMODEW* smallerPublic = incoming->dmSize < current->dmSize ? incoming : current;
-    const DEVMODEW* smallerPrivate = incoming->dmDriverExtra < current->dmDriverExtra ? incoming : current;
-    // Out is shaped first and the copy below keeps that shape; when the
-    // driver version taken is 0 the copy takes the current devmode's shape
-    // instead. Either must fit before anything is written.
-    const WORD driverVersion = smallerPrivate->dmDriverVersion;
-    const DWORD resultBytes = driverVersion != 0 ? DWORD(smallerPublic->dmSize) + smallerPrivate->dmDriverExtra
-                                                 : DWORD(current->dmSize) + current->dmDriverExtra;
-    if (resultBytes > outCapacity) return FALSE;
-    out->dmSpecVersion = smallerPublic->dmSpecVersion;
-    out->dmSize = smallerPublic->dmSize;
-    out->dmDriverVersion = driverVersion;
-    out->dmDriverExtra = smallerPrivate->dmDriverExtra;
-    return CopyDevmodeNegotiated(out, outCapacity, current) != 0 ? TRUE : FALSE;
+    // The out devmode is always the driver's whole devmode, whatever sizes
+    // the caller's own devmode had: a devmode of any other shape is one the
+    // driver cannot print with. What the incoming devmode held that the
+    // driver takes is already merged into the current one.
+    const DWORD whole = DWORD(current->dmSize) + current->dmDriverExtra;
+    if (whole > outCapacity) return FALSE;
+    std::memmove(out, current, whole);
+    return TRUE;
 }
 
 BOOL MergePublicFields(UiDevmode* current, const DEVMODEW* incoming) {
@@ -153,12 +149,13 @@ BOOL MergePublicFields(UiDevmode* current, const DEVMODEW* incoming) {
     const DWORD both = pub.dmFields & incoming->dmFields;
     const PrivateDevmode* incomingPrivate = IncomingPrivate(incoming);
 
-    if ((both & DM_ORIENTATION) && HOLDS(incoming, dmOrientation) &&
-        (incoming->dmOrientation == DMORIENT_PORTRAIT || incoming->dmOrientation == DMORIENT_LANDSCAPE))
+    if ((both & DM_ORIENTATION) && HOLDS(incoming, dmOrientation) && IsPrintOrientation(incoming->dmOrientation))
         pub.dmOrientation = incoming->dmOrientation;
-    if ((both & DM_COPIES) && HOLDS(incoming, dmCopies) && incoming->dmCopies >= 1 && incoming->dmCopies <= 999)
+    if ((both & DM_COPIES) && HOLDS(incoming, dmCopies) && IsPrintCopies(incoming->dmCopies))
         pub.dmCopies = incoming->dmCopies;
-    if ((both & DM_PRINTQUALITY) && HOLDS(incoming, dmPrintQuality)) pub.dmPrintQuality = incoming->dmPrintQuality;
+    // Only the qualities the driver prints are taken.
+    if ((both & DM_PRINTQUALITY) && HOLDS(incoming, dmPrintQuality) && IsPrintQuality(incoming->dmPrintQuality))
+        pub.dmPrintQuality = incoming->dmPrintQuality;
     // Only 600 dpi is printed across the page; other vertical resolutions
     // are not taken.
     if ((both & DM_YRESOLUTION) && HOLDS(incoming, dmYResolution) && incoming->dmYResolution == 600)
@@ -166,10 +163,11 @@ BOOL MergePublicFields(UiDevmode* current, const DEVMODEW* incoming) {
     if ((both & DM_DUPLEX) && HOLDS(incoming, dmDuplex)) {
         if (incoming->dmDuplex >= DMDUP_SIMPLEX && incoming->dmDuplex <= DMDUP_HORIZONTAL) {
             pub.dmDuplex = incoming->dmDuplex;
-        } else if (incoming->dmDuplex == 5 && incomingPrivate) {
-            // The driver's own duplex mode travels in the private part; a
-            // value outside the private field's range gets its repair value.
-            pub.dmDuplex = 5;
+        } else if (incoming->dmDuplex == UI_DUPLEX_DRIVER_MODE && IncomingPrivateFields(incoming)) {
+            // The driver's own duplex mode travels in the private part, so it
+            // is taken only with a private part that can be read; a value
+            // outside the private field's range gets its repair value.
+            pub.dmDuplex = UI_DUPLEX_DRIVER_MODE;
             const INT16 duplex = incomingPrivate->Duplex;
             current->priv.Duplex = (duplex >= 1 && duplex <= 5) ? duplex : 1;
         }
@@ -179,15 +177,18 @@ BOOL MergePublicFields(UiDevmode* current, const DEVMODEW* incoming) {
         if (!customSizes && pub.dmDriverExtra == PRIVATE_DEVMODE_SIZE) customSizes = &current->priv;
         SetPaper(&pub, incoming->dmPaperSize, customSizes);
     }
-    if ((both & DM_DEFAULTSOURCE) && HOLDS(incoming, dmDefaultSource) && incoming->dmDefaultSource > 0)
+    if ((both & DM_DEFAULTSOURCE) && HOLDS(incoming, dmDefaultSource) && IsPrintSource(incoming->dmDefaultSource))
         pub.dmDefaultSource = incoming->dmDefaultSource;
-    if ((both & DM_SCALE) && HOLDS(incoming, dmScale)) pub.dmScale = incoming->dmScale;
-    if ((both & DM_COLLATE) && HOLDS(incoming, dmCollate) &&
-        (incoming->dmCollate == DMCOLLATE_FALSE || incoming->dmCollate == DMCOLLATE_TRUE))
+    if ((both & DM_SCALE) && HOLDS(incoming, dmScale) && IsPrintScale(incoming->dmScale)) pub.dmScale = incoming->dmScale;
+    if ((both & DM_COLLATE) && HOLDS(incoming, dmCollate) && IsPrintCollate(incoming->dmCollate))
         pub.dmCollate = incoming->dmCollate;
     // The printer prints in black and white only.
     if (both & DM_COLOR) pub.dmColor = DMCOLOR_MONOCHROME;
-    if (HOLDS(incoming, dmMediaType) && incoming->dmMediaType != 0) pub.dmMediaType = incoming->dmMediaType;
+    // The media type is taken when the incoming devmode says it holds one
+    // (the driver's own default fields leave the bit out, so the current
+    // devmode's bit is not asked for) and it is one the pages offer.
+    if ((incoming->dmFields & DM_MEDIATYPE) && HOLDS(incoming, dmMediaType) && IsPrintMediaType(incoming->dmMediaType))
+        pub.dmMediaType = incoming->dmMediaType;
     return TRUE;
 }
 
@@ -217,6 +218,19 @@ BOOL AcceptIncomingDevmode(UiDevmode* current, const DEVMODEW* incoming) {
         std::memmove(&current->priv, incomingPrivate, sizeof(current->priv));
         ValidatePrivateDevmode(&current->priv);
     }
+    WriteShape(&current->pub, kept);
+    return TRUE;
+}
+
+BOOL TakeIncomingDevmode(UiDevmode* current, const DEVMODEW* incoming) {
+    if (AcceptIncomingDevmode(current, incoming)) return TRUE;
+    // A devmode of another public size, of an older or newer form: the
+    // public fields it holds that pass their checks are still taken.
+    if (!current || incoming->dmSize < kHeaderBytes + sizeof(DWORD) || incoming->dmSize == kPublicSize ||
+        incoming->dmDeviceName[0] == 0 || incoming->dmFields == 0 || CheckDevmodeVersion(incoming) == 0)
+        return FALSE;
+    const DevmodeShape kept = ShapeOf(&current->pub);
+    MergePublicFields(current, incoming);
     WriteShape(&current->pub, kept);
     return TRUE;
 }

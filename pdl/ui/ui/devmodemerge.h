@@ -28,17 +28,17 @@ WORD CheckDevmodeVersion(const DEVMODEW* devmode);
 // written.
 DWORD CopyDevmodeNegotiated(DEVMODEW* destination, DWORD capacity, const DEVMODEW* source);
 
-// Writes `current` into `out` (a buffer of `outCapacity` bytes). Without
-// `incoming` the current devmode is copied whole; otherwise out is sized down
-// to the smaller of the two: dmSpecVersion and dmSize of the one with the
-// smaller dmSize, driver version and dmDriverExtra of the one with the
-// smaller dmDriverExtra (the current one on ties). FALSE without `out`, when
-// nothing could be copied, or when the result does not fit `outCapacity`.
+// Writes the current devmode whole into `out` (a buffer of `outCapacity`
+// bytes): the driver's version and sizes, whatever shape `incoming` (the
+// caller's devmode, already merged into `current`) had, since only a devmode
+// of the driver's shape prints. FALSE, with nothing written, without `out`
+// or `current`, or when the current devmode does not fit `outCapacity`.
 BOOL MergeDevmodes(const DEVMODEW* current, const DEVMODEW* incoming, DEVMODEW* out, DWORD outCapacity);
 
 // Takes the incoming public fields that pass their checks into `current`
-// (each only when its DM_ bit is set in both devmodes); the colour is always
-// monochrome. FALSE, with nothing taken, when the incoming devmode has no
+// (each only when its DM_ bit is set in both devmodes, the media type when
+// the incoming devmode's bit is set) and hold values the driver prints with
+// (publicranges.h); the colour is always monochrome. FALSE, with nothing taken, when the incoming devmode has no
 // device name.
 BOOL MergePublicFields(UiDevmode* current, const DEVMODEW* incoming);
 
@@ -47,3 +47,9 @@ BOOL MergePublicFields(UiDevmode* current, const DEVMODEW* incoming);
 // takes the private part and repairs it. TRUE without `incoming`; FALSE, with
 // `current` unchanged, when the incoming devmode is refused.
 BOOL AcceptIncomingDevmode(UiDevmode* current, const DEVMODEW* incoming);
+
+// AcceptIncomingDevmode for a devmode handed to the driver to print with or
+// to start from: one of another public size, which that refuses, still gives
+// the public fields it holds that pass their checks. FALSE, with `current`
+// unchanged, when nothing of it can be read.
+BOOL TakeIncomingDevmode(UiDevmode* current, const DEVMODEW* incoming);

@@ -2,6 +2,7 @@
 // the custom paper lookup.
 #include "ui/ui/settingsstore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -28,10 +29,40 @@ const WCHAR kCurrentObject[] = u"cursetting";
 
 bool NameFits(LPCWSTR name) { return name && lstrlenW(name) <= SETTINGS_NAME_CHARS; }
 
-FilePtr LoadSettingsFile() {
+// The settings file as far as it can be read: a damaged file gives the
+// entries read whole before the damage. Such a tree holds less than the
+// file, which is kept aside before the tree is written over it.
+struct SettingsTree {
+    FilePtr file;
+    BOOL damaged = FALSE;
+    explicit operator bool() const { return file != nullptr; }
+    CfgFile* get() const { return file.get(); }
+};
+
+SettingsTree LoadSettingsFile(LPCWSTR path) {
+    SettingsTree tree;
+    tree.file.reset(CfgFile_LoadReadable(path, &tree.damaged));
+    return tree;
+}
+
+SettingsTree LoadSettingsFile() {
     WCHAR path[MAX_PATH];
-    if (!GetSettingsFilePath(path)) return nullptr;
-    return FilePtr(CfgFile_Load(path));
+    if (!GetSettingsFilePath(path)) return {};
+    return LoadSettingsFile(path);
+}
+
+// The copy of a settings file kept beside it before a tree that holds less
+// than the file is written over it.
+std::u16string AsidePath(LPCWSTR path) { return std::u16string(path) + u".bad"; }
+
+// Writes the tree back. A tree read from a damaged file is written only once
+// the file as it was is kept beside it, so that nothing it held is lost.
+bool SaveSettingsFile(const SettingsTree& tree) {
+    if (tree.damaged) {
+        const std::u16string aside = AsidePath(tree.file->path);
+        if (aside.size() >= MAX_PATH || !CopyFileW(tree.file->path, aside.c_str(), FALSE)) return false;
+    }
+    return CfgFile_Save(tree.get()) != FALSE;
 }
 
 // "cfgobj\UIParam\<container>", or none.
@@ -104,11 +135,11 @@ void CheckFavorite(const BYTE* record, const UiContext* context, BYTE* image) {
     StoreContextDevmode(checked.get(), image);
 }
 
-// The path of a damaged file kept aside when a new one replaces it.
+// Moves a file of which nothing can be read aside, so that a new one can take
+// its place.
 bool SetAside(LPCWSTR path) {
-    std::u16string aside = std::u16string(path) + u".bad";
-    if (aside.size() < MAX_PATH && MoveFileExW(path, aside.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    return DeleteFileW(path) != FALSE;
+    const std::u16string aside = AsidePath(path);
+    return aside.size() < MAX_PATH && MoveFileExW(path, aside.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 // Every store operation loads, changes and rewrites the whole file; in this
@@ -152,17 +183,17 @@ BOOL GetSettingsFilePath(LPWSTR buffer) {
 INT SettingsStore::SaveRecord(LPCWSTR name, const void* record, INT size) {
     if (!NameFits(name) || !record || size <= 0) return 0;
     std::lock_guard<std::mutex> guard(FileLock());
-    FilePtr file = LoadSettingsFile();
+    SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* container = FindContainer(file.get(), container_);
     if (!container || !PutRecord(container, name, record, size)) return 0;
-    return CfgFile_Save(file.get()) ? 1 : 0;
+    return SaveSettingsFile(file) ? 1 : 0;
 }
 
 INT SettingsStore::LoadRecord(LPCWSTR name, void* out, INT size) {
     if (!NameFits(name) || !out || size <= 0) return 0;
     std::lock_guard<std::mutex> guard(FileLock());
-    FilePtr file = LoadSettingsFile();
+    SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* container = FindContainer(file.get(), container_);
     CfgObject* entry = container ? CfgObject_FindChild(container, name, TRUE) : nullptr;
@@ -174,16 +205,16 @@ INT SettingsStore::LoadRecord(LPCWSTR name, void* out, INT size) {
 INT SettingsStore::DeleteRecord(LPCWSTR name) {
     if (!NameFits(name)) return 0;
     std::lock_guard<std::mutex> guard(FileLock());
-    FilePtr file = LoadSettingsFile();
+    SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* container = FindContainer(file.get(), container_);
     if (!container || !CfgObject_RemoveChild(container, name, TRUE)) return 0;
-    return CfgFile_Save(file.get()) ? 1 : 0;
+    return SaveSettingsFile(file) ? 1 : 0;
 }
 
 INT SettingsStore::ListRecordNames(SettingsName* names, INT count) {
     std::lock_guard<std::mutex> guard(FileLock());
-    FilePtr file = LoadSettingsFile();
+    SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* container = FindContainer(file.get(), container_);
     if (!container) return 0;
@@ -195,16 +226,21 @@ INT SettingsStore::EnsureObjects(BOOL withWatermarks) {
     std::lock_guard<std::mutex> guard(FileLock());
     WCHAR path[MAX_PATH];
     if (!GetSettingsFilePath(path)) return 0;
-    FilePtr file(CfgFile_Load(path));
-    // A file without its version, or one that cannot be read as a settings
-    // file, is replaced by a new default file; a damaged one is kept aside.
-    if (!file && GetLastError() == ERROR_INVALID_DATA && SetAside(path)) file.reset(CfgFile_Load(path));
-    if (file && !CfgObject_FindChild(file->root.get(), u"version", TRUE)) {
-        file.reset();
-        if (DeleteFileW(path)) file.reset(CfgFile_Load(path));
-    }
+    SettingsTree file = LoadSettingsFile(path);
+    // A file of which nothing can be read is kept aside and a new default
+    // file takes its place. A damaged one keeps every entry that can be
+    // read, and is kept aside when those are written back.
+    if (!file && GetLastError() == ERROR_INVALID_DATA && SetAside(path)) file = LoadSettingsFile(path);
     if (!file) return 0;
-    CfgObject* root = file->root.get();
+    CfgObject* root = file.get()->root.get();
+    // A file without its version gets it back, in its place before the
+    // entries, which stay; the file as it was is kept aside.
+    if (!CfgObject_FindChild(root, u"version", TRUE)) {
+        static const char kVersion[] = "1.001";
+        if (!CfgObject_AddChild(root, u"version", "string", kVersion, sizeof(kVersion))) return 0;
+        std::rotate(root->children.begin(), root->children.end() - 1, root->children.end());
+        file.damaged = TRUE;
+    }
     auto ensure = [](CfgObject* parent, LPCWSTR name) -> CfgObject* {
         if (!parent) return nullptr;
         CfgObject* found = CfgObject_FindChild(parent, name, TRUE);
@@ -213,7 +249,7 @@ INT SettingsStore::EnsureObjects(BOOL withWatermarks) {
     CfgObject* param = ensure(root, kParamObject);
     bool all = ensure(param, u"savesetting") && ensure(param, kCurrentObject) && ensure(param, u"cuspapersetting");
     if (withWatermarks) all = ensure(param, u"watermarksetting") && all;
-    if (!CfgFile_Save(file.get())) return 0;
+    if (!SaveSettingsFile(file)) return 0;
     return all ? 1 : 0;
 }
 
@@ -242,7 +278,7 @@ INT UiParamStore::SaveCurrent(LPCWSTR name, const void* context) {
     std::vector<BYTE> record(FAVORITE_RECORD_SIZE, 0);
     if (!StoreContextDevmode(static_cast<const UiContext*>(context), record.data())) return 0;
     std::lock_guard<std::mutex> guard(FileLock());
-    FilePtr file = LoadSettingsFile();
+    SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* current = FindContainer(file.get(), kCurrentObject);
     if (!current) return 0;
@@ -252,7 +288,7 @@ INT UiParamStore::SaveCurrent(LPCWSTR name, const void* context) {
         current->childobjs = static_cast<INT32>(current->children.size());
     }
     if (!CfgObject_AddChild(current, name, "binary", record.data(), FAVORITE_RECORD_SIZE)) return 0;
-    return CfgFile_Save(file.get()) ? 1 : 0;
+    return SaveSettingsFile(file) ? 1 : 0;
 }
 
 INT UiParamStore::ListNames(SettingsName* names, INT count) { return ListRecordNames(names, count); }

@@ -24,7 +24,10 @@ UiContext* CreateUiContext(HANDLE printer, const DEVMODEW* devmode);
 void FreeUiContext(UiContext* context);
 
 // Commits the pages' edits into the context (and, for a document sheet whose
-// call asks for it, into the caller's out DEVMODE). 1; 0 without a context.
+// call asks for it, into the caller's out DEVMODE). 1; 0 without a context,
+// and 0 when the caller's out DEVMODE is too small for the settings: the
+// header's cbOut then holds the size needed and the last error is
+// ERROR_INSUFFICIENT_BUFFER.
 LONG ApplyPageSettings(HWND window, UiContext* context);
 
 // The callback of a sheet's first page: applies committed edits when the

@@ -76,8 +76,8 @@ UiContext* CreateUiContext(HANDLE printer, const DEVMODEW* devmode) {
         }
     }
 
-    if (info->pDevMode) AcceptIncomingDevmode(&context->devmode, info->pDevMode);
-    if (devmode) AcceptIncomingDevmode(&context->devmode, devmode);
+    if (info->pDevMode) TakeIncomingDevmode(&context->devmode, info->pDevMode);
+    if (devmode) TakeIncomingDevmode(&context->devmode, devmode);
 
     if (context->priv->FavoriteName[0] == 0 && context->languageDll) {
         WCHAR name[256] = {};

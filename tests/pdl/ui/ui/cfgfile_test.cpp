@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -296,6 +297,60 @@ TEST_F(CfgFileTest, FileTruncatedAtEveryByteIsRefusedOrWhole) {
         } else {
             EXPECT_FALSE(file);
         }
+    }
+}
+
+// The part of `object` (written from `offset` on) that a file cut after
+// `cut` bytes holds whole: an object is there once its header and its data
+// are, and its children as far as they are. None when its header is cut.
+std::unique_ptr<CfgObject> WholeBefore(const CfgObject& object, size_t& offset, size_t cut) {
+    const std::string header = "<object:"s + object.name + ",type:" + object.type + ",len:" +
+                               std::to_string(object.len) + ",childobjs:" + std::to_string(object.childobjs) + ">";
+    const size_t dataEnd = offset + header.size() + size_t(object.len);
+    offset += header.size() + (object.len < 1 ? 1 : size_t(object.len));
+    std::unique_ptr<CfgObject> kept;
+    if (dataEnd <= cut) {
+        kept = std::make_unique<CfgObject>();
+        std::memcpy(kept->name, object.name, sizeof(kept->name));
+        std::memcpy(kept->type, object.type, sizeof(kept->type));
+        kept->len = object.len;
+        kept->data = object.data;
+    }
+    for (const auto& child : object.children) {
+        auto part = WholeBefore(*child, offset, cut);
+        if (kept && part) {
+            part->parent = kept.get();
+            kept->children.push_back(std::move(part));
+        }
+    }
+    if (kept) kept->childobjs = INT32(kept->children.size());
+    offset += std::string("<endobj>\n").size();
+    return kept;
+}
+
+// A file cut short at any byte gives every object it still holds whole, and
+// nothing else, when it is read for what can be read.
+TEST_F(CfgFileTest, FileTruncatedAtEveryByteGivesWhatItHoldsWhole) {
+    FilePtr original = RichTree();
+    ASSERT_TRUE(CfgFile_Save(original.get()));
+    const std::string bytes = ReadBytes(kPath);
+    for (size_t size = 0; size <= bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        WriteBytes(kPath, bytes.substr(0, size));
+        size_t offset = 0;
+        const auto expected = WholeBefore(*original->root, offset, size);
+        ASSERT_EQ(offset, bytes.size());
+        BOOL damaged = -1;
+        FilePtr file(CfgFile_LoadReadable(kPath, &damaged));
+        if (!expected) {
+            EXPECT_FALSE(file);
+            continue;
+        }
+        ASSERT_TRUE(file);
+        ExpectSoundTree(*file->root);
+        ExpectSameTree(*expected, *file->root);
+        EXPECT_EQ(damaged, size + 1 >= bytes.size() ? FALSE : TRUE);
+        EXPECT_EQ(ReadBytes(kPath), bytes.substr(0, size));
     }
 }
 

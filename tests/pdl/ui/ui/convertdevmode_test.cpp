@@ -6,6 +6,7 @@
 #include <winddiui.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -92,10 +93,21 @@ TEST_P(Conversions, OutKeepsItsShapeAndTakesWhatItCanHold) {
     EXPECT_EQ(ReadInt(out.data(), kDriverVersion, 2), c.outDriver);
     EXPECT_EQ(ReadInt(out.data(), kSize, 2), c.outSize);
     EXPECT_EQ(ReadInt(out.data(), kDriverExtra, 2), c.outExtra);
-    for (size_t i = kFields; i < c.outSize; ++i) ASSERT_EQ(out[i], i < c.publicCopied ? 0x22 : 0x33) << i;
-    for (size_t i = c.outSize; i < size_t(c.outSize) + c.outExtra; ++i)
-        ASSERT_EQ(out[i], c.privateCopied ? 0x22 : 0) << i;
-    for (size_t i = size_t(c.outSize) + c.outExtra; i < out.size(); ++i) ASSERT_EQ(out[i], 0x33) << i;
+    // What is copied: the public bytes the in devmode has, the private part
+    // when both have the same size.
+    std::vector<BYTE> expected(out.size(), 0x33);
+    std::copy(out.begin(), out.begin() + kFields, expected.begin());
+    for (size_t i = kFields; i < c.outSize; ++i) expected[i] = i < c.publicCopied ? 0x22 : 0x33;
+    for (size_t i = c.outSize; i < size_t(c.outSize) + c.outExtra; ++i) expected[i] = c.privateCopied ? 0x22 : 0;
+    // Settings of the driver's own version and sizes come out as the driver
+    // prints them: a private part not copied is the defaults, and the whole
+    // passes the driver's check.
+    if (c.outDriver == 0x600 && c.outSize == 220 && c.outExtra == 4864) {
+        auto* settings = reinterpret_cast<UiDevmode*>(expected.data());
+        if (!c.privateCopied) SetPrivateDevmodeDefaults(&settings->priv, nullptr);
+        ValidateUiDevmode(settings);
+    }
+    EXPECT_EQ(DifferingOffsets(out.data(), expected.data(), out.size()), std::vector<size_t>{});
 }
 INSTANTIATE_TEST_SUITE_P(All, Conversions, testing::ValuesIn(kConversions),
                          [](const auto& info) { return std::string(info.param.label); });

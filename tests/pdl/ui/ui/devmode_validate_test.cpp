@@ -131,7 +131,7 @@ std::vector<StringField> StringFields() {
     std::vector<StringField> f = {
         {"Monitor", 924, 256},           {"InputImage", 1436, 256},        {"HeaderFontName", 3306, 32},
         {"watermark name", 1968, 33},    {"watermark text", 2034, 65},     {"watermark face", 2164, 32},
-        {"watermark bitmap", 2228, 260},
+        {"watermark bitmap", 2228, 260}, {"FavoriteName", 340, 256},      {"OverlayFileName", 2786, 260},
     };
     for (int i = 0; i < 20; ++i) f.push_back({"custom paper " + std::to_string(i) + " name", 3412 + 72 * size_t(i), 25});
     return f;
@@ -272,6 +272,76 @@ TEST(ValidatePrivateDevmode, GarbageIsRepairedIntoSettingsThatPassTheCheck) {
         ASSERT_EQ(ValidatePrivateDevmode(&priv), S_OK);
         EXPECT_EQ(Offsets(DifferingOffsets(&priv, &repaired, sizeof(priv))), "");
     }
+}
+
+}  // namespace
+
+// --- The whole devmode's check -----------------------------------------------------------
+
+namespace {
+
+// One public field at one value: what the check leaves there.
+struct PublicCheckCase {
+    const char* label;
+    size_t offset;  // in DEVMODEW
+    int width;
+    long long value, checked;
+};
+void PrintTo(const PublicCheckCase& c, std::ostream* os) { *os << c.label; }
+constexpr size_t kCheckOrientation = 76, kCheckScale = 84, kCheckCopies = 86, kCheckSource = 88, kCheckQuality = 90, kCheckColor = 92,
+                 kCheckDuplex = 94, kCheckYResolution = 96, kCheckCollate = 100, kCheckMediaType = 196;
+const PublicCheckCase kPublicChecks[] = {
+    {"Orientation0", kCheckOrientation, 2, 0, 1},        {"Orientation2Stays", kCheckOrientation, 2, 2, 2},
+    {"Orientation3", kCheckOrientation, 2, 3, 1},        {"Copies0", kCheckCopies, 2, 0, 1},
+    {"Copies999Stays", kCheckCopies, 2, 999, 999},       {"Copies1000", kCheckCopies, 2, 1000, 1},
+    {"Scale24", kCheckScale, 2, 24, 100},                {"Scale25Stays", kCheckScale, 2, 25, 25},
+    {"Scale400Stays", kCheckScale, 2, 400, 400},         {"Scale401", kCheckScale, 2, 401, 100},
+    {"Source0", kCheckSource, 2, 0, 7},                  {"Source4Stays", kCheckSource, 2, 4, 4},
+    {"Quality1200Stays", kCheckQuality, 2, 1200, 1200},  {"Quality599", kCheckQuality, 2, 599, 600},
+    {"QualityHigh", kCheckQuality, 2, -4, 600},          {"Colour2", kCheckColor, 2, 2, 1},
+    {"Duplex0", kCheckDuplex, 2, 0, 1},                  {"Duplex3Stays", kCheckDuplex, 2, 3, 3},
+    {"Duplex4", kCheckDuplex, 2, 4, 1},                  {"Duplex5Stays", kCheckDuplex, 2, 5, 5},
+    {"Duplex6", kCheckDuplex, 2, 6, 1},                  {"YResolution1200Stays", kCheckYResolution, 2, 1200, 1200},
+    {"YResolution300", kCheckYResolution, 2, 300, 600},  {"Collate1Stays", kCheckCollate, 2, 1, 1},
+    {"Collate2", kCheckCollate, 2, 2, 0},                {"MediaType0", kCheckMediaType, 4, 0, 1},
+    {"MediaType264Stays", kCheckMediaType, 4, 264, 264}, {"MediaType265", kCheckMediaType, 4, 265, 1},
+    {"SpecVersion", 64, 2, 0x400, 0x401},           {"DriverVersion", 66, 2, 0x500, 0x600},
+    {"PublicSize", 68, 2, 216, 220},                {"PrivateSize", 70, 2, 4863, 4864},
+};
+class PublicCheck : public testing::TestWithParam<PublicCheckCase> {};
+
+TEST_P(PublicCheck, FieldOutsideWhatPrintsTakesItsDefault) {
+    const auto& c = GetParam();
+    UiDevmode devmode;
+    ASSERT_TRUE(SetDevmodeDefaults(&devmode, u"Korvan Tam 5000", nullptr));
+    WriteInt(&devmode, c.offset, c.width, c.value);
+    UiDevmode expected = devmode;
+    WriteInt(&expected, c.offset, c.width, c.checked);
+    ValidateUiDevmode(&devmode);
+    EXPECT_EQ(Offsets(DifferingOffsets(&devmode, &expected, sizeof(devmode))), "");
+}
+INSTANTIATE_TEST_SUITE_P(All, PublicCheck, testing::ValuesIn(kPublicChecks),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ValidateUiDevmode, PublicNamesEndInsideTheirFields) {
+    UiDevmode devmode;
+    ASSERT_TRUE(SetDevmodeDefaults(&devmode, u"Korvan Tam 5000", nullptr));
+    for (int i = 0; i < CCHDEVICENAME; ++i) devmode.pub.dmDeviceName[i] = u'D';
+    for (int i = 0; i < CCHFORMNAME; ++i) devmode.pub.dmFormName[i] = u'F';
+    ValidateUiDevmode(&devmode);
+    EXPECT_EQ(std::u16string(devmode.pub.dmDeviceName), std::u16string(CCHDEVICENAME - 1, u'D'));
+    EXPECT_EQ(std::u16string(devmode.pub.dmFormName), std::u16string(CCHFORMNAME - 1, u'F'));
+}
+
+// The private part is checked as ValidatePrivateDevmode checks it.
+TEST(ValidateUiDevmode, PrivatePartIsRepaired) {
+    UiDevmode devmode;
+    ASSERT_TRUE(SetDevmodeDefaults(&devmode, u"Korvan Tam 5000", nullptr));
+    devmode.priv.ScaleRadio = 401;
+    memcpy(devmode.priv.signature, "XXXX", 4);
+    ValidateUiDevmode(&devmode);
+    EXPECT_EQ(devmode.priv.ScaleRadio, 100);
+    EXPECT_EQ(memcmp(devmode.priv.signature, "PRIV", 4), 0);
 }
 
 }  // namespace

@@ -158,38 +158,26 @@ TEST_F(DevmodeMergeTest, MergeWithoutIncomingCopiesTheCurrentDevmodeWhole) {
     EXPECT_FALSE(MergeDevmodes(&current_.pub, nullptr, nullptr, 5084));
 }
 
-// The out devmode takes the smaller public size and the smaller private
-// part of the two, and the current devmode's contents in that shape.
+// Whatever shape the incoming devmode has, the out devmode is the driver's
+// whole devmode: only that shape prints.
 struct MergeShapeCase {
     const char* label;
     WORD specVersion, driverVersion, size, extra;  // the incoming devmode
-    WORD outSpecVersion, outDriverVersion, outSize, outExtra;
 };
 void PrintTo(const MergeShapeCase& c, std::ostream* os) { *os << c.label; }
 const MergeShapeCase kMergeShapes[] = {
-    {"SameShape", 0x401, 0x600, 220, 4864, 0x401, 0x600, 220, 4864},
-    {"OlderForm", 0x320, 0x350, 192, 112, 0x320, 0x350, 192, 112},
-    {"LargerPrivatePart", 0x401, 0x500, 220, 14680, 0x401, 0x600, 220, 4864},
-    {"SmallerPublicOnly", 0x400, 0x600, 216, 6000, 0x400, 0x600, 216, 4864},
-    {"NoPrivatePart", 0x401, 0x700, 220, 0, 0x401, 0x700, 220, 0},
+    {"SameShape", 0x401, 0x600, 220, 4864},       {"OlderForm", 0x320, 0x350, 192, 112},
+    {"LargerPrivatePart", 0x401, 0x500, 220, 14680}, {"SmallerPublicOnly", 0x400, 0x600, 216, 6000},
+    {"NoPrivatePart", 0x401, 0x700, 220, 0},      {"HeaderOnly", 0x401, 0x600, 72, 0},
 };
 class MergeShapes : public DevmodeMergeTest, public testing::WithParamInterface<MergeShapeCase> {};
 
-TEST_P(MergeShapes, OutTakesTheSmallerOfEach) {
+TEST_P(MergeShapes, OutIsTheDriversWholeDevmode) {
     const auto& c = GetParam();
     DevmodeBuffer incoming(c.specVersion, c.driverVersion, c.size, c.extra, 0x55);
-    const DWORD outBytes = DWORD(c.outSize) + c.outExtra;
-    DevmodeBuffer out(0, 0, 0, 0, 0x44, outBytes);
+    DevmodeBuffer out(0, 0, 0, 0, 0x44, 5084);
     ASSERT_TRUE(MergeDevmodes(&current_.pub, incoming.dm(), out.dm(), out.capacity()));
-    EXPECT_EQ(ReadInt(out.data(), kSpecVersion, 2), c.outSpecVersion);
-    EXPECT_EQ(ReadInt(out.data(), kDriverVersion, 2), c.outDriverVersion);
-    EXPECT_EQ(ReadInt(out.data(), kSize, 2), c.outSize);
-    EXPECT_EQ(ReadInt(out.data(), kDriverExtra, 2), c.outExtra);
-    EXPECT_EQ(std::memcmp(out.data() + kFields, Bytes(&current_) + kFields, c.outSize - kFields), 0);
-    // Our private part goes along only when the shapes agree on its size.
-    std::vector<BYTE> expectedPrivate(c.outExtra, 0);
-    if (c.outExtra == 4864) std::memcpy(expectedPrivate.data(), &current_.priv, 4864);
-    EXPECT_EQ(std::vector<BYTE>(out.bytes.begin() + c.outSize, out.bytes.end()), expectedPrivate);
+    EXPECT_EQ(DifferingOffsets(out.data(), &current_, 5084), std::vector<size_t>{});
 }
 INSTANTIATE_TEST_SUITE_P(All, MergeShapes, testing::ValuesIn(kMergeShapes),
                          [](const auto& info) { return std::string(info.param.label); });
@@ -231,8 +219,15 @@ const FieldCase kFields_[] = {
     {"Collate2Kept", DM_COLLATE, kCollate, 2, 0, 2, 0},
     {"Source4Taken", DM_DEFAULTSOURCE, kDefaultSource, 2, 7, 4, 4},
     {"Source0Kept", DM_DEFAULTSOURCE, kDefaultSource, 2, 7, 0, 7},
-    {"QualityTakenAsItIs", DM_PRINTQUALITY, kPrintQuality, 2, 600, -3, -3},
-    {"ScaleTakenAsItIs", DM_SCALE, kScale, 2, 100, 250, 250},
+    {"Quality1200Taken", DM_PRINTQUALITY, kPrintQuality, 2, 600, 1200, 1200},
+    {"Quality600Taken", DM_PRINTQUALITY, kPrintQuality, 2, 1200, 600, 600},
+    {"QualityMinus3Kept", DM_PRINTQUALITY, kPrintQuality, 2, 600, -3, 600},
+    {"Quality300Kept", DM_PRINTQUALITY, kPrintQuality, 2, 600, 300, 600},
+    {"Scale250Taken", DM_SCALE, kScale, 2, 100, 250, 250},
+    {"Scale25Taken", DM_SCALE, kScale, 2, 100, 25, 25},
+    {"Scale400Taken", DM_SCALE, kScale, 2, 100, 400, 400},
+    {"Scale24Kept", DM_SCALE, kScale, 2, 100, 24, 100},
+    {"Scale401Kept", DM_SCALE, kScale, 2, 100, 401, 100},
 };
 
 // Which devmodes have the field's bit in dmFields.
@@ -269,16 +264,30 @@ INSTANTIATE_TEST_SUITE_P(All, PublicFields,
                                     BitInName(std::get<1>(info.param));
                          });
 
-TEST_F(DevmodeMergeTest, MediaTypeIsTakenWhateverTheFieldsSay) {
+// The media type needs the incoming devmode's DM_MEDIATYPE bit (the driver's
+// own fields leave it out) and one of the types the pages offer.
+struct MediaCase {
+    const char* label;
+    bool bit;
+    DWORD incoming, taken;
+};
+void PrintTo(const MediaCase& c, std::ostream* os) { *os << c.label; }
+const MediaCase kMedia[] = {
+    {"WithoutTheBitKept", false, 260, 2}, {"ZeroKept", true, 0, 2},     {"OneTaken", true, 1, 1},
+    {"264Taken", true, 264, 264},         {"265Kept", true, 265, 2},     {"HugeKept", true, 0x80000001u, 2},
+};
+class MediaType : public DevmodeMergeTest, public testing::WithParamInterface<MediaCase> {};
+
+TEST_P(MediaType, TakenWithItsBitWhenOffered) {
+    const auto& c = GetParam();
     current_.pub.dmMediaType = 2;
-    incoming_.pub.dmFields = DM_ORIENTATION;
-    incoming_.pub.dmMediaType = 0;
+    incoming_.pub.dmFields = DM_ORIENTATION | (c.bit ? DM_MEDIATYPE : 0);
+    incoming_.pub.dmMediaType = c.incoming;
     ASSERT_TRUE(AcceptIncomingDevmode(&current_, &incoming_.pub));
-    EXPECT_EQ(current_.pub.dmMediaType, 2u);
-    incoming_.pub.dmMediaType = 260;
-    ASSERT_TRUE(AcceptIncomingDevmode(&current_, &incoming_.pub));
-    EXPECT_EQ(current_.pub.dmMediaType, 260u);
+    EXPECT_EQ(current_.pub.dmMediaType, c.taken);
 }
+INSTANTIATE_TEST_SUITE_P(All, MediaType, testing::ValuesIn(kMedia),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // Duplex 5 is the driver's own mode: it comes with the incoming private
 // Duplex field.
@@ -291,6 +300,17 @@ TEST_F(DevmodeMergeTest, DuplexFiveComesWithThePrivateDuplexField) {
     EXPECT_EQ(current_.pub.dmDuplex, 5);
     EXPECT_EQ(ReadInt(&current_.priv, kPrivDuplex, 2), 4);
     EXPECT_EQ(ReadInt(&current_.priv, kPrivMultipleUp, 2), 1);
+}
+
+// Without our signature the private part is not read at all, so its duplex
+// field cannot come along, and neither can the public duplex 5 that needs it.
+TEST_F(DevmodeMergeTest, DuplexFiveIsKeptOutWithADamagedPrivateSignature) {
+    incoming_.pub.dmDuplex = 5;
+    WriteInt(&incoming_.priv, kPrivDuplex, 2, 4);
+    std::memcpy(incoming_.priv.signature, "PRIX", 4);
+    ASSERT_TRUE(AcceptIncomingDevmode(&current_, &incoming_.pub));
+    EXPECT_EQ(current_.pub.dmDuplex, 1);
+    EXPECT_EQ(ReadInt(&current_.priv, kPrivDuplex, 2), 1);
 }
 
 // A shorter public part ends before the later fields: they are not read.
@@ -306,6 +326,41 @@ TEST_F(DevmodeMergeTest, ShortIncomingPublicPartIsReadOnlyAsFarAsItGoes) {
     EXPECT_EQ(current_.pub.dmCopies, 3);
     EXPECT_EQ(current_.pub.dmMediaType, 2u);
 }
+
+// A devmode handed in to print with or to start from may have another public
+// size: the check refuses it, but the public fields it holds are taken, and
+// the current devmode keeps the driver's shape.
+struct OtherSizeCase {
+    const char* label;
+    WORD size;
+    bool taken;
+};
+void PrintTo(const OtherSizeCase& c, std::ostream* os) { *os << c.label; }
+const OtherSizeCase kOtherSizes[] = {
+    {"NewerForm", 224, true}, {"OlderForm", 192, true}, {"FieldsOnly", 76, true}, {"HeaderOnly", 72, false},
+};
+class OtherPublicSize : public DevmodeMergeTest, public testing::WithParamInterface<OtherSizeCase> {};
+
+TEST_P(OtherPublicSize, GivesThePublicFieldsItHolds) {
+    const auto& c = GetParam();
+    DevmodeBuffer incoming(0x401, 0x600, c.size, PRIVATE_DEVMODE_SIZE, 0);
+    if (c.size >= kFields + 4) WriteInt(incoming.data(), kFields, 4, DM_ORIENTATION | DM_COPIES);
+    if (c.size >= kCopies + 2) {
+        WriteInt(incoming.data(), kOrientation, 2, 2);
+        WriteInt(incoming.data(), kCopies, 2, 3);
+    }
+    const UiDevmode before = current_;
+    EXPECT_FALSE(AcceptIncomingDevmode(&current_, incoming.dm()));
+    EXPECT_EQ(TakeIncomingDevmode(&current_, incoming.dm()), c.taken ? TRUE : FALSE);
+    UiDevmode expected = before;
+    if (c.taken && c.size >= kCopies + 2) {
+        expected.pub.dmOrientation = 2;
+        expected.pub.dmCopies = 3;
+    }
+    EXPECT_EQ(DifferingOffsets(&current_, &expected, sizeof(expected)), std::vector<size_t>{});
+}
+INSTANTIATE_TEST_SUITE_P(All, OtherPublicSize, testing::ValuesIn(kOtherSizes),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DevmodeMergeTest, IncomingWithoutDeviceNameGivesNothing) {
     incoming_.pub.dmDeviceName[0] = 0;

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -144,6 +146,102 @@ TEST_F(SpoolerSettings, PrinterAndUserSettingsTravelWhole) {
     EXPECT_EQ(PrinterDevmode(2), Bytes(printerSettings));
     EXPECT_EQ(Settings().pub.dmCopies, 2);
 }
+
+// A devmode of another public or private size than the driver's: the
+// answer is still the driver's whole devmode, with the public fields the
+// caller's devmode holds merged in, and it prints.
+struct ForeignShapeCase {
+    const char* label;
+    WORD size, extra;
+    bool damagedSignature;
+    bool copiesTaken;  // the caller's copies reach the answer
+};
+void PrintTo(const ForeignShapeCase& c, std::ostream* os) { *os << c.label; }
+const ForeignShapeCase kForeignShapes[] = {
+    {"HeaderOnly", 72, 0, false, false},
+    {"OlderPublicPart", 216, 4864, false, true},
+    {"NoPrivatePart", 220, 0, false, true},
+    {"OlderPrivatePart", 220, 112, false, true},
+    {"LargerPrivatePart", 220, 14680, false, true},
+    {"DamagedSignature", 220, 4864, true, true},
+};
+class ForeignShapes : public SpoolerSettings, public testing::WithParamInterface<ForeignShapeCase> {};
+
+TEST_P(ForeignShapes, AnswerHasTheDriversSizesAndPrints) {
+    const auto& c = GetParam();
+    const UiDevmode base = Settings();
+    std::vector<BYTE> in(size_t(c.size) + c.extra, 0);
+    std::memcpy(in.data(), &base, std::min(in.size(), sizeof(base)));
+    auto* dm = reinterpret_cast<DEVMODEW*>(in.data());
+    dm->dmSize = c.size;
+    dm->dmDriverExtra = c.extra;
+    if (c.size >= offsetof(DEVMODEW, dmCopies) + sizeof(dm->dmCopies)) dm->dmCopies = 7;
+    if (c.damagedSignature) std::memcpy(in.data() + c.size, "PRIX", 4);
+    const UiDevmode out = Settings(dm);
+    EXPECT_EQ(out.pub.dmSize, sizeof(DEVMODEW));
+    EXPECT_EQ(out.pub.dmDriverExtra, PRIVATE_DEVMODE_SIZE);
+    EXPECT_EQ(out.pub.dmDriverVersion, 0x600);
+    EXPECT_EQ(out.pub.dmSpecVersion, DM_SPECVERSION);
+    EXPECT_EQ(std::memcmp(out.priv.signature, "PRIV", 4), 0);
+    EXPECT_EQ(out.pub.dmCopies, c.copiesTaken ? 7 : 1);
+    SetLastError(0);
+    HDC dc = CreateDCW(nullptr, kKorvanLaser, nullptr, &out.pub);
+    EXPECT_NE(dc, nullptr) << GetLastError();
+    if (dc) DeleteDC(dc);
+}
+INSTANTIATE_TEST_SUITE_P(All, ForeignShapes, testing::ValuesIn(kForeignShapes),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Settings another program stores damaged, as the printer's (levels 2 and 8)
+// or the user's (level 9), are kept as given; the printer still prints with
+// its defaults, because the driver checks the stored settings where it reads
+// them.
+struct StoredDamageCase {
+    const char* label;
+    DWORD level;
+    WORD size, extra;
+};
+void PrintTo(const StoredDamageCase& c, std::ostream* os) { *os << c.label; }
+const StoredDamageCase kStoredDamage[] = {
+    {"Level2FieldsOnly", 2, 76, 0},       {"Level8FieldsOnly", 8, 76, 0},
+    {"Level9FieldsOnly", 9, 76, 0},       {"Level8NoPrivatePart", 8, 220, 0},
+    {"Level9OlderPrivatePart", 9, 220, 112}, {"Level2OlderPublicPart", 2, 216, 4864},
+};
+class StoredDamage : public SpoolerSettings, public testing::WithParamInterface<StoredDamageCase> {};
+
+TEST_P(StoredDamage, PrinterStillPrintsWithItsDefaults) {
+    const auto& c = GetParam();
+    const UiDevmode base = Settings();
+    std::vector<BYTE> stored(size_t(c.size) + c.extra, 0);
+    std::memcpy(stored.data(), &base, std::min(stored.size(), sizeof(base)));
+    auto* dm = reinterpret_cast<DEVMODEW*>(stored.data());
+    dm->dmSize = c.size;
+    dm->dmDriverExtra = c.extra;
+    if (c.level == 2) {
+        DWORD needed = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed)) << GetLastError();
+        auto* level2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+        level2->pDevMode = dm;
+        level2->pSecurityDescriptor = nullptr;
+        ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0)) << GetLastError();
+    } else {
+        PRINTER_INFO_8W info{dm};  // level 9 has the same layout
+        ASSERT_TRUE(SetPrinterW(printer_, c.level, reinterpret_cast<LPBYTE>(&info), 0)) << GetLastError();
+    }
+    EXPECT_EQ(PrinterDevmode(c.level == 9 ? 9 : 8), stored);
+
+    SetLastError(0);
+    HDC dc = CreateDCW(nullptr, kKorvanLaser, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr) << GetLastError();
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+    HDC reset = ResetDCW(dc, nullptr);
+    EXPECT_EQ(reset, dc) << GetLastError();
+    DeleteDC(dc);
+}
+INSTANTIATE_TEST_SUITE_P(All, StoredDamage, testing::ValuesIn(kStoredDamage),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tam::test

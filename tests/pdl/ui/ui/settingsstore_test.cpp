@@ -305,6 +305,85 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndReplacedAtEnsureFile) {
     EXPECT_EQ(store.Save(u"A", context.get(), 0), 1);
 }
 
+// A file cut short keeps every entry it holds whole: reading it gives them,
+// and the first write puts them back in a sound file only once the file as
+// it was is kept beside it.
+enum class FirstWrite { EnsureFile, Save, Delete };
+const char* FirstWriteName(FirstWrite write) {
+    switch (write) {
+        case FirstWrite::EnsureFile: return "EnsureFile";
+        case FirstWrite::Save: return "Save";
+        default: return "Delete";
+    }
+}
+class CutSettingsFile : public SettingsStoreTest, public testing::WithParamInterface<FirstWrite> {};
+
+TEST_P(CutSettingsFile, KeepsEveryWholeEntryAndTheFileAside) {
+    UiParamStore store;
+    ASSERT_EQ(store.EnsureFile(), 1);
+    auto context = DefaultContext();
+    for (const char16_t* name : {u"A", u"B", u"C"}) ASSERT_EQ(store.Save(name, context.get(), 0), 1);
+    const std::string whole = FileBytes();
+    const size_t cut = whole.find("<object:C,") + 100;  // inside C's record
+    ASSERT_LT(cut, whole.size());
+    const std::string damaged = whole.substr(0, cut);
+    HANDLE file = CreateFileW(path_, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, damaged.data(), DWORD(damaged.size()), &written, nullptr);
+    CloseHandle(file);
+
+    EXPECT_EQ(Names(store), (std::vector<std::u16string>{u"A", u"B"}));
+    EXPECT_EQ(FileBytes(), damaged);  // reading writes nothing
+    switch (GetParam()) {
+        case FirstWrite::EnsureFile: ASSERT_EQ(store.EnsureFile(), 1); break;
+        case FirstWrite::Save: ASSERT_EQ(store.Save(u"D", context.get(), 0), 1); break;
+        case FirstWrite::Delete: ASSERT_EQ(store.Delete(u"B"), 1); break;
+    }
+    const std::u16string aside = std::u16string(path_) + u".bad";
+    HANDLE kept = CreateFileW(aside.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(kept, INVALID_HANDLE_VALUE);
+    std::string keptBytes(whole.size(), '\0');
+    DWORD got = 0;
+    ReadFile(kept, keptBytes.data(), DWORD(keptBytes.size()), &got, nullptr);
+    CloseHandle(kept);
+    keptBytes.resize(got);
+    EXPECT_EQ(keptBytes, damaged);
+
+    std::vector<std::u16string> expected = {u"A", u"B"};
+    if (GetParam() == FirstWrite::Save) expected.push_back(u"D");
+    if (GetParam() == FirstWrite::Delete) expected = {u"A"};
+    EXPECT_EQ(Names(store), expected);
+    FilePtr sound(CfgFile_Load(path_));
+    EXPECT_TRUE(sound);
+    auto loaded = DefaultContext();
+    EXPECT_EQ(store.Load(u"A", loaded.get(), 0), 1);
+}
+INSTANTIATE_TEST_SUITE_P(All, CutSettingsFile,
+                         testing::Values(FirstWrite::EnsureFile, FirstWrite::Save, FirstWrite::Delete),
+                         [](const auto& info) { return std::string(FirstWriteName(info.param)); });
+
+// A file that lost its version keeps its entries: the version comes back
+// in its place before them.
+TEST_F(SettingsStoreTest, FileWithoutVersionKeepsItsEntriesAtEnsureFile) {
+    UiParamStore store;
+    ASSERT_EQ(store.EnsureFile(), 1);
+    auto context = DefaultContext();
+    ASSERT_EQ(store.Save(u"Kept", context.get(), 0), 1);
+    {
+        FilePtr file(CfgFile_Load(path_));
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(CfgObject_RemoveChild(file->root.get(), u"version", TRUE));
+        ASSERT_TRUE(CfgFile_Save(file.get()));
+    }
+    EXPECT_EQ(store.EnsureFile(), 1);
+    EXPECT_EQ(Names(store), std::vector<std::u16string>{u"Kept"});
+    FilePtr file(CfgFile_Load(path_));
+    ASSERT_TRUE(file);
+    ASSERT_FALSE(file->root->children.empty());
+    EXPECT_STREQ(file->root->children[0]->name, "version");
+}
+
 TEST_F(SettingsStoreTest, EmptyWatermarkListIsSeededWithTheThreeDefaults) {
     WatermarkStore store;
     ASSERT_EQ(store.EnsureFile(), 1);

@@ -351,6 +351,25 @@ TEST_F(SheetTest, ApplyMarksTheContextAndKeepsDuplexFive) {
     FreeUiContext(context);
 }
 
+// A caller's out devmode too small for the settings keeps what it held, and
+// the header tells the size the caller needs; no result is set.
+TEST_F(SheetTest, ApplyIntoASmallBufferReportsTheSizeNeeded) {
+    UiContext* context = CreateUiContext(printer_, nullptr);
+    ASSERT_NE(context, nullptr);
+    context->pfnComPropSheet = SheetHost::Callback;
+    SheetHost::calls.clear();
+    std::vector<BYTE> out(UI_DEVMODE_SIZE - 1, kUntouched);
+    DOCUMENTPROPERTYHEADER header = Header(DM_OUT_BUFFER, nullptr, AsDevmode(out), DWORD(out.size()));
+    context->documentHeader = &header;
+    SetLastError(0);
+    EXPECT_EQ(ApplyPageSettings(nullptr, context), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(header.cbOut, DWORD(UI_DEVMODE_SIZE));
+    EXPECT_TRUE(Untouched(out));
+    EXPECT_TRUE(SheetHost::calls.empty());
+    FreeUiContext(context);
+}
+
 TEST_F(SheetTest, FirstPageCallbackAppliesCommittedEditsOnRelease) {
     UiContext* context = CreateUiContext(printer_, nullptr);
     ASSERT_NE(context, nullptr);
