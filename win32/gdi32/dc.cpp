@@ -39,14 +39,18 @@ bool ValidDevMode(const DEVMODEW* devMode) {
 // settings stored for the printer checked and repaired by the driver, so
 // that settings another program stored damaged still print. A printer whose
 // driver has no user interface to ask gives its stored settings as they are
-// (GetPrinterW level 2); null when it has none.
+// (GetPrinterW level 2), and so does one whose driver answers with no sound
+// devmode; null when it has none.
 DWORD DefaultDevMode(HANDLE printer, std::vector<BYTE>& bytes, const DEVMODEW*& devMode) {
     devMode = nullptr;
     const LONG size = DocumentPropertiesW(nullptr, printer, nullptr, nullptr, nullptr, 0);
     if (size > 0) {
         bytes.assign(size_t(size), 0);
         auto* settings = reinterpret_cast<DEVMODEW*>(bytes.data());
-        if (DocumentPropertiesW(nullptr, printer, nullptr, settings, nullptr, DM_OUT_BUFFER) == IDOK) {
+        // Only a devmode that fits the size the driver gave is its answer.
+        if (DocumentPropertiesW(nullptr, printer, nullptr, settings, nullptr, DM_OUT_BUFFER) == IDOK &&
+            settings->dmSize >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD) && ValidDevMode(settings) &&
+            DWORD(settings->dmSize) + settings->dmDriverExtra <= DWORD(size)) {
             devMode = settings;
             return ERROR_SUCCESS;
         }
