@@ -2,8 +2,10 @@
 // settings (UiParamStore), watermarks (WatermarkStore) and custom paper sizes
 // (CustomSizeStore), each under "cfgobj\UIParam\<container>". A store keeps
 // no state besides its type: every operation loads the file afresh and, when
-// it changed something, saves the file again (atomically). Results are 1 for
-// success and 0 for failure; nothing shows a message.
+// it changed something, saves the file again (atomically). A damaged file
+// gives every entry it holds whole; before such a file is written back, it is
+// kept beside itself as "<file>.bad", so that nothing it held is lost. Results
+// are 1 for success and 0 for failure; nothing shows a message.
 #pragma once
 #include <windows.h>
 
