@@ -242,6 +242,8 @@ TEST_F(RoadsStress, EachFieldAtItsLimits) {
             std::vector<BYTE> in = AsHandedOver(image);
             ThroughDocumentProperties(in, false, where);
             Conversion(in, false, where);
+            // The sizes and versions decide whether stored settings print.
+            if (field.offset < offsetof(DEVMODEW, dmFields)) Stored(in, value % 2 ? 8 : 9, where);
             if (HasFatalFailure()) return;
         }
     }
@@ -269,33 +271,60 @@ TEST_F(RoadsStress, DamagedSettingsThroughEveryRoad) {
 }
 
 // Favourites saved from damaged settings and loaded back.
-class FavouritesStress : public UiModuleTest {};
+class FavouritesStress : public UiModuleTest {
+protected:
+    void SetUp() override {
+        UiModuleTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(store_.EnsureFile(), 1);
+        ASSERT_TRUE(SetDevmodeDefaults(&defaults_, kDriverName, nullptr));
+    }
 
-TEST_F(FavouritesStress, DamagedFavouritesLoadChecked) {
-    UiParamStore store;
-    ASSERT_EQ(store.EnsureFile(), 1);
-    const StressRun run = StressRunFromEnvironment(1212, kRoadIterations / 4);
-    SCOPED_TRACE(run.Describe());
-    Mutator mutator(run.seed);
-    auto saved = std::make_unique<UiContext>();
-    saved->priv = &saved->devmode.priv;
-    saved->pub = &saved->devmode.pub;
-    ASSERT_TRUE(SetDevmodeDefaults(&saved->devmode, kDriverName, nullptr));
-    const UiDevmode defaults = saved->devmode;
-    for (int i = 0; i < run.count; ++i) {
-        std::vector<BYTE> image(reinterpret_cast<const BYTE*>(&defaults),
-                                reinterpret_cast<const BYTE*>(&defaults) + sizeof(defaults));
-        const int changes = 1 + mutator.Below(5);
-        for (int k = 0; k < changes; ++k) mutator.Mutate(image);
+    std::vector<BYTE> Defaults() const {
+        const BYTE* bytes = reinterpret_cast<const BYTE*>(&defaults_);
+        return std::vector<BYTE>(bytes, bytes + sizeof(defaults_));
+    }
+
+    // Saves `image` as a favourite and loads it into a context of defaults.
+    void SaveAndLoad(const std::vector<BYTE>& image, const std::string& where) {
+        auto saved = std::make_unique<UiContext>();
+        saved->priv = &saved->devmode.priv;
+        saved->pub = &saved->devmode.pub;
         std::memcpy(&saved->devmode, image.data(), sizeof(UiDevmode));
-        const std::string where = "iteration " + std::to_string(i);
-        ASSERT_EQ(store.Save(u"Stress", saved.get(), 0), 1) << where;
+        ASSERT_EQ(store_.Save(u"Stress", saved.get(), 0), 1) << where;
         auto loaded = std::make_unique<UiContext>();
         loaded->priv = &loaded->devmode.priv;
         loaded->pub = &loaded->devmode.pub;
-        loaded->devmode = defaults;
-        ASSERT_EQ(store.Load(u"Stress", loaded.get(), 0), 1) << where;
+        loaded->devmode = defaults_;
+        ASSERT_EQ(store_.Load(u"Stress", loaded.get(), 0), 1) << where;
         ASSERT_EQ(CheckViolations(loaded->devmode), "") << where;
+    }
+
+    UiParamStore store_;
+    UiDevmode defaults_{};
+};
+
+TEST_F(FavouritesStress, EachFieldAtItsLimits) {
+    for (const Field& field : kFields) {
+        for (long value : kLimits) {
+            std::vector<BYTE> image = Defaults();
+            Put(image, field.offset, field.width, value);
+            SaveAndLoad(image, std::string(field.name) + " = " + std::to_string(value));
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(FavouritesStress, DamagedFavouritesLoadChecked) {
+    const StressRun run = StressRunFromEnvironment(1212, kRoadIterations / 4);
+    SCOPED_TRACE(run.Describe());
+    Mutator mutator(run.seed);
+    for (int i = 0; i < run.count; ++i) {
+        std::vector<BYTE> image = Defaults();
+        const int changes = 1 + mutator.Below(5);
+        for (int k = 0; k < changes; ++k) mutator.Mutate(image);
+        SaveAndLoad(image, "iteration " + std::to_string(i));
+        if (HasFatalFailure()) return;
     }
 }
 
