@@ -6,8 +6,11 @@
 #include <setupapi.h>
 
 #include "setup/foundation/devices.h"
+#include "setup/foundation/setupconfig.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,17 +18,41 @@ constexpr BYTE kReinstall = 0x20;  // CONFIGFLAG_REINSTALL
 
 enum class Walk { Updated, NoDevices, Failed };
 
-// Sets or clears the mark on every device of the enumerator, stopping at
-// the first device that cannot be updated.
+// The texts that name the package's printer devices: the models' flag
+// identifiers and hardware identifiers.
+std::vector<std::u16string> PackageDeviceEntries() {
+    std::vector<std::u16string> entries;
+    for (const char16_t* path : {u"/SERTUP_INFO/DEVICEFLAG/Flag", u"/SERTUP_INFO/Hardware/Hardware_Info"}) {
+        std::vector<XmlNodeText> nodes;
+        GetXmlChildValues(path, "ID", nodes);
+        for (const XmlNodeText& node : nodes)
+            if (foundation::IsDeviceIdPrefix(node.text)) entries.emplace_back(node.text);
+    }
+    return entries;
+}
+
+bool IsPackageDevice(HDEVINFO devices, SP_DEVINFO_DATA& device, const std::vector<std::u16string>& entries) {
+    WCHAR id[512] = {};
+    if (!SetupDiGetDeviceInstanceIdW(devices, &device, id, 512, nullptr)) return false;
+    for (const std::u16string& entry : entries)
+        if (foundation::IsDeviceOfEntry(id, entry.c_str())) return true;
+    return false;
+}
+
+// Sets or clears the mark on the package's devices of the enumerator,
+// stopping at the first device that cannot be updated.
 Walk UpdateReinstallMark(LPCWSTR enumerator, bool set) {
     // An empty enumerator would take every device of the machine.
     if (!enumerator || !*enumerator) return Walk::Failed;
     HDEVINFO devices = SetupDiGetClassDevsW(&GUID_DEVCLASS_PRINTER, enumerator, nullptr, DIGCF_ALLCLASSES);
     if (devices == INVALID_HANDLE_VALUE) return Walk::Failed;
+    const std::vector<std::u16string> entries = PackageDeviceEntries();
     Walk result = Walk::NoDevices;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof(device);
     for (DWORD index = 0; SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
+        // Other makers' printers below the same enumerator keep their flags.
+        if (!IsPackageDevice(devices, device, entries)) continue;
         DWORD type = 0, needed = 0;
         SetupDiGetDeviceRegistryPropertyW(devices, &device, SPDRP_CONFIGFLAGS, &type, nullptr, 0, &needed);
         if (needed == 0) {

@@ -27,9 +27,8 @@ std::vector<std::u16string> DeviceEntries(const std::vector<XmlNodeText>& nodes)
     return entries;
 }
 
-// Removes (DIF_REMOVE) every device of the enumerator's set whose
-// identifier begins with one of the entries. 0, or 2 when the set cannot
-// be made.
+// Removes (DIF_REMOVE) every device of the enumerator's set that one of
+// the entries names. 0, or 2 when the set cannot be made.
 int RemoveMatchingDevices(LPCWSTR enumerator, const std::vector<std::u16string>& entries) {
     HDEVINFO devices =
         SetupDiGetClassDevsExW(&GUID_DEVCLASS_PRINTER, enumerator, nullptr, DIGCF_ALLCLASSES, nullptr, nullptr, nullptr);
@@ -44,7 +43,7 @@ int RemoveMatchingDevices(LPCWSTR enumerator, const std::vector<std::u16string>&
         OutputDebugStringW(id);
         OutputDebugStringW(u"\r\n");
         for (const std::u16string& entry : entries) {
-            if (lstrlenW(id) < int(entry.size()) || _wcsnicmp(id, entry.c_str(), entry.size()) != 0) continue;
+            if (!foundation::IsDeviceOfEntry(id, entry.c_str())) continue;
             if (SetupDiCallClassInstaller(DIF_REMOVE, devices, &device)) {
                 SP_DEVINSTALL_PARAMS_W params{};
                 params.cbSize = sizeof(params);

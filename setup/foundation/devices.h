@@ -28,13 +28,15 @@ bool CheckPrinterHardwareId(LPCWSTR identifier, WCHAR (&name)[N]) {
     return CheckPrinterHardwareId(identifier, name, N);
 }
 
-// Sets (flag non-zero) or clears CONFIGFLAG_REINSTALL on every device of
-// the enumerator. True when each was updated, also when there is none;
-// false at the first failure, or when the enumerator is empty or names
-// none.
+// Sets (flag non-zero) or clears CONFIGFLAG_REINSTALL on the package's
+// devices of the enumerator: those a DEVICEFLAG/Flag or Hardware/
+// Hardware_Info entry of the description names (IsDeviceOfEntry); other
+// makers' devices below the same enumerator are not touched. True when each
+// was updated, also when there is none; false at the first failure, or when
+// the enumerator is empty or names none.
 BOOL SetPrinterDeviceConfigFlags(LPCWSTR enumerator, BYTE flag);
-// Sets CONFIGFLAG_REINSTALL on every device of the enumerator; true when
-// at least one was updated and none failed.
+// Sets CONFIGFLAG_REINSTALL on the package's devices of the enumerator, as
+// above; true when at least one was updated and none failed.
 BOOL MarkPrinterDevicesForReinstall(LPCWSTR enumerator);
 
 // Uninstalls (with the devices they enumerated) the devices whose instance
@@ -44,12 +46,12 @@ BOOL MarkPrinterDevicesForReinstall(LPCWSTR enumerator);
 // message "LoadLibrary fail") or the devices cannot be listed.
 int UninstallDevicesByInstanceId();
 // Removes the devices of the USB enumerator that a ScannerHID/ScannerInfo
-// entry is a prefix of. 0 after the walk, 2 when the devices cannot be
-// listed.
+// entry names (IsDeviceOfEntry). 0 after the walk, 2 when the devices
+// cannot be listed.
 int RemoveScannerDevices();
 // Removes the devices of the USBPRINT enumerator that a DEVICEFLAG/Flag
-// entry is a prefix of: every entry for an empty model key, else the
-// model's. 0 after the walk, 2 when the model has no flag identifier or the
+// entry names (IsDeviceOfEntry): every entry for an empty model key, else
+// the model's. 0 after the walk, 2 when the model has no flag identifier or the
 // devices cannot be listed.
 int DeleteFlaggedDevices(LPCWSTR modelKey);
 
@@ -64,5 +66,16 @@ namespace foundation {
 
 // Whether a description's text names one kind of device (see above).
 bool IsDeviceIdPrefix(LPCWSTR text);
+
+// Whether the device of `identifier` is one that the entry (a text that
+// passes IsDeviceIdPrefix) names, without regard to case: the identifier
+// begins with the entry, and the entry ends where a part of the identifier
+// ends. Beyond the entry its part may go on only with what Windows adds to
+// the same device: "&..." below USB (an interface, "&MI_01"), and the
+// four-digit checksum that follows a printer's name below the printer
+// enumerators ("USBPRINT\KORVANT42_SERIES" names
+// "USBPRINT\KorvanT42_Series8C1E\..." but not the
+// "USBPRINT\KorvanT42_Series_Pro5A3B\..." of another model).
+bool IsDeviceOfEntry(LPCWSTR identifier, LPCWSTR entry);
 
 }  // namespace foundation

@@ -17,6 +17,12 @@ constexpr size_t kEntryLength = 129;
 
 bool IsHex(WCHAR c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
 
+bool HasHexDigits(std::u16string_view text) {
+    for (WCHAR c : text)
+        if (!IsHex(c)) return false;
+    return true;
+}
+
 // "<tag>hhhh" at `at` of `text`, without regard to case.
 bool HasTagAndHex(std::u16string_view text, size_t at, std::u16string_view tag) {
     if (text.size() < at + tag.size() + 4) return false;
@@ -51,6 +57,19 @@ bool IsDeviceIdPrefix(LPCWSTR text) {
     if (separator == 3 && _wcsnicmp(text, u"USB", 3) == 0)
         return HasTagAndHex(id, 4, u"VID_") && HasTagAndHex(id, 12, u"&PID_");
     return true;
+}
+
+bool IsDeviceOfEntry(LPCWSTR identifier, LPCWSTR entry) {
+    if (!identifier || !IsDeviceIdPrefix(entry)) return false;
+    const std::u16string_view id(identifier), named(entry);
+    if (!StartsWithIgnoringCase(identifier, named)) return false;
+    // An entry that ends with a separator names the whole of what follows.
+    if (named.back() == u'\\') return true;
+    std::u16string_view rest = id.substr(named.size());
+    rest = rest.substr(0, rest.find(u'\\'));
+    if (rest.empty()) return true;
+    if (_wcsnicmp(entry, u"USB\\", 4) == 0) return rest.front() == u'&';
+    return rest.size() == 4 && HasHexDigits(rest);
 }
 
 }  // namespace foundation

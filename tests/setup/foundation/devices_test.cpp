@@ -5,6 +5,7 @@
 #include <setupapi.h>
 
 #include "machine/debuglog.h"
+#include "machine_snapshot.h"
 #include "pdl/ui/ui/devicepath.h"
 #include "setup/foundation/devices.h"
 #include "setup_devices.h"
@@ -180,6 +181,118 @@ TEST_P(FlaggedDevices, AreRemovedBelowUsbprint) {
 
 INSTANTIATE_TEST_SUITE_P(All, FlaggedDevices, testing::ValuesIn(kFlagged),
                          [](const auto& info) { return info.param.name; });
+
+// Other makers' printers, and other models, whose names below USBPRINT
+// begin with the name a flag identifier of the package gives
+// ("USBPRINT\KORVANT42_SERIES"), beside the package's T42 and a printer of
+// another maker under another name. The package's steps that walk the
+// printers below USBPRINT take the T42 and leave every other device and
+// its keys as they were.
+struct ForeignPrinterCase {
+    const char* name;
+    const char16_t* manufacturer;
+    const char16_t* model;
+    const char16_t* printerId;  // empty: made from the two, with its checksum
+};
+
+const ForeignPrinterCase kForeignPrinters[] = {
+    {"AnotherModelOfTheSeries", u"Korvan", u"T42 Series Pro", u""},
+    {"ANameGoingOnAfterTheSeries", u"Korvan", u"T42 SeriesXL", u""},
+    {"AChecksumWithMoreDigits", u"Korvan", u"T42 Series", u"KorvanT42_Series8C1E0"},
+    {"ANameWithADigitMore", u"Korvan", u"T42 Series2", u""},
+    {"AnotherMakerAndName", u"Other", u"Laser 42", u"OtherLaser_422E5A"},
+};
+
+class ForeignPrinters : public SetupDeviceTest, public testing::WithParamInterface<ForeignPrinterCase> {
+protected:
+    void SetUp() override {
+        SetupDeviceTest::SetUp();
+        ours_ = w32::pnp::PrinterOf(Attach(KorvanDevice(0x0042, u"SN0001")));
+        w32::devices::UsbPrinterTraits traits;
+        traits.vendorId = 0x04F9;
+        traits.productId = 0x0099;
+        traits.serial = u"OTHER99";
+        traits.manufacturer = GetParam().manufacturer;
+        traits.model = GetParam().model;
+        traits.printerId = GetParam().printerId;
+        foreign_ = w32::pnp::PrinterOf(Attach(traits));
+        ASSERT_FALSE(ours_.empty());
+        ASSERT_FALSE(foreign_.empty());
+    }
+    // What changed on the machine besides the package's printer (its keys
+    // are named by its device name, "KorvanT42_Series8C1E").
+    std::vector<std::string> ChangedBesidesOurs(const MachineSnapshot& before) const {
+        const std::string ourName = w32::ToUtf8(ours_.substr(9, ours_.find(u'\\', 9) - 9));
+        std::vector<std::string> changed;
+        for (const std::string& change : ForeignLosses(before, TakeSnapshot())) {
+            bool ours = false;
+            for (const char* after : {"\\", "#", " "})
+                if (change.find(ourName + after) != std::string::npos) ours = true;
+            if (!ours) changed.push_back(change);
+        }
+        return changed;
+    }
+    std::u16string ours_, foreign_;
+};
+
+TEST_P(ForeignPrinters, FlaggedRemovalTakesOnlyThePackagesModel) {
+    const MachineSnapshot before = TakeSnapshot();
+    EXPECT_EQ(DeleteFlaggedDevices(u"Korvan T42 Series"), 0);
+    EXPECT_EQ(DeleteFlaggedDevices(u""), 0);
+    EXPECT_FALSE(DeviceExists(ours_));
+    EXPECT_TRUE(DeviceExists(foreign_)) << w32::ToUtf8(foreign_);
+    EXPECT_EQ(ChangedBesidesOurs(before), std::vector<std::string>{});
+}
+
+TEST_P(ForeignPrinters, TheReinstallMarkIsOnlyThePackages) {
+    const DWORD ourFlags = Tree().ConfigFlags(ours_);
+    const MachineSnapshot before = TakeSnapshot();
+    EXPECT_TRUE(MarkPrinterDevicesForReinstall(u"USBPRINT"));
+    EXPECT_EQ(Tree().ConfigFlags(ours_), ourFlags | w32::devices::kConfigFlagReinstall);
+    EXPECT_TRUE(SetPrinterDeviceConfigFlags(u"USBPRINT", 0));
+    EXPECT_EQ(Tree().ConfigFlags(ours_), ourFlags & ~w32::devices::kConfigFlagReinstall);
+    EXPECT_TRUE(SetPrinterDeviceConfigFlags(u"USBPRINT", 1));
+    EXPECT_EQ(Tree().ConfigFlags(ours_), ourFlags | w32::devices::kConfigFlagReinstall);
+    EXPECT_EQ(ChangedBesidesOurs(before), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ForeignPrinters, testing::ValuesIn(kForeignPrinters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whether an identifier is a device a description's entry names: the
+// entry must end where a part of the identifier ends, or where Windows
+// only adds to the same device.
+struct EntryDeviceCase {
+    const char* name;
+    const char16_t* identifier;
+    const char16_t* entry;
+    bool named;
+};
+
+const EntryDeviceCase kEntryDevices[] = {
+    {"PrinterNameWithItsChecksum", u"USBPRINT\\KorvanT42_Series8C1E\\7&1&0&USB001", u"USBPRINT\\KORVANT42_SERIES",
+     true},
+    {"PrinterNameWhole", u"USBPRINT\\KorvanT42_Series8C1E\\7&1&0&USB001", u"USBPRINT\\KorvanT42_Series8C1E", true},
+    {"AnotherModelsName", u"USBPRINT\\KorvanT42_Series_Pro5A3B\\7&1&0&USB002", u"USBPRINT\\KORVANT42_SERIES",
+     false},
+    {"ANameThatGoesOn", u"USBPRINT\\KorvanT42_SeriesXL12AB\\7&1&0&USB002", u"USBPRINT\\KORVANT42_SERIES", false},
+    {"NotHexAfterTheName", u"USBPRINT\\KorvanT42_SeriesWXYZ\\7&1&0&USB002", u"USBPRINT\\KORVANT42_SERIES", false},
+    {"ACutName", u"USBPRINT\\KorvanT42_Series8C1E\\7&1&0&USB001", u"USBPRINT\\KorvanT42_Ser", false},
+    {"AnInterfaceOfTheUsbDevice", u"USB\\VID_2F1A&PID_0046&MI_01\\6&1&0&0001", u"USB\\VID_2F1A&PID_0046", true},
+    {"TheInterfaceNamed", u"USB\\VID_2F1A&PID_0046&MI_01\\6&1&0&0001", u"usb\\vid_2f1a&pid_0046&mi_01", true},
+    {"AnotherInterface", u"USB\\VID_2F1A&PID_0046&MI_01\\6&1&0&0001", u"USB\\VID_2F1A&PID_0046&MI_0", false},
+    {"AnotherUsbProduct", u"USB\\VID_2F1A&PID_00461\\SN", u"USB\\VID_2F1A&PID_0046", false},
+    {"AnEntryOfNoDevice", u"USBPRINT\\KorvanT42_Series8C1E\\7&1&0&USB001", u"USBPRINT\\", false},
+};
+
+class EntryDevices : public testing::TestWithParam<EntryDeviceCase> {};
+
+TEST_P(EntryDevices, AreNamedWhole) {
+    EXPECT_EQ(foundation::IsDeviceOfEntry(GetParam().identifier, GetParam().entry), GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EntryDevices, testing::ValuesIn(kEntryDevices),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct InfCase {
     const char* name;
