@@ -11,6 +11,7 @@
 #include "setup/foundation/setupconfig.h"
 #include "setup/foundation/spoolercontrol.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -56,12 +57,48 @@ CString WindowsDrive() {
     return folder.Left(folder.ReverseFind(u'\\'));
 }
 
-void DeleteGroups(const CString& drive, const std::vector<FileGroup>& groups, DWORD afterFile, DWORD afterGroup) {
+// The files that the printer drivers still installed (of every
+// environment) use, as full tidy paths: another maker's driver may list a
+// file of the same name in the same folder, and one of ours that could not
+// be deleted (a printer still uses it) still needs its files.
+std::vector<CString> FilesOfInstalledDrivers() {
+    std::vector<CString> files;
+    DWORD needed = 0, count = 0;
+    EnumPrinterDriversW(nullptr, u"all", 3, nullptr, 0, &needed, &count);
+    if (needed == 0) return files;
+    std::unique_ptr<BYTE[]> buffer(new BYTE[needed]);
+    if (!EnumPrinterDriversW(nullptr, u"all", 3, buffer.get(), needed, &needed, &count))
+        return files;
+    auto add = [&files](LPCWSTR path) {
+        CString tidy;
+        if (path && foundation::NormalizeAbsolutePath(path, tidy)) files.push_back(tidy);
+    };
+    const auto* drivers = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.get());
+    for (DWORD i = 0; i < count; ++i) {
+        add(drivers[i].pDriverPath);
+        add(drivers[i].pDataFile);
+        add(drivers[i].pConfigFile);
+        add(drivers[i].pHelpFile);
+        for (LPCWSTR file = drivers[i].pDependentFiles; file && *file; file += lstrlenW(file) + 1) add(file);
+    }
+    return files;
+}
+
+bool IsListed(const std::vector<CString>& files, const CString& path) {
+    CString tidy;
+    if (!foundation::NormalizeAbsolutePath(path, tidy)) return false;
+    for (const CString& file : files)
+        if (lstrcmpiW(file, tidy) == 0) return true;
+    return false;
+}
+
+void DeleteGroups(const CString& drive, const std::vector<FileGroup>& groups, const std::vector<CString>& keep,
+                  DWORD afterFile, DWORD afterGroup) {
     if (drive.GetLength() != 2) return;
     for (const FileGroup& group : groups) {
         for (const CString& file : group.files) {
             const CString path = foundation::JoinPath(drive + group.folder, file);
-            if (path.GetLength() < 1024) DeleteFileW(path);
+            if (path.GetLength() < 1024 && !IsListed(keep, path)) DeleteFileW(path);
             if (afterFile) Sleep(afterFile);
         }
         Sleep(afterGroup);
@@ -107,6 +144,7 @@ int RemovePrinterDrivers() {
         return 0;
     }
 
+    // Drivers and monitors before the stop, not while it lasts: a stopped spooler deletes neither.
     for (const XmlNodeText& model : models) {
         if (!model.text[0]) continue;
         Sleep(300);
@@ -118,12 +156,14 @@ int RemovePrinterDrivers() {
     }
     RemoveMonitor(portMonitor);
     RemoveMonitor(languageMonitor);
+    // Read while the spooler still runs to answer.
+    const std::vector<CString> stillUsed = FilesOfInstalledDrivers();
 
     // The files go while the spooler is stopped, and only then.
     int result = 0;
     if (spooler.Stop()) {
-        DeleteGroups(drive, x64Groups, 100, 70);
-        DeleteGroups(drive, commonGroups, 0, 50);
+        DeleteGroups(drive, x64Groups, stillUsed, 100, 70);
+        DeleteGroups(drive, commonGroups, stillUsed, 0, 50);
         result = 1;
     }
     Sleep(500);

@@ -6,6 +6,7 @@
 
 #include "machine/activity.h"
 #include "machine/services.h"
+#include "machine_snapshot.h"
 #include "setup/foundation/driverremoval.h"
 #include "setup_fixture.h"
 #include "support/printer_fixture.h"
@@ -274,6 +275,74 @@ TEST_P(SpoolerFound, IsBroughtBackAsTheStepsNeed) {
 
 INSTANTIATE_TEST_SUITE_P(All, SpoolerFound, testing::ValuesIn(kSpoolerFound),
                          [](const auto& info) { return info.param.name; });
+
+// A file that installation copied into the driver folder and that another
+// installed driver still lists under the same name (in any of its roles,
+// in any case) is that driver's file too: it stays, with the other
+// driver's key and its other files, while the package's drivers, monitors
+// and other files go. So does a file of the package's own driver that a
+// printer still uses, so that the driver cannot be deleted.
+struct SharedFileCase {
+    const char* name;
+    std::function<void(DriverFiles&)> shape;
+    bool printerKeepsOurDriver;
+};
+
+const SharedFileCase kSharedFiles[] = {
+    {"ADependentFileOfAnotherMakersDriver",
+     [](DriverFiles& other) { other.dependentFiles = {u"otherhelp.dll", u"KorvanColor.icm"}; }, false},
+    {"AnotherMakersDataFile", [](DriverFiles& other) { other.dataFile = u"KorvanColor.icm"; }, false},
+    {"AnotherMakersHelpFileInCapitals", [](DriverFiles& other) { other.helpFile = u"KORVANCOLOR.ICM"; }, false},
+    {"OurDriverThatAPrinterStillUses", [](DriverFiles&) {}, true},
+};
+
+class SharedFiles : public DriverRemoval, public testing::WithParamInterface<SharedFileCase> {};
+
+TEST_P(SharedFiles, StayWhileAnInstalledDriverListsThem) {
+    InstallPackage();
+    DriverFiles other;
+    other.name = u"Other Color Driver";
+    other.driverFile = u"othercolor.dll";
+    other.dataFile = u"othercolor.gpd";
+    other.configFile = u"othercolorui.dll";
+    GetParam().shape(other);
+    ASSERT_EQ(InstallDriver(machine(), other), DWORD(ERROR_SUCCESS));
+    if (GetParam().printerKeepsOurDriver) {
+        DriverFiles ours;
+        ours.name = u"Korvan T42 Series";
+        ours.driverFile = u"korrend0.dll";
+        ours.dataFile = u"kordata0.gpd";
+        ours.configFile = u"korui0.dll";
+        ours.dependentFiles = {u"KorvanColor.icm"};
+        ASSERT_EQ(InstallDriver(machine(), ours), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(AddTestPrinter(u"Korvan T42 at the office", ours.name, PrinterSettings{}), DWORD(ERROR_SUCCESS));
+    }
+    const char16_t kShared[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KorvanColor.icm";
+    const std::string sharedBefore = ReadFile(kShared);
+    const MachineSnapshot before = TakeSnapshot();
+
+    EXPECT_EQ(RemovePrinterDrivers(), 1);
+
+    ASSERT_TRUE(Exists(kShared));
+    EXPECT_EQ(ReadFile(kShared), sharedBefore);
+    // The other driver, its files and (with the printer) our T42 driver
+    // are as they were.
+    std::vector<std::string> kept = {"Other Color Driver", "\\3\\other"};
+    if (GetParam().printerKeepsOurDriver)
+        kept.insert(kept.end(), {"Korvan T42 Series", "\\3\\korrend0.", "\\3\\kordata0.", "\\3\\korui0."});
+    std::vector<std::string> changed;
+    for (const std::string& loss : ForeignLosses(before, TakeSnapshot()))
+        for (const std::string& part : kept)
+            if (loss.find(part) != std::string::npos) changed.push_back(loss);
+    EXPECT_EQ(changed, std::vector<std::string>{});
+    // What only the package used went.
+    EXPECT_EQ(DriversLeft(), GetParam().printerKeepsOurDriver ? 1u : 0u);
+    EXPECT_EQ(MonitorsLeft(), 0u);
+    EXPECT_EQ(FilesLeft(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SharedFiles, testing::ValuesIn(kSharedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A description without models still brings the spooler down for the
 // files; an empty monitor name is no call; a source text without a
