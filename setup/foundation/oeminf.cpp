@@ -34,6 +34,22 @@ void DeleteInfAndTwin(const std::u16string& folder, const std::u16string& name) 
     DeleteFileW(twin.c_str());
 }
 
+// The value of the key in the section, read whole: a value cut at a
+// buffer's end could equal the expected value where the INF's does not.
+// False for a value longer than any INF line the package writes.
+bool ReadWholeValue(LPCWSTR section, LPCWSTR key, const std::u16string& path, std::u16string& value) {
+    constexpr size_t kLongestValue = 65536;
+    for (size_t size = 260;; size *= 4) {
+        value.assign(size, u'\0');
+        const DWORD length = GetPrivateProfileStringW(section, key, u"", value.data(), DWORD(size), path.c_str());
+        if (length + 1 < size) {
+            value.resize(length);
+            return true;
+        }
+        if (size >= kLongestValue) return false;
+    }
+}
+
 void UninstallInf(const std::u16string& folder, const std::u16string& name) {
     SetFileAttributesW((folder + u"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
     HMODULE setupapi = LoadLibraryW(u"setupapi.dll");
@@ -57,7 +73,7 @@ int RemoveOemInfFiles(LPCWSTR key, LPCWSTR expectedValue) {
     WCHAR windows[260] = {};
     GetWindowsDirectoryW(windows, 260);
     const std::u16string folder = std::u16string(windows) + u"\\inf";
-    SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // The INF folder is Windows' own: its attributes stay as they are.
     const std::u16string pattern = folder + u"\\oem*.inf";
 
     for (const WCHAR* section : kSections) {
@@ -69,10 +85,10 @@ int RemoveOemInfFiles(LPCWSTR key, LPCWSTR expectedValue) {
         do {
             const std::u16string name(found.cFileName);
             const std::u16string path = folder + u"\\" + name;
-            WCHAR value[260] = {};
-            GetPrivateProfileStringW(section, key, u"", value, 260, path.c_str());
-            const int compared = CompareCodeUnits(value, expectedValue);
-            OutputDebugStringW((u"---inf型号信息--- " + std::u16string(value) + u"=====" + expectedValue).c_str());
+            std::u16string value;
+            const bool whole = ReadWholeValue(section, key, path, value);
+            const int compared = whole ? CompareCodeUnits(value.c_str(), expectedValue) : 1;
+            OutputDebugStringW((u"---inf型号信息--- " + value + u"=====" + expectedValue).c_str());
             WCHAR line[32];
             wsprintfW(line, u"====是否目标inf：%d ", compared);
             OutputDebugStringW(line);

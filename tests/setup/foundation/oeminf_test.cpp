@@ -43,6 +43,13 @@ struct OemInfCase {
 
 const std::string kMarkLine = "Korvan T42 Series = \"Korvan T42-T45-T46 Series\"";
 
+// A model line's value longer than a buffer of 260 characters would hold:
+// the package's own, and another maker's that begins with the same 259
+// characters.
+const std::u16string kLongMark = u"Korvan " + std::u16string(252, u'X');
+const std::u16string kLongerMark = kLongMark + u"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
+std::string LongLine(const std::u16string& value) { return "Korvan T42 Series = \"" + w32::ToUtf8(value) + "\""; }
+
 const OemInfCase kOemInfs[] = {
     {"MatchedInTwoSectionsGoesOnce",
      {{"package", PublishedInfText("Korvan", {{"Korvan", kMarkLine}, {"Korvan.NTx86", kMarkLine}})}},
@@ -64,6 +71,16 @@ const OemInfCase kOemInfs[] = {
      kModelKey, u"", 2, {}, 0},
     {"EmptyKey", {{"package", PublishedInfText("Korvan", {{"Korvan", kMarkLine}})}}, u"", kPackageMark, 2, {}, 0},
     {"NoPublishedInf", {}, kModelKey, kPackageMark, 3, {}, 0},
+    // Values are compared whole, however long: one that only begins with
+    // the package's is another's.
+    {"AForeignValueGoingOnPastTheBuffer",
+     {{"foreign", PublishedInfText("Other", {{"Korvan", LongLine(kLongMark + u" Plus")}})},
+      {"package", PublishedInfText("Korvan", {{"Korvan", LongLine(kLongMark)}})}},
+     kModelKey, kLongMark.c_str(), 0, {"package"}, 0},
+    {"APackageValueLongerThanTheBuffer",
+     {{"package", PublishedInfText("Korvan", {{"Korvan", LongLine(kLongerMark)}})},
+      {"foreign", PublishedInfText("Other", {{"Korvan", LongLine(kLongMark)}})}},
+     kModelKey, kLongerMark.c_str(), 0, {"package"}, 0},
 };
 
 class OemInfs : public SetupTest, public testing::WithParamInterface<OemInfCase> {
@@ -85,12 +102,18 @@ protected:
     }
 };
 
+// The INF folder is Windows' own: its attributes stay as they were.
 TEST_P(OemInfs, OnlyThePackagesAreUninstalled) {
     std::map<std::string, std::u16string> published;
     for (const auto& [name, text] : GetParam().infs) published[name] = Publish(name, text);
+    MakeFolder(u"C:\\Windows\\INF");
+    ASSERT_TRUE(SetFileAttributesW(u"C:\\Windows\\INF", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    const DWORD folderAttributes = GetFileAttributesW(u"C:\\Windows\\INF");
     w32::DebugLogClear();
 
     EXPECT_EQ(RemoveOemInfFiles(GetParam().key, GetParam().expected), GetParam().result);
+
+    EXPECT_EQ(GetFileAttributesW(u"C:\\Windows\\INF"), folderAttributes);
 
     for (const auto& [name, file] : published) {
         const bool removed = std::find(GetParam().removed.begin(), GetParam().removed.end(), std::string(name)) !=
