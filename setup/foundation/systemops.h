@@ -7,7 +7,12 @@
 #include <cstddef>
 
 // Ends the first process whose program file name (without folder) equals
-// `name` without regard to case. The result means nothing.
+// `name` without regard to case and whose program lies in a folder the
+// setup description gives for the product's programs: the product's folder
+// below Program Files or the system folder, a Program/Dst group's folder,
+// the printer-driver folder, or the install source folder. A program of
+// that name elsewhere, and the calling process, run on. The result means
+// nothing.
 int KillProcessByName(LPCWSTR name);
 // 0 when a process of that program name runs, else 3.
 int IsProcessRunning(LPCWSTR name);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "kernel32/exithook.h"
 #include "machine/processes.h"
 #include "setup/foundation/systemops.h"
 #include "setup_fixture.h"
@@ -15,9 +16,10 @@
 namespace tam::test {
 namespace {
 
-constexpr char16_t kScanTool[] = u"C:\\Program Files\\Korvan\\zovscan.exe";
-constexpr char16_t kOtherScanTool[] = u"C:\\Program Files\\Korvan\\Old\\zovscan.exe";
-constexpr char16_t kWifiTool[] = u"C:\\Program Files\\Korvan\\zovwifi.exe";
+// Programs in the product's folders below Program Files.
+constexpr char16_t kScanTool[] = u"C:\\Program Files\\Korvan\\T4x\\Scan\\zovscan.exe";
+constexpr char16_t kOtherScanTool[] = u"C:\\Program Files\\Korvan\\T4x\\zovscan.exe";
+constexpr char16_t kWifiTool[] = u"C:\\Program Files\\Korvan\\T4x\\Wifi\\zovwifi.exe";
 
 class ProcessByName : public SetupTest {
 protected:
@@ -112,7 +114,7 @@ TEST_F(ProcessByName, AProgramListedBeyondTheFirstTableIsFound) {
     };
     constexpr DWORD kFirstCrowdId = 0x7FFF0000;
     for (DWORD i = 0; i < 300; ++i) crowd(kFirstCrowdId + 4 * i, u"C:\\Windows\\System32\\svchost.exe");
-    crowd(kFirstCrowdId + 4 * 300, u"C:\\Program Files\\Korvan\\zovlate.exe");
+    crowd(kFirstCrowdId + 4 * 300, u"C:\\Program Files\\Korvan\\T4x\\zovlate.exe");
     ASSERT_GT(PlaceInList(kFirstCrowdId + 4 * 300), 256u);
 
     EXPECT_EQ(IsProcessRunning(u"ZOVLATE.EXE"), 0);
@@ -126,6 +128,85 @@ TEST_F(ProcessByName, AProgramListedBeyondTheFirstTableIsFound) {
     ASSERT_NE(crowded, nullptr);
     EXPECT_EQ(crowded->ExitCode(), DWORD(STILL_ACTIVE));
     for (int fd : held) close(fd);
+}
+
+// Ending a program by name ends it only where the product keeps its
+// programs (the folders the setup description gives: its folders below
+// Program Files and the system folder, the program groups, the
+// printer-driver folder, the install source folder); a program of the same
+// name in any other folder is another's and runs on, even when it is asked
+// for twice.
+struct ProgramPlaceCase {
+    const char* name;
+    const char16_t* program;
+    bool ended;
+};
+
+const ProgramPlaceCase kProgramPlaces[] = {
+    {"TheProductsToolsFolder", u"C:\\Program Files\\Korvan\\T4x\\Scan\\KorvanPushMonitor.exe", true},
+    {"TheDriversFolder", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Tamsheetsm.exe", true},
+    {"TheInstallSource", u"C:\\KorvanSetup\\Wifi\\KorvanWifi_x64.exe", true},
+    {"TheUninstallersFolder", u"C:\\Windows\\System32\\Korvan\\T4x\\Uninstall\\KorvanHelper.exe", true},
+    {"AnotherMakersFolder", u"C:\\Program Files\\Other Maker\\Tamsheetsm.exe", false},
+    {"TheMakersOtherProduct", u"C:\\Program Files\\Korvan\\Other Product\\KorvanPushMonitor.exe", false},
+    {"AFolderBesideTheProducts", u"C:\\Program Files\\Korvan\\T4x Old\\KorvanPushMonitor.exe", false},
+    {"TheUsersDownloads", u"C:\\Users\\User\\Downloads\\KorvanWifi_x64.exe", false},
+    {"TheSystemFolder", u"C:\\Windows\\System32\\Tamsheetsm.exe", false},
+    {"AboveTheDriversFolder", u"C:\\Windows\\System32\\spool\\drivers\\x64\\Tamsheetsm.exe", false},
+    {"BelowTheDriversFolder", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Other\\Tamsheetsm.exe", false},
+};
+
+class ProgramPlace : public ProcessByName, public testing::WithParamInterface<ProgramPlaceCase> {};
+
+TEST_P(ProgramPlace, DecidesWhetherItIsEnded) {
+    const std::u16string path = GetParam().program;
+    InstallPeerProgram(path);
+    StartedProgram program(path, u"sleep");
+    ASSERT_TRUE(program.Started());
+    const std::u16string name = path.substr(path.rfind(u'\\') + 1);
+    EXPECT_EQ(IsProcessRunning(name.c_str()), 0);  // found by its name wherever it runs
+
+    KillProcessByName(name.c_str());
+    KillProcessByName(name.c_str());
+
+    if (GetParam().ended) {
+        ASSERT_EQ(WaitForSingleObject(program.Process(), 10000), WAIT_OBJECT_0);
+        EXPECT_EQ(ExitCodeOf(program.Process()), 0u);
+    } else {
+        // An ending is written into the process's record at once, before the
+        // program has gone: the record says whether it was ended.
+        auto record = w32::ProcessRecordFile::Open(machineFolder(), program.Id());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->ExitCode(), DWORD(STILL_ACTIVE));
+        EXPECT_EQ(WaitForSingleObject(program.Process(), 0), DWORD(WAIT_TIMEOUT));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ProgramPlace, testing::ValuesIn(kProgramPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Setup runs from the product's uninstall folder: asked to end its own
+// program's name, it ends another copy there but never itself.
+TEST_F(ProcessByName, TheCallerIsNeverEnded) {
+    WCHAR own[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, own, MAX_PATH), 0u);
+    ASSERT_EQ(std::u16string(own), std::u16string(kProgramFolder) + u"\\Setup.exe");
+    const std::u16string copy = std::u16string(kProgramFolder) + u"\\SETUP.EXE";
+    InstallPeerProgram(copy);
+    StartedProgram other(copy, u"sleep");
+    ASSERT_TRUE(other.Started());
+    w32::SetExitHook([](UINT code) { throw ProgramEnded{code}; });
+    bool ended = false;
+    try {
+        KillProcessByName(u"setup.exe");
+        KillProcessByName(u"setup.exe");
+    } catch (const ProgramEnded&) {
+        ended = true;
+    }
+    w32::SetExitHook(nullptr);
+    EXPECT_FALSE(ended);
+    ASSERT_EQ(WaitForSingleObject(other.Process(), 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCodeOf(other.Process()), 0u);
 }
 
 }  // namespace
