@@ -57,7 +57,9 @@ bool WaitStopped(SC_HANDLE service, SERVICE_STATUS_PROCESS& status, DWORD start)
     return true;
 }
 
-bool StopDependents(SC_HANDLE manager, SC_HANDLE service, DWORD start) {
+// Stops the running services that need the service, deepest first (the
+// order the list comes in), adding each stopped one to `stopped`.
+bool StopDependents(SC_HANDLE manager, SC_HANDLE service, DWORD start, StoppedServices& stopped) {
     DWORD needed = 0, count = 0;
     if (EnumDependentServicesW(service, SERVICE_ACTIVE, nullptr, 0, &needed, &count)) return true;  // none
     if (GetLastError() != ERROR_MORE_DATA || needed == 0) return false;
@@ -70,6 +72,7 @@ bool StopDependents(SC_HANDLE manager, SC_HANDLE service, DWORD start) {
         SERVICE_STATUS_PROCESS status{};
         if (!ControlService(dependent.handle, SERVICE_CONTROL_STOP, reinterpret_cast<LPSERVICE_STATUS>(&status)))
             return false;
+        stopped.emplace_back(dependents[i].lpServiceName);
         if (!WaitStopped(dependent.handle, status, start)) return false;
     }
     return true;
@@ -96,9 +99,21 @@ void WaitWhileStarting(SC_HANDLE service, SERVICE_STATUS_PROCESS& status) {
     }
 }
 
+// Starts again the services that were stopped with "stisvc", those that
+// need fewest first; one that runs already, or no longer exists, is passed
+// over.
+void StartStopped(SC_HANDLE manager, const StoppedServices& stopped) {
+    for (auto name = stopped.rbegin(); name != stopped.rend(); ++name) {
+        ServiceHandle service(OpenServiceW(manager, name->c_str(), SERVICE_START | SERVICE_QUERY_STATUS));
+        if (!service || !StartServiceW(service.handle, 0, nullptr)) continue;
+        SERVICE_STATUS_PROCESS status{};
+        if (QueryStatus(service.handle, status)) WaitWhileStarting(service.handle, status);
+    }
+}
+
 }  // namespace
 
-BOOL StopStiService() {
+BOOL StopStiService(StoppedServices& stopped) {
     const DWORD start = GetTickCount();
     ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return FALSE;
@@ -110,14 +125,14 @@ BOOL StopStiService() {
         WaitStopped(service.handle, status, start);
         return FALSE;
     }
-    if (!StopDependents(manager.handle, service.handle, start)) return FALSE;
+    if (!StopDependents(manager.handle, service.handle, start, stopped)) return FALSE;
     if (!ControlService(service.handle, SERVICE_CONTROL_STOP, reinterpret_cast<LPSERVICE_STATUS>(&status)))
         return FALSE;
     WaitStopped(service.handle, status, start);
     return FALSE;
 }
 
-BOOL StartStiService() {
+BOOL StartStiService(const StoppedServices& stopped) {
     ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
     if (!manager) return FALSE;
     ServiceHandle service(OpenServiceW(manager.handle, kStillImage, SERVICE_ALL_ACCESS));
@@ -126,7 +141,11 @@ BOOL StartStiService() {
     SERVICE_STATUS_PROCESS status{};
     if (!QueryStatus(service.handle, status)) return FALSE;
     WaitWhileStarting(service.handle, status);
-    return status.dwCurrentState == SERVICE_RUNNING;
+    if (status.dwCurrentState != SERVICE_RUNNING) return FALSE;
+    // Starting the service does not start what needs it: what the stop took
+    // down is brought back, or the services that need it stay stopped.
+    StartStopped(manager.handle, stopped);
+    return TRUE;
 }
 
 int EnsureStiServiceRunning() {

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 // Ends the first process whose program file name (without folder) equals
 // `name` without regard to case and whose program lies in a folder the
@@ -17,11 +19,18 @@ int KillProcessByName(LPCWSTR name);
 // 0 when a process of that program name runs, else 3.
 int IsProcessRunning(LPCWSTR name);
 
+// The services that depend on "stisvc" (at any depth) that StopStiService
+// stopped, in the order it stopped them.
+using StoppedServices = std::vector<std::u16string>;
+
 // Stops "stisvc" and the services that depend on it, within 3000 ms of the
-// machine clock. Always false; the caller takes that as stopped.
-BOOL StopStiService();
-// Starts "stisvc" and waits while it reports progress.
-BOOL StartStiService();
+// machine clock, adding those it stopped to `stopped`. Always false; the
+// caller takes that as stopped.
+BOOL StopStiService(StoppedServices& stopped);
+// Starts "stisvc" and waits while it reports progress; once it runs, starts
+// again the services in `stopped` (those that ran before the stop), in the
+// reverse order of their stop. True when "stisvc" runs.
+BOOL StartStiService(const StoppedServices& stopped);
 // 0 when "stisvc" does not exist or is disabled, else 1, after starting it
 // when it was stopped (the wait for it to run is bounded).
 int EnsureStiServiceRunning();

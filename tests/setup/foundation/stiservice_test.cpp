@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <winsvc.h>
 
+#include <string>
+#include <vector>
+
 #include "machine/services.h"
 #include "setup/foundation/systemops.h"
 #include "setup_fixture.h"
@@ -47,6 +50,7 @@ protected:
     ULONGLONG Elapsed() const { return GetTickCount64() - start_; }
     void StartClock() { start_ = GetTickCount64(); }
     ULONGLONG start_ = 0;
+    StoppedServices stopped_;
 };
 
 TEST_F(StillImage, StopsAfterItsDependantsWithinTheTimeLimit) {
@@ -54,17 +58,18 @@ TEST_F(StillImage, StopsAfterItsDependantsWithinTheTimeLimit) {
     DefineDependant(u"KorvanScanMonitor", true, 600);
     DefineDependant(u"IdleScanHelper", false, 600);
     StartClock();
-    EXPECT_FALSE(StopStiService());
+    EXPECT_FALSE(StopStiService(stopped_));
     EXPECT_EQ(State(u"stisvc"), w32::kServiceStopped);
     EXPECT_EQ(State(u"KorvanScanMonitor"), w32::kServiceStopped);
     EXPECT_GE(Elapsed(), 1800u);  // the dependant's stop, then the service's
     EXPECT_LE(Elapsed(), 3000u);
+    EXPECT_EQ(stopped_, StoppedServices{u"KorvanScanMonitor"});
 }
 
 TEST_F(StillImage, GivesUpOnASlowStopAfter3000Milliseconds) {
     Define(true, 0, 60000, 30000, 1000);
     StartClock();
-    EXPECT_FALSE(StopStiService());
+    EXPECT_FALSE(StopStiService(stopped_));
     EXPECT_EQ(State(u"stisvc"), w32::kServiceStopPending);
     EXPECT_EQ(Elapsed(), 3000u);
 }
@@ -72,14 +77,14 @@ TEST_F(StillImage, GivesUpOnASlowStopAfter3000Milliseconds) {
 TEST_F(StillImage, AServiceWithoutWaitHintIsPolledNotSpunOn) {
     Define(true, 0, 60000, 0, 0);
     StartClock();
-    EXPECT_FALSE(StopStiService());
+    EXPECT_FALSE(StopStiService(stopped_));
     EXPECT_EQ(Elapsed(), 3000u);
 }
 
 TEST_F(StillImage, AStoppedServiceCostsNoTime) {
     Define(false, 0, 1000, 500, 100);
     StartClock();
-    EXPECT_FALSE(StopStiService());
+    EXPECT_FALSE(StopStiService(stopped_));
     EXPECT_EQ(Elapsed(), 0u);
     EXPECT_EQ(State(u"stisvc"), w32::kServiceStopped);
 }
@@ -87,11 +92,11 @@ TEST_F(StillImage, AStoppedServiceCostsNoTime) {
 TEST_F(StillImage, StartsWhileItsCheckPointMoves) {
     Define(false, 7000, 0, 2000, 1000);
     StartClock();
-    EXPECT_TRUE(StartStiService());
+    EXPECT_TRUE(StartStiService({}));
     EXPECT_EQ(State(u"stisvc"), w32::kServiceRunning);
     EXPECT_GE(Elapsed(), 7000u);
     EXPECT_LE(Elapsed(), 8000u);
-    EXPECT_TRUE(StartStiService());  // already running
+    EXPECT_TRUE(StartStiService({}));  // already running
 }
 
 TEST_F(StillImage, AStartWithoutProgressIsGivenUp) {
@@ -99,7 +104,7 @@ TEST_F(StillImage, AStartWithoutProgressIsGivenUp) {
     // progress the start is not waited for.
     Define(false, 60000, 0, 2000, 0);
     StartClock();
-    EXPECT_FALSE(StartStiService());
+    EXPECT_FALSE(StartStiService({}));
     EXPECT_EQ(State(u"stisvc"), w32::kServiceStartPending);
     EXPECT_LE(Elapsed(), 4000u);
 }
@@ -124,8 +129,8 @@ TEST_F(StillImage, ADisabledServiceAnswers0WithoutWaiting) {
 TEST_F(StillImage, AMissingServiceAnswers0) {
     ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\stisvc"), ERROR_SUCCESS);
     EXPECT_EQ(EnsureStiServiceRunning(), 0);
-    EXPECT_FALSE(StopStiService());
-    EXPECT_FALSE(StartStiService());
+    EXPECT_FALSE(StopStiService(stopped_));
+    EXPECT_FALSE(StartStiService({}));
 }
 
 TEST_F(StillImage, AServiceThatStopsDuringItsStartIsNotWaitedForEver) {
@@ -135,6 +140,69 @@ TEST_F(StillImage, AServiceThatStopsDuringItsStartIsNotWaitedForEver) {
     EXPECT_EQ(State(u"stisvc"), w32::kServiceStopped);
     EXPECT_LE(Elapsed(), 10000u);
 }
+
+// Services of other makers that need the still-image service, directly or
+// through another service, as the machine runs them before the scanner
+// files are replaced: after the stop and the start every one is in the
+// state it was found in, those that ran running again and those that were
+// stopped still stopped.
+struct ServiceOfOthers {
+    const char16_t* name;
+    const char16_t* needs;
+    bool running;
+};
+
+struct DependantsCase {
+    const char* name;
+    std::vector<ServiceOfOthers> services;
+};
+
+const DependantsCase kDependants[] = {
+    {"OneRunningDependant", {{u"OtherScanEvents", u"stisvc", true}}},
+    {"TwoLevelsDeep", {{u"OtherScanEvents", u"stisvc", true}, {u"OtherScanToCloud", u"OtherScanEvents", true}}},
+    {"ThreeLevelsDeep",
+     {{u"OtherScanEvents", u"stisvc", true},
+      {u"OtherScanToCloud", u"OtherScanEvents", true},
+      {u"OtherCloudSync", u"OtherScanToCloud", true}}},
+    {"OnlyWhatRan",
+     {{u"OtherScanEvents", u"stisvc", true},
+      {u"OtherScanToCloud", u"OtherScanEvents", false},
+      {u"OtherIdleHelper", u"stisvc", false}}},
+    {"BesideAnUnrelatedService", {{u"OtherScanEvents", u"stisvc", true}, {u"OtherBackup", u"RPCSS", true}}},
+};
+
+class StillImageDependants : public StillImage, public testing::WithParamInterface<DependantsCase> {};
+
+TEST_P(StillImageDependants, RunAgainAfterTheRestartAsTheyWereFound) {
+    Define(true, 500, 500, 300, 100);
+    for (const ServiceOfOthers& other : GetParam().services) {
+        w32::ServiceDefinition service;
+        service.name = other.name;
+        service.running = other.running;
+        service.startTime = 400, service.stopTime = 400, service.waitHint = 300, service.checkPointInterval = 100;
+        service.dependencies = {other.needs};
+        w32::services::Add(service);
+    }
+    std::vector<DWORD> before;
+    for (const ServiceOfOthers& other : GetParam().services) before.push_back(State(other.name));
+
+    EXPECT_FALSE(StopStiService(stopped_));
+    EXPECT_EQ(State(u"stisvc"), w32::kServiceStopped);
+    for (const ServiceOfOthers& other : GetParam().services) {
+        if (std::u16string(other.needs) != u"RPCSS") {
+            EXPECT_EQ(State(other.name), w32::kServiceStopped);
+        }
+    }
+    EXPECT_TRUE(StartStiService(stopped_));
+
+    EXPECT_EQ(State(u"stisvc"), w32::kServiceRunning);
+    std::vector<DWORD> after;
+    for (const ServiceOfOthers& other : GetParam().services) after.push_back(State(other.name));
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, StillImageDependants, testing::ValuesIn(kDependants),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tam::test
