@@ -135,6 +135,7 @@ int RemovePrinterDrivers() {
     if (!spooler.Open()) return 0;
     const DWORD found = spooler.Settle();
     if (found == 0) return 0;
+    // A paused spooler still answers the driver calls; it is left paused again at the end, as it was found.
     const bool wasPaused = found == SERVICE_PAUSED;
     // The drivers and monitors go through the spooler: one found stopped is
     // started for them; one still pending after the longest wait is left.
@@ -169,6 +170,7 @@ int RemovePrinterDrivers() {
     Sleep(500);
     // Started again whatever the stop gave, once it has settled.
     if (!spooler.Start()) result = 0;
+    // The services the stop took down with it (the fax service) run again, as they were found.
     spooler.StartDependants();
     if (wasPaused) spooler.Pause();
     return result;
