@@ -57,29 +57,50 @@ CString WindowsDrive() {
     return folder.Left(folder.ReverseFind(u'\\'));
 }
 
-// The files that the printer drivers still installed (of every
-// environment) use, as full tidy paths: another maker's driver may list a
-// file of the same name in the same folder, and one of ours that could not
-// be deleted (a printer still uses it) still needs its files.
-std::vector<CString> FilesOfInstalledDrivers() {
+// What one of the spooler's Enum functions lists at a level, or nothing.
+std::unique_ptr<BYTE[]> SpoolerList(BOOL (*list)(LPBYTE, DWORD, LPDWORD, LPDWORD), DWORD& count) {
+    DWORD needed = 0;
+    count = 0;
+    list(nullptr, 0, &needed, &count);
+    std::unique_ptr<BYTE[]> buffer(needed ? new BYTE[needed] : nullptr);
+    if (!needed || !list(buffer.get(), needed, &needed, &count)) count = 0;
+    return buffer;
+}
+
+// The files that the printer drivers (of every environment) and the port
+// and language monitors still installed use, as full tidy paths: another
+// maker's driver or monitor may use a file of the same name in the same
+// folder, and a driver of ours that could not be deleted (a printer still
+// uses it) still needs its files.
+std::vector<CString> FilesStillInUse() {
     std::vector<CString> files;
-    DWORD needed = 0, count = 0;
-    EnumPrinterDriversW(nullptr, u"all", 3, nullptr, 0, &needed, &count);
-    if (needed == 0) return files;
-    std::unique_ptr<BYTE[]> buffer(new BYTE[needed]);
-    if (!EnumPrinterDriversW(nullptr, u"all", 3, buffer.get(), needed, &needed, &count))
-        return files;
     auto add = [&files](LPCWSTR path) {
         CString tidy;
         if (path && foundation::NormalizeAbsolutePath(path, tidy)) files.push_back(tidy);
     };
-    const auto* drivers = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.get());
+    DWORD count = 0;
+    const auto drivers = SpoolerList(
+        [](LPBYTE b, DWORD s, LPDWORD n, LPDWORD c) { return EnumPrinterDriversW(nullptr, u"all", 3, b, s, n, c); },
+        count);
     for (DWORD i = 0; i < count; ++i) {
-        add(drivers[i].pDriverPath);
-        add(drivers[i].pDataFile);
-        add(drivers[i].pConfigFile);
-        add(drivers[i].pHelpFile);
-        for (LPCWSTR file = drivers[i].pDependentFiles; file && *file; file += lstrlenW(file) + 1) add(file);
+        const DRIVER_INFO_3W& driver = reinterpret_cast<const DRIVER_INFO_3W*>(drivers.get())[i];
+        add(driver.pDriverPath);
+        add(driver.pDataFile);
+        add(driver.pConfigFile);
+        add(driver.pHelpFile);
+        for (LPCWSTR file = driver.pDependentFiles; file && *file; file += lstrlenW(file) + 1) add(file);
+    }
+    // A monitor's DLL is named without its folder: the system folder's.
+    WCHAR system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const auto monitors = SpoolerList(
+        [](LPBYTE b, DWORD s, LPDWORD n, LPDWORD c) { return EnumMonitorsW(nullptr, 2, b, s, n, c); }, count);
+    for (DWORD i = 0; i < count; ++i) {
+        const MONITOR_INFO_2W& monitor = reinterpret_cast<const MONITOR_INFO_2W*>(monitors.get())[i];
+        if (monitor.pDLLName && foundation::IsPlainFileName(monitor.pDLLName))
+            add(foundation::JoinPath(system, monitor.pDLLName));
+        else
+            add(monitor.pDLLName);
     }
     return files;
 }
@@ -158,7 +179,7 @@ int RemovePrinterDrivers() {
     RemoveMonitor(portMonitor);
     RemoveMonitor(languageMonitor);
     // Read while the spooler still runs to answer.
-    const std::vector<CString> stillUsed = FilesOfInstalledDrivers();
+    const std::vector<CString> stillUsed = FilesStillInUse();
 
     // The files go while the spooler is stopped, and only then.
     int result = 0;

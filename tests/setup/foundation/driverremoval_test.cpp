@@ -276,29 +276,37 @@ TEST_P(SpoolerFound, IsBroughtBackAsTheStepsNeed) {
 INSTANTIATE_TEST_SUITE_P(All, SpoolerFound, testing::ValuesIn(kSpoolerFound),
                          [](const auto& info) { return info.param.name; });
 
-// A file that installation copied into the driver folder and that another
-// installed driver still lists under the same name (in any of its roles,
-// in any case) is that driver's file too: it stays, with the other
-// driver's key and its other files, while the package's drivers, monitors
+// A file that installation copied into a Windows folder and that another
+// installed driver or monitor still uses under the same name (in any of a
+// driver's roles, in any case) is that one's file too: it stays, with the
+// other's key and its other files, while the package's drivers, monitors
 // and other files go. So does a file of the package's own driver that a
 // printer still uses, so that the driver cannot be deleted.
 struct SharedFileCase {
     const char* name;
-    std::function<void(DriverFiles&)> shape;
+    const char16_t* shared;                   // the package's copy that stays
+    std::function<void(DriverFiles&)> shape;  // another maker's driver
+    const char16_t* otherMonitorDll;          // another maker's port monitor, or none
     bool printerKeepsOurDriver;
 };
 
+constexpr char16_t kSharedColor[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KorvanColor.icm";
+
 const SharedFileCase kSharedFiles[] = {
-    {"ADependentFileOfAnotherMakersDriver",
-     [](DriverFiles& other) { other.dependentFiles = {u"otherhelp.dll", u"KorvanColor.icm"}; }, false},
-    {"AnotherMakersDataFile", [](DriverFiles& other) { other.dataFile = u"KorvanColor.icm"; }, false},
-    {"AnotherMakersHelpFileInCapitals", [](DriverFiles& other) { other.helpFile = u"KORVANCOLOR.ICM"; }, false},
-    {"OurDriverThatAPrinterStillUses", [](DriverFiles&) {}, true},
+    {"ADependentFileOfAnotherMakersDriver", kSharedColor,
+     [](DriverFiles& other) { other.dependentFiles = {u"otherhelp.dll", u"KorvanColor.icm"}; }, nullptr, false},
+    {"AnotherMakersDataFile", kSharedColor, [](DriverFiles& other) { other.dataFile = u"KorvanColor.icm"; }, nullptr,
+     false},
+    {"AnotherMakersHelpFileInCapitals", kSharedColor, [](DriverFiles& other) { other.helpFile = u"KORVANCOLOR.ICM"; },
+     nullptr, false},
+    {"AnotherMakersPortMonitor", u"C:\\Windows\\System32\\KorvanPort.dll", [](DriverFiles&) {}, u"KorvanPort.dll",
+     false},
+    {"OurDriverThatAPrinterStillUses", kSharedColor, [](DriverFiles&) {}, nullptr, true},
 };
 
 class SharedFiles : public DriverRemoval, public testing::WithParamInterface<SharedFileCase> {};
 
-TEST_P(SharedFiles, StayWhileAnInstalledDriverListsThem) {
+TEST_P(SharedFiles, StayWhileAnInstalledDriverOrMonitorUsesThem) {
     InstallPackage();
     DriverFiles other;
     other.name = u"Other Color Driver";
@@ -307,6 +315,7 @@ TEST_P(SharedFiles, StayWhileAnInstalledDriverListsThem) {
     other.configFile = u"othercolorui.dll";
     GetParam().shape(other);
     ASSERT_EQ(InstallDriver(machine(), other), DWORD(ERROR_SUCCESS));
+    if (GetParam().otherMonitorDll) InstallMonitor(u"Other Port Monitor", GetParam().otherMonitorDll);
     if (GetParam().printerKeepsOurDriver) {
         DriverFiles ours;
         ours.name = u"Korvan T42 Series";
@@ -317,17 +326,16 @@ TEST_P(SharedFiles, StayWhileAnInstalledDriverListsThem) {
         ASSERT_EQ(InstallDriver(machine(), ours), DWORD(ERROR_SUCCESS));
         ASSERT_EQ(AddTestPrinter(u"Korvan T42 at the office", ours.name, PrinterSettings{}), DWORD(ERROR_SUCCESS));
     }
-    const char16_t kShared[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KorvanColor.icm";
-    const std::string sharedBefore = ReadFile(kShared);
+    const std::string sharedBefore = ReadFile(GetParam().shared);
     const MachineSnapshot before = TakeSnapshot();
 
     EXPECT_EQ(RemovePrinterDrivers(), 1);
 
-    ASSERT_TRUE(Exists(kShared));
-    EXPECT_EQ(ReadFile(kShared), sharedBefore);
-    // The other driver, its files and (with the printer) our T42 driver
-    // are as they were.
-    std::vector<std::string> kept = {"Other Color Driver", "\\3\\other"};
+    ASSERT_TRUE(Exists(GetParam().shared));
+    EXPECT_EQ(ReadFile(GetParam().shared), sharedBefore);
+    // The other driver and monitor, their files and (with the printer) our
+    // T42 driver are as they were.
+    std::vector<std::string> kept = {"Other Color Driver", "\\3\\other", "Other Port Monitor"};
     if (GetParam().printerKeepsOurDriver)
         kept.insert(kept.end(), {"Korvan T42 Series", "\\3\\korrend0.", "\\3\\kordata0.", "\\3\\korui0."});
     std::vector<std::string> changed;
