@@ -189,7 +189,7 @@ private:
     // printed with `duplex`. A custom size is never printed on both sides.
     static bool DuplexConflict(SHORT paper, SHORT duplex) {
         if (duplex <= DMDUP_SIMPLEX) return false;
-        if (paper >= kFirstCustomPaper) return true;
+        if (IsCustomPaperCode(paper)) return true;
         for (const Paper& known : Papers())
             if (known.code == paper) return !Contains(kDuplexPapers, paper);
         return false;
@@ -249,7 +249,7 @@ bool ParsePaper(std::string_view text, PaperChoice& paper, std::string& error) {
 std::string PaperName(SHORT code, SHORT widthTenths, SHORT lengthTenths) {
     for (const Paper& known : Papers())
         if (known.code == code) return known.name;
-    if (code >= kFirstCustomPaper) return "custom " + Tenths(widthTenths) + " x " + Tenths(lengthTenths) + " mm";
+    if (IsCustomPaperCode(code)) return "custom " + Tenths(widthTenths) + " x " + Tenths(lengthTenths) + " mm";
     return "paper " + std::to_string(code);
 }
 

@@ -32,7 +32,7 @@ struct PaperChoice {
 // The first code the custom paper dialog gives a custom size (with no size
 // saved yet), and the size range, in 0.1 mm, that both the dialog and the
 // printer take.
-constexpr SHORT kFirstCustomPaper = 288;
+constexpr SHORT kFirstCustomPaper = CUSTOM_PAPER_FIRST;
 constexpr int kCustomMinWidth = 762, kCustomMaxWidth = 2159;
 constexpr int kCustomMinLength = 1480, kCustomMaxLength = 3556;
 

@@ -18,14 +18,8 @@ const INT16 kKeptPapers[] = {1,  5,  6,  7,   9,   11,  13,  14,  20,  27,  28, 
 // The papers that may be printed on both sides.
 const INT16 kDuplexPapers[] = {1, 5, 9, 14, 243, 245};
 
-// The user interface numbers its custom sizes from 288 on, up to 351. They
-// all print as the one custom size 288, whose size travels in the public
-// paper width and length.
-constexpr int kCustomFirst = 288;
-constexpr int kCustomLast = 351;
-// The custom sizes the user interface lets a person define, in 600-dpi dots.
-constexpr int kCustomMinWidth = 1800, kCustomMaxWidth = 5100;
-constexpr int kCustomMinLength = 3000, kCustomMaxLength = 8400;
+// Every custom size prints as the one custom size 288 (the first custom
+// code), whose size travels in the public paper width and length.
 
 template <size_t N>
 bool Contains(const INT16 (&list)[N], int code) {
@@ -130,14 +124,14 @@ BOOL Devmode_ConvertFromUi(const DEVMODEW* source, RendDevmode* target) {
     // 2. Paper.
     const int paper = source->dmPaperSize;
     pub.dmPaperSize = Contains(kKeptPapers, paper) ? SHORT(paper) : SHORT(DMPAPER_A4);
-    if (paper >= kCustomFirst && paper <= kCustomLast) {
+    if (IsCustomPaperCode(paper)) {
         const int width600 = TenthsToDots(source->dmPaperWidth);
         const int length600 = TenthsToDots(source->dmPaperLength);
         // A size the user interface could not have made (none at all, or
         // one the printer cannot take) prints on A4.
-        if (width600 >= kCustomMinWidth && width600 <= kCustomMaxWidth && length600 >= kCustomMinLength &&
-            length600 <= kCustomMaxLength) {
-            pub.dmPaperSize = SHORT(kCustomFirst);
+        if (width600 >= CUSTOM_PAPER_MIN_WIDTH_DOTS && width600 <= CUSTOM_PAPER_MAX_WIDTH_DOTS &&
+            length600 >= CUSTOM_PAPER_MIN_HEIGHT_DOTS && length600 <= CUSTOM_PAPER_MAX_HEIGHT_DOTS) {
+            pub.dmPaperSize = SHORT(CUSTOM_PAPER_FIRST);
             priv.CustomPaperOn = 1;
             priv.CustomPaperCode = paper;
             priv.CustomPaperLength = source->dmPaperLength;

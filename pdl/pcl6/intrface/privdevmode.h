@@ -15,7 +15,8 @@
 #define UI_DEVMODE_SIZE (220 + PRIVATE_DEVMODE_SIZE)
 // The signature "PRIV" read as a little-endian 32-bit value.
 #define PRIVATE_DEVMODE_SIGNATURE 0x56495250u
-#define CUSTOM_PAPER_RECORD_COUNT 20
+// One record for each custom paper code.
+#define CUSTOM_PAPER_RECORD_COUNT CUSTOM_PAPER_COUNT
 
 #pragma pack(push, 1)
 

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 
+#include "pcl6/intrface/custompaper.h"
+
 #define REND_PRIVATE_SIZE 14680
 #define REND_DEVMODE_SIZE (220 + REND_PRIVATE_SIZE)
 #define REND_SPEC_VERSION 0x0401
@@ -21,7 +23,7 @@
 #define REND_SIGNATURE 0x56495250u
 
 #define REND_MARGIN_ENTRIES 49       // the 42 model papers, then custom sizes
-#define REND_CUSTOM_SIZE_ENTRIES 20  // custom paper codes 288..307
+#define REND_CUSTOM_SIZE_ENTRIES CUSTOM_PAPER_COUNT  // one per custom paper code
 #define REND_SIZE_LIST_ENTRIES 16
 
 #pragma pack(push, 1)

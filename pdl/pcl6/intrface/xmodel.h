@@ -9,9 +9,9 @@
 
 #define XMODEL_PAPER_COUNT 42
 #define XMODEL_PRINTABLE_COUNT 36
-// Custom paper codes: 288 and the codes after it, one per custom size entry.
-#define XMODEL_CUSTOM_FIRST 288
-#define XMODEL_CUSTOM_LAST 307
+// Custom paper codes: one per custom size entry (the range both DLLs share).
+#define XMODEL_CUSTOM_FIRST CUSTOM_PAPER_FIRST
+#define XMODEL_CUSTOM_LAST CUSTOM_PAPER_LAST
 // The smallest unprintable margin, in 600-dpi dots.
 #define XMODEL_MIN_MARGIN 96
 

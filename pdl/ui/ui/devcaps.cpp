@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <winddiui.h>
 
-#include <memory>
 #include <vector>
 
 #include "pcl6/intrface/util.h"
@@ -28,26 +27,15 @@ constexpr LONG kResolutions[][2] = {{600, 600}, {1200, 600}};
 // The smallest and largest paper in tenths of a millimetre.
 constexpr LONG kMinWidth = 762, kMinHeight = 1270, kMaxWidth = 2159, kMaxHeight = 3556;
 
-// A custom size the user saved: the name it is listed under and its record.
-struct SavedSize {
-    SettingsName name;
-    CustomPaperRecord record;
-};
+using SavedSize = SavedCustomSize;
 
-// The custom sizes the user saved, in the order of the store's name list.
-// The list is sized by the store's own count, however many the file holds.
+// The custom sizes the user saved, in the order of the store's name list,
+// each with a custom paper code of its own, so that every code listed is one
+// the driver takes.
 std::vector<SavedSize> SavedCustomSizes() {
     std::vector<SavedSize> sizes;
     CustomSizeStore store;
-    const INT count = store.GetNameCount();
-    if (count <= 0) return sizes;
-    std::unique_ptr<SettingsName[]> names(new SettingsName[size_t(count)]());
-    const INT listed = store.ListNames(names.get(), count);
-    for (INT i = 0; i < listed && i < count; ++i) {
-        SavedSize size{};
-        lstrcpynW(size.name, names[i], ARRAYSIZE(size.name));
-        if (store.Load(size.name, &size.record, sizeof(size.record))) sizes.push_back(size);
-    }
+    store.LoadSizes(&sizes);
     return sizes;
 }
 

@@ -55,26 +55,6 @@ void WriteShape(DEVMODEW* devmode, const DevmodeShape& shape) {
     devmode->dmDriverExtra = shape.driverExtra;
 }
 
-// The paper's portrait size in tenths of a millimetre: a known code from the
-// paper table or, for a custom code, from `priv`'s record of that code; any
-// other code is the country's default paper.
-void SetPaper(DEVMODEW* current, INT code, const PrivateDevmode* priv) {
-    PaperMetrics metrics{};
-    if (IsKnownPaperSize(code) && GetPaperMetrics(priv, code, DMORIENT_PORTRAIT, &metrics)) {
-        current->dmPaperSize = SHORT(code);
-        current->dmPaperWidth = SHORT(Dots600ToTenthMm(metrics.width));
-        current->dmPaperLength = SHORT(Dots600ToTenthMm(metrics.height));
-    } else if (IsA4Country()) {
-        current->dmPaperSize = DMPAPER_A4;
-        current->dmPaperWidth = 2100;
-        current->dmPaperLength = 2970;
-    } else {
-        current->dmPaperSize = DMPAPER_LETTER;
-        current->dmPaperWidth = 2159;
-        current->dmPaperLength = 2794;
-    }
-}
-
 // The incoming private part when it is one this driver wrote: its size is
 // ours. Only then are its fields read.
 const PrivateDevmode* IncomingPrivate(const DEVMODEW* incoming) {
@@ -173,9 +153,12 @@ BOOL MergePublicFields(UiDevmode* current, const DEVMODEW* incoming) {
         }
     }
     if ((both & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH)) && HOLDS(incoming, dmPaperSize)) {
+        // A custom size comes as the incoming devmode gives it; one it does
+        // not give is measured as GetPaperMetrics measures it, by the
+        // incoming private part when there is one, else by the current one.
         const PrivateDevmode* customSizes = incomingPrivate;
         if (!customSizes && pub.dmDriverExtra == PRIVATE_DEVMODE_SIZE) customSizes = &current->priv;
-        SetPaper(&pub, incoming->dmPaperSize, customSizes);
+        SetDevmodePaper(&pub, incoming->dmPaperSize, incoming, customSizes);
     }
     if ((both & DM_DEFAULTSOURCE) && HOLDS(incoming, dmDefaultSource) && IsPrintSource(incoming->dmDefaultSource))
         pub.dmDefaultSource = incoming->dmDefaultSource;

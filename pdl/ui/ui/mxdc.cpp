@@ -14,13 +14,16 @@ namespace {
 constexpr LONG kInsetMicrons = 4000;
 constexpr DWORD kAreaBytes = 4 * sizeof(LONG);
 
-// The portrait size of the job's paper, 600-dpi units. A paper the driver
-// does not know, or a custom size without a private part to measure it by,
+// The portrait size of the job's paper, tenths of a millimetre. A custom
+// size measures as the private part's record of its code, else as the size
+// the devmode gives in its paper width and length; without either it is the
+// user's saved size of the code when the devmode has a private part. A paper
+// the driver does not know, or a custom size with nothing to measure it by,
 // is the country's default paper.
 void PaperSize(const DEVMODEW* devmode, DWORD devmodeBytes, LONG* width, LONG* height) {
     const BOOL a4 = IsA4Country();
-    *width = a4 ? 4960 : 5100;
-    *height = a4 ? 7015 : 6600;
+    *width = Dots600ToTenthMm(a4 ? 4960 : 5100);
+    *height = Dots600ToTenthMm(a4 ? 7015 : 6600);
     const INT code = devmode->dmPaperSize;
     if (!IsKnownPaperSize(code)) return;
     // The private part is read only when it lies whole inside the caller's bytes.
@@ -28,11 +31,15 @@ void PaperSize(const DEVMODEW* devmode, DWORD devmodeBytes, LONG* width, LONG* h
     if (devmode->dmDriverExtra == PRIVATE_DEVMODE_SIZE && devmode->dmSize >= offsetof(DEVMODEW, dmPaperSize) &&
         DWORD(devmode->dmSize) + PRIVATE_DEVMODE_SIZE <= devmodeBytes)
         priv = reinterpret_cast<const PrivateDevmode*>(reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize);
-    if (!priv && code >= CUSTOM_PAPER_FIRST) return;
+    if (IsCustomPaperCode(code)) {
+        if (priv || GivenCustomPaperSize(devmode, nullptr, nullptr))
+            MeasureCustomPaper(devmode, priv, code, width, height);
+        return;
+    }
     PaperMetrics metrics{};
     if (GetPaperMetrics(priv, code, DMORIENT_PORTRAIT, &metrics)) {
-        *width = metrics.width;
-        *height = metrics.height;
+        *width = Dots600ToTenthMm(metrics.width);
+        *height = Dots600ToTenthMm(metrics.height);
     }
 }
 
@@ -61,8 +68,8 @@ extern "C" HRESULT WINAPI MxdcGetPDEVAdjustment(HANDLE, DWORD cbDevMode, PDEVMOD
             LONG* area = static_cast<LONG*>(value.value.propertyBlob.pBuf);
             area[0] = kInsetMicrons;
             area[1] = kInsetMicrons;
-            area[2] = Dots600ToTenthMm(width) * 100 - kInsetMicrons;
-            area[3] = Dots600ToTenthMm(height) * 100 - kInsetMicrons;
+            area[2] = width * 100 - kInsetMicrons;
+            area[3] = height * 100 - kInsetMicrons;
             result = S_OK;
         } else if (IsNamed(property, u"MxdcImageCompressionType")) {
             if (value.ePropertyType != kPropertyTypeInt32) return result;

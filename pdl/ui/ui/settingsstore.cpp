@@ -3,6 +3,7 @@
 #include "ui/ui/settingsstore.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "ui/ui/contextdevmode.h"
 #include "ui/ui/devmode.h"
 #include "ui/ui/devmodemerge.h"
+#include "ui/ui/papertable.h"
 #include "ui/ui/resdll.h"
 
 namespace {
@@ -88,50 +90,36 @@ void RepairWatermark(WatermarkRecord* mark) {
     *mark = scratch->WatermarkData;
 }
 
+// A saved size keeps its code through the repair: the store gives each saved
+// size a code of its own (CustomSizeStore::LoadSizes).
 void RepairCustomPaper(CustomPaperRecord* paper) {
     auto scratch = std::make_unique<PrivateDevmode>();
     SetPrivateDevmodeDefaults(scratch.get(), nullptr);
     scratch->CustomPaperSize[0] = *paper;
     ValidatePrivateDevmode(scratch.get());
+    const INT32 code = paper->paperCode;
     *paper = scratch->CustomPaperSize[0];
+    paper->paperCode = code;
 }
 
-// The settings a favourite record gives `context`, checked: the private part
-// repaired; the public part made of the context's public defaults with the
-// favourite's fields taken as an incoming devmode's are, then the public
-// fields that the pages read repaired as they read them. Strings end inside
-// their fields. The result is written into `image` (private part first).
+// The settings a favourite record gives `context`: the stored bytes as they
+// stand, private part first, then checked as a whole devmode of this driver
+// is (ValidateUiDevmode), with the context's device name, the fields every
+// devmode of this driver holds, a TrueType option the driver knows, and a
+// paper the driver knows with its size and form name (a custom size keeps the
+// size and form name stored with it). The result is written into `image`
+// (private part first).
 void CheckFavorite(const BYTE* record, const UiContext* context, BYTE* image) {
-    auto loaded = std::make_unique<UiDevmode>();
-    std::memcpy(&loaded->priv, record, PRIVATE_DEVMODE_SIZE);
-    std::memcpy(&loaded->pub, record + PRIVATE_DEVMODE_SIZE, sizeof(DEVMODEW));
-    ValidatePrivateDevmode(&loaded->priv);
-    // The two strings the repair leaves as they are end inside their fields too.
-    loaded->priv.FavoriteName[ARRAYSIZE(loaded->priv.FavoriteName) - 1] = 0;
-    loaded->priv.OverlayFileName[ARRAYSIZE(loaded->priv.OverlayFileName) - 1] = 0;
-    loaded->pub.dmDeviceName[CCHDEVICENAME - 1] = 0;
-    loaded->pub.dmFormName[CCHFORMNAME - 1] = 0;
-    // Its private part lies right behind its public part here.
-    loaded->pub.dmSize = sizeof(DEVMODEW);
-    loaded->pub.dmDriverExtra = PRIVATE_DEVMODE_SIZE;
-
     auto checked = std::make_unique<UiContext>();
     checked->priv = &checked->devmode.priv;
     checked->pub = &checked->devmode.pub;
-    WCHAR device[CCHDEVICENAME];
-    lstrcpynW(device, context->pub->dmDeviceName, CCHDEVICENAME);
-    SetPublicDevmodeDefaults(checked->pub, device);
-    checked->devmode.priv = loaded->priv;
-    MergePublicFields(&checked->devmode, &loaded->pub);
-    // The form name goes with the paper when the favourite's paper was taken.
-    if (checked->pub->dmPaperSize == loaded->pub.dmPaperSize)
-        lstrcpynW(checked->pub->dmFormName, loaded->pub.dmFormName, CCHFORMNAME);
-    static const DWORD kRepairedOnRead[] = {DM_ORIENTATION, DM_COPIES, DM_DUPLEX, DM_COLLATE, DM_MEDIATYPE};
-    SHORT value = 0;
-    for (DWORD selector : kRepairedOnRead) DevmodeGetPublicField(checked.get(), selector, &value);
-    // The pages offer 600 and 1200 dots per inch.
-    if (checked->pub->dmPrintQuality != 600 && checked->pub->dmPrintQuality != 1200)
-        checked->pub->dmPrintQuality = 600;
+    LoadDevmodeIntoContext(checked.get(), record);
+    DEVMODEW& pub = checked->devmode.pub;
+    ValidateUiDevmode(&checked->devmode);
+    lstrcpynW(pub.dmDeviceName, context->pub->dmDeviceName, CCHDEVICENAME);
+    pub.dmFields |= UI_DEVMODE_FIELDS;
+    if (pub.dmTTOption < DMTT_BITMAP || pub.dmTTOption > DMTT_DOWNLOAD_OUTLINE) pub.dmTTOption = DMTT_BITMAP;
+    SetDevmodePaper(&pub, pub.dmPaperSize, &pub, &checked->devmode.priv);
     StoreContextDevmode(checked.get(), image);
 }
 
@@ -325,6 +313,56 @@ INT CustomSizeStore::Load(LPCWSTR name, void* record, INT size) {
 }
 
 INT CustomSizeStore::ListNames(SettingsName* names, INT count) { return ListRecordNames(names, count); }
+
+INT CustomSizeStore::LoadSizes(std::vector<SavedCustomSize>* sizes) {
+    if (!sizes) return 0;
+    sizes->clear();
+    std::lock_guard<std::mutex> guard(FileLock());
+    SettingsTree file = LoadSettingsFile();
+    if (!file) return 0;
+    CfgObject* container = FindContainer(file.get(), container_);
+    if (!container || container->children.empty()) return 0;
+    const INT32 count = static_cast<INT32>(container->children.size());
+    std::vector<SettingsName> names(static_cast<size_t>(count));
+    CfgObject_ListChildNames(container, names.data(), count);
+
+    // The entries that hold a record, and the codes they keep.
+    std::vector<CfgObject*> entries;
+    std::vector<SavedCustomSize> found;
+    bool taken[CUSTOM_PAPER_COUNT] = {};
+    std::vector<bool> keeps;
+    for (INT32 i = 0; i < count; ++i) {
+        CfgObject* entry = container->children[static_cast<size_t>(i)].get();
+        if (entry->len != static_cast<INT32>(sizeof(CustomPaperRecord))) continue;
+        SavedCustomSize size{};
+        lstrcpynW(size.name, names[static_cast<size_t>(i)], ARRAYSIZE(size.name));
+        std::memcpy(&size.record, entry->data.data(), sizeof(CustomPaperRecord));
+        RepairCustomPaper(&size.record);
+        const INT32 code = size.record.paperCode;
+        const bool keep = IsCustomPaperCode(code) && !taken[code - CUSTOM_PAPER_FIRST];
+        if (keep) taken[code - CUSTOM_PAPER_FIRST] = true;
+        entries.push_back(entry);
+        found.push_back(size);
+        keeps.push_back(keep);
+    }
+    // The others take the lowest free codes, in list order.
+    bool changed = false;
+    INT free = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (!keeps[i]) {
+            while (free < CUSTOM_PAPER_COUNT && taken[free]) ++free;
+            if (free == CUSTOM_PAPER_COUNT) continue;
+            taken[free] = true;
+            found[i].record.paperCode = CUSTOM_PAPER_FIRST + free;
+            std::memcpy(entries[i]->data.data() + offsetof(CustomPaperRecord, paperCode), &found[i].record.paperCode,
+                        sizeof(found[i].record.paperCode));
+            changed = true;
+        }
+        sizes->push_back(found[i]);
+    }
+    if (changed) SaveSettingsFile(file);
+    return static_cast<INT>(sizes->size());
+}
 INT CustomSizeStore::EnsureFile() { return EnsureObjects(TRUE); }
 
 // Counted handles.
@@ -370,13 +408,12 @@ INT StoreRef::CountOf(const SettingsStore* store) {
 INT FindCustomPaperById(INT paperId, CustomPaperRecord* out) {
     if (!out) return 0;
     CustomSizeStore store;
-    INT count = store.GetNameCount();
-    if (count <= 0) return 0;
-    std::vector<SettingsName> names(static_cast<size_t>(count));
-    count = store.ListNames(names.data(), count);
+    std::vector<SavedCustomSize> sizes;
+    store.LoadSizes(&sizes);
     const INT16 wanted = static_cast<INT16>(paperId);
-    for (INT i = 0; i < count; ++i) {
-        if (store.Load(names[i], out, sizeof(CustomPaperRecord)) && out->paperCode == wanted) return 1;
+    for (const SavedCustomSize& size : sizes) {
+        *out = size.record;
+        if (size.record.paperCode == wanted) return 1;
     }
     return 0;
 }

@@ -9,6 +9,8 @@
 #pragma once
 #include <windows.h>
 
+#include <vector>
+
 #include "pcl6/intrface/privdevmode.h"
 #include "ui/ui/cfgfile.h"
 #include "ui/ui/uicontext.h"
@@ -91,10 +93,24 @@ public:
     INT EnsureFile() override;
 };
 
+// A saved custom size: the name it is saved under and its record.
+struct SavedCustomSize {
+    SettingsName name;
+    CustomPaperRecord record;
+};
+
 // Custom paper sizes ("cuspapersetting"), 72-byte CustomPaperRecords; a record
 // read back is repaired as the private part's paper records are.
 class CustomSizeStore : public SettingsStore {
 public:
+    // Every saved size in list order, each with a custom paper code of its
+    // own: a record whose code is not a custom code, or is an earlier
+    // record's, gets the lowest code no other record has, and the file keeps
+    // the new code. A record for which no code is left is not given (it stays
+    // in the file as it is). The number of sizes given; 0 when the file
+    // cannot be read.
+    INT LoadSizes(std::vector<SavedCustomSize>* sizes);
+
     CustomSizeStore() : SettingsStore(u"cuspapersetting") {}
     INT Save(LPCWSTR name, const void* record, INT size) override;
     INT Delete(LPCWSTR name) override;

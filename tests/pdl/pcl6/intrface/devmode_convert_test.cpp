@@ -305,9 +305,13 @@ INSTANTIATE_TEST_SUITE_P(
                     PaperCase{295, 2100, 2970, 2, 288, 0, 0, 295, 4960, 7015},
                     PaperCase{288, 762, 1270, 1, 288, 0, 0, 288, 1800, 3000},   // the smallest custom size
                     PaperCase{304, 2159, 3556, 1, 288, 0, 0, 304, 5100, 8400},  // the largest
-                    // Every code the user interface gives a custom size is one.
+                    // Every custom code is one, up to the last of the twenty;
+                    // the codes after it are no papers of the driver.
                     PaperCase{305, 2100, 2970, 1, 288, 0, 0, 305, 4960, 7015},
-                    PaperCase{351, 1500, 2000, 1, 288, 0, 0, 351, 3543, 4724},
+                    PaperCase{307, 1500, 2000, 1, 288, 0, 0, 307, 3543, 4724},
+                    PaperCase{308, 1500, 2000, 1, 9, 0, 0, 0, 0, 0},
+                    PaperCase{319, 1500, 2000, 1, 9, 0, 0, 0, 0, 0},
+                    PaperCase{351, 1500, 2000, 1, 9, 0, 0, 0, 0, 0},
                     PaperCase{352, 2100, 2970, 1, 9, 0, 0, 0, 0, 0},
                     // A custom size the printer cannot take prints on A4.
                     PaperCase{288, 0, 0, 1, 9, 0, 0, 0, 0, 0},

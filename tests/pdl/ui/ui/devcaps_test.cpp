@@ -269,6 +269,32 @@ TEST_F(DeviceCapabilities, CardOfOneHundredByOneHundredFiftyMillimetres) {
     EXPECT_EQ(sizes[28].y, 1500);
 }
 
+// Every code the driver lists it takes as a paper: a saved size whose code
+// lies outside the custom range, or repeats another's, is given the lowest
+// free custom code, and the file keeps it, so that the list, the known-paper
+// check and the lookup by code agree from then on.
+TEST_F(DeviceCapabilities, EveryListedCodeIsAPaperTheDriverTakes) {
+    SaveCustomSize(u"Foreign", 2362, 3543, 320);
+    SaveCustomSize(u"Card", 2400, 3600, 300);
+    SaveCustomSize(u"Twin", 3000, 4000, 300);
+    SaveCustomSize(u"Old", 3100, 4100, 351);
+    SaveCustomSize(u"Blank", 3200, 4200, 0);
+    const std::vector<WORD> expected = {288, 300, 289, 290, 291};
+    for (int asked = 0; asked < 2; ++asked) {
+        SCOPED_TRACE(asked == 0 ? "first listing" : "second listing");
+        std::vector<BYTE> papers = AskInto(DC_PAPERS, 33, sizeof(WORD));
+        const WORD* codes = reinterpret_cast<const WORD*>(papers.data());
+        EXPECT_EQ(std::vector<WORD>(codes + 28, codes + 33), expected);
+        for (int i = 0; i < 33; ++i) EXPECT_TRUE(IsKnownPaperSize(SHORT(codes[i]))) << codes[i];
+    }
+    CustomPaperRecord found{};
+    ASSERT_EQ(FindCustomPaperById(288, &found), 1);
+    EXPECT_EQ(std::u16string(found.name), u"Foreign");
+    ASSERT_EQ(FindCustomPaperById(290, &found), 1);
+    EXPECT_EQ(std::u16string(found.name), u"Old");
+    EXPECT_EQ(FindCustomPaperById(320, &found), 0);
+}
+
 // The driver installed as the print tool installs it, asked through the
 // spooler as applications ask it.
 class InstalledDriverCapabilities : public UiModuleTest {

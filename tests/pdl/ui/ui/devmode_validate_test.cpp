@@ -234,6 +234,32 @@ TEST(ValidatePrivateDevmode, MissingPrivatePartIsReported) {
 // Random bytes everywhere: afterwards every checked field is in range (kept
 // when it was, its repair value when it was not), every string ends inside
 // its field, and every byte of the unchecked fields is as it was.
+// A custom paper record speaks for its code only with a size the printer
+// takes and a code of the custom range: a record repaired to A4 no longer
+// claims the user's code, so that a lookup by code passes it over.
+TEST(ValidatePrivateDevmode, CustomPaperRecordKeepsItsCodeOnlyWithASoundSize) {
+    struct Case {
+        const char* name;
+        INT16 width, height;
+        INT32 code, codeAfter;
+    };
+    const Case cases[] = {
+        {"sound, first code", 2362, 3543, 288, 288},     {"sound, last code", 1800, 8400, 307, 307},
+        {"past the last code", 2362, 3543, 308, 0},      {"far past it", 2362, 3543, 351, 0},
+        {"before the first code", 2362, 3543, 287, 0},   {"no size at all", 0, 0, 300, 0},
+        {"too wide", 5101, 3543, 300, 0},                {"too short", 2362, 2999, 300, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateDevmode priv = Defaults();
+        priv.CustomPaperSize[5].width = c.width;
+        priv.CustomPaperSize[5].height = c.height;
+        priv.CustomPaperSize[5].paperCode = c.code;
+        ASSERT_EQ(ValidatePrivateDevmode(&priv), S_OK);
+        EXPECT_EQ(priv.CustomPaperSize[5].paperCode, c.codeAfter);
+    }
+}
+
 TEST(ValidatePrivateDevmode, GarbageIsRepairedIntoSettingsThatPassTheCheck) {
     const auto checked = CheckedFields();
     const auto strings = StringFields();
@@ -244,6 +270,9 @@ TEST(ValidatePrivateDevmode, GarbageIsRepairedIntoSettingsThatPassTheCheck) {
         touched.insert(field.offset + 2 * (field.chars - 1));
         touched.insert(field.offset + 2 * (field.chars - 1) + 1);
     }
+    // The custom paper records' codes (checked below).
+    for (size_t i = 0; i < 20; ++i)
+        for (size_t b = 0; b < 4; ++b) touched.insert(3408 + 72 * i + 56 + b);
     for (unsigned seed = 1; seed <= 16; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
@@ -266,6 +295,14 @@ TEST(ValidatePrivateDevmode, GarbageIsRepairedIntoSettingsThatPassTheCheck) {
             if (!touched.count(i)) {
                 ASSERT_EQ(Bytes(&priv)[i], Bytes(&before)[i]) << "unchecked byte " << i;
             }
+        }
+        // A record keeps its code only when the code is a custom one and
+        // the record's size was sound as it stood.
+        for (size_t i = 0; i < 20; ++i) {
+            const CustomPaperRecord& was = before.CustomPaperSize[i];
+            const bool sound = was.width >= 1800 && was.width <= 5100 && was.height >= 3000 && was.height <= 8400;
+            const bool custom = was.paperCode >= 288 && was.paperCode <= 307;
+            EXPECT_EQ(priv.CustomPaperSize[i].paperCode, sound && custom ? was.paperCode : 0) << "record " << i;
         }
         // Repaired settings pass the check as they are.
         const PrivateDevmode repaired = priv;

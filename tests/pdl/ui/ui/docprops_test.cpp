@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "pcl6/intrface/privdevmode.h"
@@ -97,6 +99,54 @@ TEST_F(SpoolerSettings, InBufferIsMergedIntoTheOut) {
     EXPECT_EQ(out.priv.PageOrder, 3);
     EXPECT_EQ(out.priv.ScaleRadio, 100);
 }
+
+// The form name goes with the paper the settings come back with: a paper of
+// the driver's list is named as its form, a custom size keeps the form name
+// it brings (or is named "Custom"), and a paper the driver does not know
+// becomes the country's paper with that paper's name.
+struct FormCase {
+    const char* name;
+    DWORD country;
+    SHORT paper;
+    bool givesFormName;  // the settings bring the form name "Card" with DM_FORMNAME
+    SHORT paperBack;
+    const char16_t* formName;
+};
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+const FormCase kForms[] = {
+    {"A4", 1, DMPAPER_A4, false, DMPAPER_A4, u"A4"},
+    {"A5", 1, DMPAPER_A5, false, DMPAPER_A5, u"A5"},
+    {"Legal", 1, DMPAPER_LEGAL, false, DMPAPER_LEGAL, u"Legal"},
+    {"LetterInAnA4Country", 49, DMPAPER_LETTER, false, DMPAPER_LETTER, u"Letter"},
+    {"EnvelopeDL", 49, DMPAPER_ENV_DL, false, DMPAPER_ENV_DL, u"Envelope DL"},
+    {"NameBroughtForATablePaper", 1, DMPAPER_A5, true, DMPAPER_A5, u"A5"},
+    {"CustomWithItsFormName", 1, 290, true, 290, u"Card"},
+    {"CustomWithoutAFormName", 49, 290, false, 290, u"Custom"},
+    {"UnknownPaperInALetterCountry", 1, DMPAPER_A3, false, DMPAPER_LETTER, u"Letter"},
+    {"UnknownPaperInAnA4Country", 49, 320, false, DMPAPER_A4, u"A4"},
+};
+
+class FormNames : public SpoolerSettings, public testing::WithParamInterface<FormCase> {};
+
+TEST_P(FormNames, FollowThePaper) {
+    const FormCase& c = GetParam();
+    machine().MutableSettings().country = c.country;
+    UiDevmode in = Settings();
+    in.pub.dmPaperSize = c.paper;
+    in.pub.dmPaperWidth = 1000;
+    in.pub.dmPaperLength = 1500;
+    if (c.givesFormName) {
+        in.pub.dmFields |= DM_FORMNAME;
+        lstrcpynW(in.pub.dmFormName, u"Card", CCHFORMNAME);
+    }
+    const UiDevmode out = Settings(&in.pub);
+    EXPECT_EQ(out.pub.dmPaperSize, c.paperBack);
+    EXPECT_EQ(std::u16string(out.pub.dmFormName), c.formName);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FormNames, testing::ValuesIn(kForms),
+                         [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SpoolerSettings, CallsTheLayerCannotServeFail) {
     UiDevmode out{};

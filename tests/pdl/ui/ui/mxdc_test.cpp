@@ -79,7 +79,47 @@ TEST_F(PageAdjustments, ImageableAreaOfThePaper) {
         machine().MutableSettings().country = c.country;
         UiDevmode devmode = Defaults();
         devmode.pub.dmPaperSize = c.paper;
+        // The devmode gives no size of its own: a custom size is measured.
+        devmode.pub.dmFields &= ~DWORD(DM_PAPERWIDTH | DM_PAPERLENGTH);
         devmode.priv.CustomPaperSize[7] = CustomPaperRecord{2362, 3543, u"Card", {}, 300, 1, 2362.f, 3543.f};
+        if (!c.privatePart) devmode.pub.dmDriverExtra = 0;
+        Adjustments adjustments;
+        adjustments.AddArea();
+        PrintPropertiesCollection collection = adjustments.Collection();
+        const DWORD bytes = c.privatePart ? sizeof(devmode) : sizeof(devmode.pub);
+        EXPECT_EQ(mxdc_(nullptr, bytes, &devmode.pub, &collection), S_OK);
+        EXPECT_EQ(adjustments.Area(), c.area);
+    }
+}
+
+// A custom size without a sound record of its code in the private part is
+// the size the devmode gives in its paper width and length; a size it gives
+// that the printer cannot take is not.
+TEST_F(PageAdjustments, CustomSizeTheDevmodeGivesIsThePage) {
+    struct Case {
+        const char* what;
+        SHORT width, length;
+        bool privatePart;
+        INT32 recordCode;
+        INT16 recordWidth, recordHeight;
+        std::vector<LONG> area;
+    };
+    const Case cases[] = {
+        {"100 x 150 mm, a record of another code", 1000, 1500, true, 301, 3543, 4724, {4000, 4000, 96000, 146000}},
+        {"100 x 150 mm, its record empty", 1000, 1500, true, 300, 0, 0, {4000, 4000, 96000, 146000}},
+        {"100 x 150 mm without a private part", 1000, 1500, false, 300, 3543, 4724, {4000, 4000, 96000, 146000}},
+        {"too small, no record: A4", 500, 500, true, 301, 3543, 4724, {4000, 4000, 206000, 293000}},
+        {"too small, no private part: A4", 500, 500, false, 300, 3543, 4724, {4000, 4000, 206000, 293000}},
+    };
+    machine().MutableSettings().country = 49;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiDevmode devmode = Defaults();
+        devmode.pub.dmPaperSize = 300;
+        devmode.pub.dmPaperWidth = c.width;
+        devmode.pub.dmPaperLength = c.length;
+        devmode.priv.CustomPaperSize[4] =
+            CustomPaperRecord{c.recordWidth, c.recordHeight, u"Big", {}, c.recordCode, 1, 0.f, 0.f};
         if (!c.privatePart) devmode.pub.dmDriverExtra = 0;
         Adjustments adjustments;
         adjustments.AddArea();
@@ -94,6 +134,7 @@ TEST_F(PageAdjustments, ImageableAreaOfThePaper) {
 TEST_F(PageAdjustments, PrivatePartPastTheCallersBytesIsNotRead) {
     UiDevmode devmode = Defaults();
     devmode.pub.dmPaperSize = 300;
+    devmode.pub.dmFields &= ~DWORD(DM_PAPERWIDTH | DM_PAPERLENGTH);
     devmode.priv.CustomPaperSize[0] = CustomPaperRecord{2362, 3543, u"Card", {}, 300, 1, 2362.f, 3543.f};
     machine().MutableSettings().country = 49;
     Adjustments adjustments;

@@ -39,8 +39,9 @@ struct KnownCase {
 TEST(PaperTable, KnownCodesAndTheirPositions) {
     const KnownCase cases[] = {
         {1, TRUE, 0},      {9, TRUE, 1},     {43, TRUE, 9},     {280, TRUE, 27},  {288, TRUE, -1},
-        {300, TRUE, -1},   {319, TRUE, -1},  {0, FALSE, 99},    {8, FALSE, 99},   {287, FALSE, 99},
-        {320, FALSE, 99},  {-9, FALSE, 99},  {32767, FALSE, 99},
+        {300, TRUE, -1},   {307, TRUE, -1},  {0, FALSE, 99},    {8, FALSE, 99},   {287, FALSE, 99},
+        {308, FALSE, 99},  {319, FALSE, 99}, {320, FALSE, 99},  {351, FALSE, 99}, {-9, FALSE, 99},
+        {32767, FALSE, 99},
     };
     for (const KnownCase& c : cases) {
         SCOPED_TRACE(c.code);
@@ -74,35 +75,65 @@ TEST(PaperTable, UnknownOrientationOrCodeLeavesTheOutputAlone) {
 }
 
 // Custom sizes are found by their paper code wherever they sit among the
-// twenty records: code 319 lies past the end if the code were taken as a
-// position counted from 288.
+// twenty records: the record of code 307 sits at position 3, which counted
+// from 288 would be code 291.
 TEST(PaperTable, CustomSizesAreFoundByTheirCode) {
     PrivateDevmode priv{};
-    priv.CustomPaperSize[3] = CustomPaperRecord{2362, 3543, u"Card", {}, 319, 1, 2362.f, 3543.f};
+    priv.CustomPaperSize[3] = CustomPaperRecord{2362, 3543, u"Card", {}, 307, 1, 2362.f, 3543.f};
     priv.CustomPaperSize[19] = CustomPaperRecord{3000, 4000, u"Last", {}, 288, 1, 3000.f, 4000.f};
 
     PaperMetrics m{};
-    ASSERT_TRUE(GetPaperMetrics(&priv, 319, DMORIENT_PORTRAIT, &m));
+    ASSERT_TRUE(GetPaperMetrics(&priv, 307, DMORIENT_PORTRAIT, &m));
     EXPECT_EQ(m.width, 2362);
     EXPECT_EQ(m.height, 3543);
     EXPECT_EQ(m.left, 95);
     EXPECT_EQ(m.bottom, 95);
-    ASSERT_TRUE(GetPaperMetrics(&priv, 319, DMORIENT_LANDSCAPE, &m));
+    ASSERT_TRUE(GetPaperMetrics(&priv, 307, DMORIENT_LANDSCAPE, &m));
     EXPECT_EQ(m.width, 3543);
     EXPECT_EQ(m.height, 2362);
     ASSERT_TRUE(GetPaperMetrics(&priv, 288, DMORIENT_PORTRAIT, &m));
     EXPECT_EQ(m.width, 3000);
-    EXPECT_EQ(FindCustomPaperRecord(&priv, 319), &priv.CustomPaperSize[3]);
+    EXPECT_EQ(FindCustomPaperRecord(&priv, 307), &priv.CustomPaperSize[3]);
     EXPECT_EQ(FindCustomPaperRecord(&priv, 301), nullptr);
-    EXPECT_EQ(FindCustomPaperRecord(nullptr, 319), nullptr);
+    EXPECT_EQ(FindCustomPaperRecord(nullptr, 307), nullptr);
 
     // A code without a record, or no private part at all: A4.
     for (const PrivateDevmode* source : {static_cast<const PrivateDevmode*>(&priv),
                                          static_cast<const PrivateDevmode*>(nullptr)}) {
-        ASSERT_TRUE(GetPaperMetrics(source, source ? 301 : 319, DMORIENT_LANDSCAPE, &m));
+        ASSERT_TRUE(GetPaperMetrics(source, source ? 301 : 307, DMORIENT_LANDSCAPE, &m));
         EXPECT_EQ(m.width, 7015);
         EXPECT_EQ(m.height, 4960);
         EXPECT_EQ(m.top, 95);
+    }
+}
+
+// A record is measured by only when its size is one the printer takes: one
+// that names the code but holds nothing, or too much, is passed over for a
+// later sound record of the code, else the code measures as A4.
+TEST(PaperTable, CustomRecordIsCheckedBeforeItIsMeasured) {
+    struct Case {
+        const char* name;
+        INT16 width, height;
+        bool soundRecordAfter;
+        INT16 expectWidth, expectHeight;
+    };
+    const Case cases[] = {
+        {"zero size, none after", 0, 0, false, 4960, 7015},
+        {"zero size, sound record after", 0, 0, true, 2362, 3543},
+        {"too wide", 5101, 3543, false, 4960, 7015},
+        {"too short", 2362, 2999, true, 2362, 3543},
+        {"sound", 1800, 8400, true, 1800, 8400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateDevmode priv{};
+        priv.CustomPaperSize[2] = CustomPaperRecord{c.width, c.height, u"First", {}, 300, 1, 0.f, 0.f};
+        if (c.soundRecordAfter)
+            priv.CustomPaperSize[9] = CustomPaperRecord{2362, 3543, u"Card", {}, 300, 1, 2362.f, 3543.f};
+        PaperMetrics m{};
+        ASSERT_TRUE(GetPaperMetrics(&priv, 300, DMORIENT_PORTRAIT, &m));
+        EXPECT_EQ(m.width, c.expectWidth);
+        EXPECT_EQ(m.height, c.expectHeight);
     }
 }
 

@@ -126,6 +126,29 @@ TEST_F(SettingsStoreTest, FavouriteSavedAndLoadedBack) {
     EXPECT_EQ(store.Load(u"Missing", loaded.get(), 0), 0);
 }
 
+// A favourite comes back with the settings it was saved with, also those
+// that the driver's defaults do not hold: a custom size with its form name,
+// the fields that say so, and the TrueType option.
+TEST_F(SettingsStoreTest, FavouriteKeepsItsCustomSizeFormNameAndTrueTypeOption) {
+    UiParamStore store;
+    ASSERT_EQ(store.EnsureFile(), 1);
+    auto context = DefaultContext();
+    context->pub->dmPaperSize = 295;
+    context->pub->dmPaperWidth = 1000;
+    context->pub->dmPaperLength = 1500;
+    context->pub->dmFields |= DM_FORMNAME | DM_TTOPTION;
+    lstrcpynW(context->pub->dmFormName, u"Card", CCHFORMNAME);
+    context->pub->dmTTOption = DMTT_DOWNLOAD;
+    ASSERT_EQ(store.Save(u"Cards", context.get(), 0), 1);
+
+    auto loaded = DefaultContext();
+    ASSERT_EQ(store.Load(u"Cards", loaded.get(), 0), 1);
+    EXPECT_EQ(DifferingOffsets(&loaded->devmode.pub, &context->devmode.pub, sizeof(DEVMODEW)),
+              std::vector<size_t>{});
+    EXPECT_EQ(DifferingOffsets(&loaded->devmode.priv, &context->devmode.priv, sizeof(PrivateDevmode)),
+              std::vector<size_t>{});
+}
+
 TEST_F(SettingsStoreTest, ResavedFavouriteMovesToTheEnd) {
     UiParamStore store;
     ASSERT_EQ(store.EnsureFile(), 1);
