@@ -32,6 +32,12 @@ inline bool IsCustomPaperCode(int code) { return code >= CUSTOM_PAPER_FIRST && c
 #define CUSTOM_PAPER_MIN_HEIGHT_TENTHS 1270
 #define CUSTOM_PAPER_MAX_HEIGHT_TENTHS 3556
 
+// A custom size in 600-dpi dots that the printer takes.
+inline bool IsCustomSizeInRangeDots(long widthDots, long heightDots) {
+    return widthDots >= CUSTOM_PAPER_MIN_WIDTH_DOTS && widthDots <= CUSTOM_PAPER_MAX_WIDTH_DOTS &&
+           heightDots >= CUSTOM_PAPER_MIN_HEIGHT_DOTS && heightDots <= CUSTOM_PAPER_MAX_HEIGHT_DOTS;
+}
+
 // A custom size in tenths of a millimetre that the printer takes.
 inline bool IsCustomSizeInRange(long widthTenths, long heightTenths) {
     return widthTenths >= CUSTOM_PAPER_MIN_WIDTH_TENTHS && widthTenths <= CUSTOM_PAPER_MAX_WIDTH_TENTHS &&

@@ -129,8 +129,7 @@ BOOL Devmode_ConvertFromUi(const DEVMODEW* source, RendDevmode* target) {
         const int length600 = TenthsToDots(source->dmPaperLength);
         // A size the user interface could not have made (none at all, or
         // one the printer cannot take) prints on A4.
-        if (width600 >= CUSTOM_PAPER_MIN_WIDTH_DOTS && width600 <= CUSTOM_PAPER_MAX_WIDTH_DOTS &&
-            length600 >= CUSTOM_PAPER_MIN_HEIGHT_DOTS && length600 <= CUSTOM_PAPER_MAX_HEIGHT_DOTS) {
+        if (IsCustomSizeInRangeDots(width600, length600)) {
             pub.dmPaperSize = SHORT(CUSTOM_PAPER_FIRST);
             priv.CustomPaperOn = 1;
             priv.CustomPaperCode = paper;

@@ -24,8 +24,10 @@ constexpr DWORD kBinCount = ARRAYSIZE(kBins);
 // The resolutions the printer prints, x and y.
 constexpr LONG kResolutions[][2] = {{600, 600}, {1200, 600}};
 
-// The smallest and largest paper in tenths of a millimetre.
-constexpr LONG kMinWidth = 762, kMinHeight = 1270, kMaxWidth = 2159, kMaxHeight = 3556;
+// The smallest and largest paper in tenths of a millimetre, as the range of
+// the custom sizes the printer takes.
+constexpr LONG kMinWidth = CUSTOM_PAPER_MIN_WIDTH_TENTHS, kMinHeight = CUSTOM_PAPER_MIN_HEIGHT_TENTHS;
+constexpr LONG kMaxWidth = CUSTOM_PAPER_MAX_WIDTH_TENTHS, kMaxHeight = CUSTOM_PAPER_MAX_HEIGHT_TENTHS;
 
 using SavedSize = SavedCustomSize;
 

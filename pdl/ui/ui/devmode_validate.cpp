@@ -43,9 +43,8 @@ void ValidateCustomPaper(CustomPaperRecord& paper) {
     // A record gives its code a size only when the size is the user's: one
     // whose size must be repaired, or whose code is no custom code, gives
     // none (code 0, as the defaults' records have).
-    const bool sound = paper.width >= CUSTOM_PAPER_MIN_WIDTH_DOTS && paper.width <= CUSTOM_PAPER_MAX_WIDTH_DOTS &&
-                       paper.height >= CUSTOM_PAPER_MIN_HEIGHT_DOTS && paper.height <= CUSTOM_PAPER_MAX_HEIGHT_DOTS;
-    if (!sound || !IsCustomPaperCode(paper.paperCode)) paper.paperCode = 0;
+    if (!IsCustomSizeInRangeDots(paper.width, paper.height) || !IsCustomPaperCode(paper.paperCode))
+        paper.paperCode = 0;
     // 600-dpi units; the repair is A4.
     paper.height = InRange<INT16>(paper.height, CUSTOM_PAPER_MIN_HEIGHT_DOTS, CUSTOM_PAPER_MAX_HEIGHT_DOTS, 7015);
     paper.width = InRange<INT16>(paper.width, CUSTOM_PAPER_MIN_WIDTH_DOTS, CUSTOM_PAPER_MAX_WIDTH_DOTS, 4960);

@@ -70,17 +70,12 @@ BOOL IsKnownPaperSize(INT code, INT* index) {
     return FALSE;
 }
 
-static bool IsSoundCustomSize(const CustomPaperRecord& record) {
-    return record.width >= CUSTOM_PAPER_MIN_WIDTH_DOTS && record.width <= CUSTOM_PAPER_MAX_WIDTH_DOTS &&
-           record.height >= CUSTOM_PAPER_MIN_HEIGHT_DOTS && record.height <= CUSTOM_PAPER_MAX_HEIGHT_DOTS;
-}
-
 const CustomPaperRecord* FindCustomPaperRecord(const PrivateDevmode* priv, INT code) {
     if (!priv || !IsCustomPaperCode(code)) return nullptr;
     // A record is measured by only once its size is checked: a record that
     // names the code but holds no size the printer takes is passed over.
     for (const CustomPaperRecord& record : priv->CustomPaperSize)
-        if (record.paperCode == code && IsSoundCustomSize(record)) return &record;
+        if (record.paperCode == code && IsCustomSizeInRangeDots(record.width, record.height)) return &record;
     return nullptr;
 }
 
@@ -99,7 +94,7 @@ BOOL GetPaperMetrics(const PrivateDevmode* priv, INT code, INT orientation, Pape
     if (const CustomPaperRecord* record = FindCustomPaperRecord(priv, code)) {
         width = record->width;
         height = record->height;
-    } else if (priv && FindCustomPaperById(code, &saved) && IsSoundCustomSize(saved)) {
+    } else if (priv && FindCustomPaperById(code, &saved) && IsCustomSizeInRangeDots(saved.width, saved.height)) {
         // The private part's records do not carry the user's sizes; the
         // custom-size store keeps each under its code.
         width = saved.width;
@@ -124,8 +119,8 @@ LONG TenthMmToWholeMm(LONG tenths) { return tenths / 10; }
     (DWORD((devmode)->dmSize) >= offsetof(DEVMODEW, member) + sizeof(DEVMODEW::member))
 
 BOOL GivenCustomPaperSize(const DEVMODEW* devmode, LONG* widthTenths, LONG* lengthTenths) {
-    if (!devmode || !REACHES(devmode, dmPaperWidth) || (devmode->dmFields & (DM_PAPERWIDTH | DM_PAPERLENGTH)) != (DM_PAPERWIDTH | DM_PAPERLENGTH))
-        return FALSE;
+    constexpr DWORD kSizeFields = DM_PAPERWIDTH | DM_PAPERLENGTH;
+    if (!devmode || !REACHES(devmode, dmPaperWidth) || (devmode->dmFields & kSizeFields) != kSizeFields) return FALSE;
     if (!IsCustomSizeInRange(devmode->dmPaperWidth, devmode->dmPaperLength)) return FALSE;
     if (widthTenths) *widthTenths = devmode->dmPaperWidth;
     if (lengthTenths) *lengthTenths = devmode->dmPaperLength;
@@ -152,9 +147,8 @@ void SetDevmodePaper(DEVMODEW* devmode, INT code, const DEVMODEW* given, const P
     if (!devmode) return;
     INT index = -1;
     if (!IsKnownPaperSize(code, &index)) {
-        // The country's default paper.
-        index = IsA4Country() ? 1 : 0;
-        code = g_PaperTable[index].code;
+        code = IsA4Country() ? DMPAPER_A4 : DMPAPER_LETTER;
+        IsKnownPaperSize(code, &index);
     }
     WCHAR formName[CCHFORMNAME] = {};
     LONG width = 0, length = 0;
