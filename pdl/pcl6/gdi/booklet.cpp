@@ -11,16 +11,6 @@ using namespace layout;
 
 namespace {
 
-// The page-table entry placed last, per process: a booklet scale is
-// computed again only when a page's size differs from it.
-struct PlacedEntry {
-    bool placed = false;
-    int width = 0;
-    int height = 0;
-    int orientation = 0;
-};
-PlacedEntry g_LastPlaced;
-
 // The gutter a booklet sheet leaves in its fold: twice the gutter width
 // whenever the gutter is on (the first flag). The pages shrink to leave it,
 // so that moving the halves apart never pushes a page off the sheet.
@@ -39,11 +29,6 @@ PageGeometry EntryGeometry(const SpoolPageEntry& entry) {
 }
 
 }  // namespace
-
-void Layout_ResetProcessState() {
-    Layout_ResetFormOffsets();
-    g_LastPlaced = PlacedEntry{};
-}
 
 void Layout_ComputeBookletScale(PDEV* pdev, BOOL swap, const PageGeometry* geometry) {
     if (!pdev) return;
@@ -240,11 +225,11 @@ INT16 Layout_BookletCellTransform(PDEV* pdev, INT16* outX, INT16* outY, int plac
     }
     // A page of another size gets a booklet scale of its own.
     if (js.PageSizeChanged) {
+        BookletPlacedPage& last = st.LastPlaced;
         int width = g.Width, height = g.Height;
-        if (g_LastPlaced.placed && EO != g_LastPlaced.orientation) Swap(width, height);
-        if (!g_LastPlaced.placed || width != g_LastPlaced.width || height != g_LastPlaced.height)
-            Layout_ComputeBookletScale(pdev, FALSE, &g);
-        g_LastPlaced = {true, g.Width, g.Height, EO};
+        if (last.Placed && EO != last.Orientation) Swap(width, height);
+        if (!last.Placed || width != last.Width || height != last.Height) Layout_ComputeBookletScale(pdev, FALSE, &g);
+        last = {TRUE, g.Width, g.Height, EO};
     }
     // What the margins exceed the unprintable unit by, scaled.
     const double BS = st.BookletScale;

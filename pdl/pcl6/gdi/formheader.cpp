@@ -98,8 +98,8 @@ BOOL Form_WriteHeader(PDEV* pdev) {
         header.Orientation = UINT8(pdev->Orientation);
         header.Rotated = Layout_RotationApplies(job, pdev->Orientation) ? 1 : 0;
         header.Position = job.priv.FormPosition <= 4 ? job.priv.FormPosition : 0;
-        header.FormWidth = Layout_FormWidth();
-        header.FormHeight = Layout_FormHeight();
+        header.FormWidth = Layout_FormWidth(pdev);
+        header.FormHeight = Layout_FormHeight(pdev);
         forms.HeaderBuilt = TRUE;
     } else {
         // The page parts, when the settings name any cell.

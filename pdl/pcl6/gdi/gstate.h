@@ -77,6 +77,7 @@ struct GraphicsStateCache {
     BYTE NoClip;              // set: clip rectangles are tracked but not written
     BYTE ClipOverride;        // set: text takes the engine's rectangle clip also while the UI draws
     BYTE AlternatePattern;    // set: watermark fills alternate their raster operation
+    INT32 AlternateCounter;   // 0..3: where the job's watermark fills are in that alternation
     RECTL ClipBox;
     BOOL ClipBoxValid;
     INT32 CharAngle;          // -1 none

@@ -19,11 +19,10 @@ namespace {
 constexpr DWORD kColorTreatmentCommand = 0x68702002;
 
 // The raster operations of the user interface's watermark, alternated over
-// the fills of all PDEVs when the alternate pattern is on.
+// the job's fills when the alternate pattern is on.
 constexpr int kRopSource = 240;
 constexpr int kRopAlternateEven = 160;
 constexpr int kRopAlternateOdd = 250;
-int gAlternateCounter = 0;
 
 constexpr double kUnsetCharValue = 1.2345;
 
@@ -117,9 +116,9 @@ BOOL SetModeSlot(PDEV* pdev, BYTE& slot, BOOL evenOdd, BYTE attribute, BYTE op) 
 
 // The watermark's raster operation when the alternate pattern is on: the
 // fills alternate between two operations, the odd ones also transparent.
-int AlternateRop(int& sourceMode, int& paintMode) {
-    const int counter = gAlternateCounter;
-    gAlternateCounter = counter == 3 ? 0 : counter + 1;
+int AlternateRop(GraphicsStateCache& gs, int& sourceMode, int& paintMode) {
+    const int counter = gs.AlternateCounter;
+    gs.AlternateCounter = counter == 3 ? 0 : counter + 1;
     if (counter % 2 == 0) return kRopAlternateEven;
     sourceMode = paintMode = GX_TX_TRANSPARENT;
     return kRopAlternateOdd;
@@ -253,7 +252,7 @@ BOOL Gx_SetRopAndModes(PDEV* pdev, int rop3, int sourceMode, int paintMode, int 
     GraphicsStateCache& gs = State(pdev);
     const UINT32 flags = pdev->Job.JobFlags;
     if ((flags & JOBF_UI_DRAWING) && (treatment == 1 || treatment == 3)) {
-        rop3 = gs.AlternatePattern ? AlternateRop(sourceMode, paintMode) : kRopSource;
+        rop3 = gs.AlternatePattern ? AlternateRop(gs, sourceMode, paintMode) : kRopSource;
     }
     if ((flags & JOBF_RECORDING_PART) && treatment == 3) rop3 = kRopSource;
     BOOL result = TRUE;

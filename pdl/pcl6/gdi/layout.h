@@ -22,6 +22,14 @@ struct RendDevmode;
 // description's paper geometry.
 typedef PaperGeometry PageGeometry;
 
+// The stored page the booklet replay placed last: its size and orientation.
+struct BookletPlacedPage {
+    BOOL Placed;
+    INT32 Width;
+    INT32 Height;
+    INT32 Orientation;
+};
+
 // The PDEV's layout state (part of the job state).
 struct LayoutState {
     PageGeometry FirstPageGeometry;   // the job's first page
@@ -43,6 +51,13 @@ struct LayoutState {
     INT32 PageExtent;                 // the page extent and side words read by the escapes
     INT32 PageSide;
     INT16 SubstitutedPaper;           // A4 (9) or Letter (1) when it replaced the job's paper, else 0
+    // 0 less the print-position adjustment the last page transform applied
+    // (x and y), for the header of a form being recorded.
+    INT32 FormWidth;
+    INT32 FormHeight;
+    // A booklet scale is computed again only for a page whose size differs
+    // from the one placed last.
+    BookletPlacedPage LastPlaced;
 };
 
 // ---- Settings the layout reads ----
@@ -174,11 +189,11 @@ void Layout_NupPrintPosition(const PDEV* pdev, INT32* dx, INT32* dy);
 // returns the rotation in degrees (0, 90, 180, 270). A sheet page count of
 // 0 places no cell, turns nothing and leaves PageRotation as it was.
 INT16 Layout_PageTransform(PDEV* pdev, INT16* x, INT16* y, int sheetPageCount);
-// The print-position adjustment the last page transform applied, negated:
-// the overlay form recorder writes these into a form's header. Kept per
-// process.
-INT32 Layout_FormWidth();
-INT32 Layout_FormHeight();
+// The print-position adjustment the last page transform of the PDEV
+// applied, negated: the overlay form recorder writes these into a form's
+// header.
+INT32 Layout_FormWidth(const PDEV* pdev);
+INT32 Layout_FormHeight(const PDEV* pdev);
 
 // ---- Booklet ----
 
@@ -220,7 +235,3 @@ BOOL Layout_DrawCellFrame(PDEV* pdev, int mode, int cell);
 // bit 0x1), clipped to the rectangle grown by half the pen. FALSE when the
 // grid is empty or writing failed.
 BOOL Layout_DrawGrid(PDEV* pdev, const RECTL* rect, int columns, int rows, int penWidth, int flags);
-
-// Forgets the per-process values: the form offsets of the last page
-// transform and the last booklet entry placed.
-void Layout_ResetProcessState();

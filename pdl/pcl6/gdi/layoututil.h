@@ -64,6 +64,3 @@ inline int SideShiftAmount(const PDEV* pdev) {
 }
 
 }  // namespace layout
-
-// Clears the per-process form offsets of the page transform.
-void Layout_ResetFormOffsets();

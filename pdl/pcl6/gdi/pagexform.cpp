@@ -11,11 +11,6 @@ using namespace layout;
 
 namespace {
 
-// The print-position adjustment of the last page transform, negated; the
-// overlay form recorder reads it. Per process, as the form files are.
-INT32 g_FormWidth = 0;
-INT32 g_FormHeight = 0;
-
 // The origin and rotation being built, with the page extents and margin
 // excesses the cell turns add.
 struct Transform {
@@ -127,13 +122,8 @@ void TurnCell(const PDEV* pdev, Transform& tf) {
 
 int Layout_NupSheetRotation(const PDEV* pdev) { return pdev ? TurnedSheetRotation(pdev) : 270; }
 
-INT32 Layout_FormWidth() { return g_FormWidth; }
-INT32 Layout_FormHeight() { return g_FormHeight; }
-
-void Layout_ResetFormOffsets() {
-    g_FormWidth = 0;
-    g_FormHeight = 0;
-}
+INT32 Layout_FormWidth(const PDEV* pdev) { return pdev ? pdev->Job.State.Layout.FormWidth : 0; }
+INT32 Layout_FormHeight(const PDEV* pdev) { return pdev ? pdev->Job.State.Layout.FormHeight : 0; }
 
 INT16 Layout_PageTransform(PDEV* pdev, INT16* outX, INT16* outY, int sheetPageCount) {
     if (!pdev || !outX || !outY) return 0;
@@ -179,8 +169,8 @@ INT16 Layout_PageTransform(PDEV* pdev, INT16* outX, INT16* outY, int sheetPageCo
     // The printable area's corner.
     tf.X = D + tf.l;
     tf.Y = D + tf.t;
-    g_FormWidth = 0;
-    g_FormHeight = 0;
+    st.FormWidth = 0;
+    st.FormHeight = 0;
 
     if (sheetPageCount != 0) {
         if (nup) {
@@ -271,8 +261,8 @@ INT16 Layout_PageTransform(PDEV* pdev, INT16* outX, INT16* outY, int sheetPageCo
         Layout_PrintPositionOffsets(pdev, &dx, &dy);
         x = INT16(x + dx);
         y = INT16(y + dy);
-        g_FormWidth -= dx;
-        g_FormHeight -= dy;
+        st.FormWidth -= dx;
+        st.FormHeight -= dy;
     }
     // The image shift. A turned cell's shift and a single page's shift are
     // taken from the corner before the adjustment and replace the origin on

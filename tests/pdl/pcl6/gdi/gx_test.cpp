@@ -295,6 +295,28 @@ TEST_F(GraphicsState, WatermarkAndPagePartsOverrideTheRasterOperation) {
     }
 }
 
+// The alternation of the watermark's raster operation belongs to the job
+// that draws: two jobs drawing their watermarks in turn each alternate from
+// their own start.
+TEST_F(GraphicsState, EachJobAlternatesItsOwnWatermarkFills) {
+    PDEV* first = StartPage();
+    PDEV* second = EnableDefault();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (PDEV* pdev : {first, second}) {
+        pdev->Job.JobFlags = JOBF_JOB_OPEN | JOBF_UI_DRAWING;
+        pdev->Job.Gstate.AlternatePattern = 1;
+    }
+    const BYTE expected[] = {160, 250, 160, 250, 160};
+    for (size_t fill = 0; fill < std::size(expected); ++fill) {
+        SCOPED_TRACE(fill);
+        for (PDEV* pdev : {first, second}) {
+            EXPECT_TRUE(Gx_SetRopAndModes(pdev, 252, GX_TX_OPAQUE, GX_TX_OPAQUE, 1));
+            EXPECT_EQ(pdev->Job.Gstate.Rop3, expected[fill]) << (pdev == first ? "first job" : "second job");
+        }
+    }
+}
+
 TEST_F(GraphicsState, CharacterScaleForms) {
     PDEV* pdev = StartPage();
     ASSERT_NE(pdev, nullptr);

@@ -378,11 +378,13 @@ TEST_F(BookletReplay, APageOfAnotherSizeGetsItsOwnScale) {
     // Another size computes it again.
     Place(pdev, 1, 3, TRUE);
     EXPECT_DOUBLE_EQ(pdev.layout().BookletScale, 4768.0 / 6816);
-    // A new process has placed nothing yet.
-    pdev.layout().BookletScale = 0.5;
-    Layout_ResetProcessState();
-    Place(pdev, 1, 3, TRUE);
-    EXPECT_DOUBLE_EQ(pdev.layout().BookletScale, 4768.0 / 6816);
+    // Another device context's booklet has placed nothing of this one's:
+    // its first page of the size placed last here computes its own scale.
+    LayoutPdev other = Start(kA4Portrait, {kA4PortraitPage, kLetterPortraitPage});
+    other.job().PageSizeChanged = 1;
+    other.layout().BookletScale = 0.5;
+    Place(other, 1, 1, TRUE);
+    EXPECT_DOUBLE_EQ(other.layout().BookletScale, 4768.0 / 6816);
 }
 
 }  // namespace

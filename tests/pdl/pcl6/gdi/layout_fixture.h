@@ -26,7 +26,6 @@ struct LayoutPaper {
 class LayoutPdev {
 public:
     explicit LayoutPdev(const LayoutPaper& paper) : pdev_(std::make_unique<PDEV>()) {
-        Layout_ResetProcessState();
         RendDevmode& s = pdev_->Devmode;
         s.pub.dmSize = 220;
         s.pub.dmDriverExtra = REND_PRIVATE_SIZE;

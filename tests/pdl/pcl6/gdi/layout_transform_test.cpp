@@ -189,19 +189,19 @@ TEST_P(PrintPositionAdjust, OffsetsAndFormValues) {
     // recorder negated.
     pdev.Settings([](RendPrivate& p) { p.PrintPositionAdjust = 0; });
     const LayoutPdev::Placed plain = pdev.Transform(1);
-    EXPECT_EQ(Layout_FormWidth(), 0);
-    EXPECT_EQ(Layout_FormHeight(), 0);
+    EXPECT_EQ(Layout_FormWidth(pdev.get()), 0);
+    EXPECT_EQ(Layout_FormHeight(pdev.get()), 0);
     pdev.Settings([](RendPrivate& p) { p.PrintPositionAdjust = 1; });
     const LayoutPdev::Placed moved = pdev.Transform(1);
     EXPECT_EQ(moved.x, plain.x + t.dx);
     EXPECT_EQ(moved.y, plain.y + t.dy);
-    EXPECT_EQ(Layout_FormWidth(), -t.dx);
-    EXPECT_EQ(Layout_FormHeight(), -t.dy);
+    EXPECT_EQ(Layout_FormWidth(pdev.get()), -t.dx);
+    EXPECT_EQ(Layout_FormHeight(pdev.get()), -t.dy);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PrintPositionAdjust, testing::ValuesIn(kAdjusts));
 
-TEST(PrintPositionAdjust, FrontPageMovesByTheAdjustmentAndResetClearsFormValues) {
+TEST(PrintPositionAdjust, FrontPageMovesByTheAdjustmentAndKeepsItsFormValuesToItself) {
     LayoutPdev pdev(kA4Portrait);
     pdev.Settings([](RendPrivate& p) {
         p.PrintPositionAdjust = 1;
@@ -212,11 +212,16 @@ TEST(PrintPositionAdjust, FrontPageMovesByTheAdjustmentAndResetClearsFormValues)
     const LayoutPdev::Placed placed = pdev.Transform(1);
     EXPECT_EQ(placed.x, 196);
     EXPECT_EQ(placed.y, 46);
-    EXPECT_EQ(Layout_FormWidth(), -100);
-    EXPECT_EQ(Layout_FormHeight(), 50);
-    Layout_ResetProcessState();
-    EXPECT_EQ(Layout_FormWidth(), 0);
-    EXPECT_EQ(Layout_FormHeight(), 0);
+    EXPECT_EQ(Layout_FormWidth(pdev.get()), -100);
+    EXPECT_EQ(Layout_FormHeight(pdev.get()), 50);
+    // Another device context's transforms leave them alone.
+    LayoutPdev other(kA4Portrait);
+    Layout_StartJob(other.get());
+    other.Transform(1);
+    EXPECT_EQ(Layout_FormWidth(pdev.get()), -100);
+    EXPECT_EQ(Layout_FormHeight(pdev.get()), 50);
+    EXPECT_EQ(Layout_FormWidth(other.get()), 0);
+    EXPECT_EQ(Layout_FormHeight(other.get()), 0);
     // Without the adjustment byte the values are not applied.
     pdev.Settings([](RendPrivate& p) { p.PrintPositionAdjust = 0; });
     EXPECT_EQ(pdev.Transform(1).x, 96);
