@@ -109,20 +109,19 @@ HANDLE CreateFormFile(LPCWSTR file) {
 void Form_PrepareJob(PDEV* pdev, UINT32* outputFlags) {
     if (!pdev || !outputFlags) return;
     OverlayFormState& forms = Forms(pdev);
-    RendDevmode& job = pdev->Job.JobDevmode;
+    const RendDevmode& job = Job_Settings(pdev);
     const int mode = job.priv.OverlayMode;
     if (mode != 1 && mode != 2) return;
     WCHAR name[256];
     std::memcpy(name, job.priv.FormName, sizeof(name));
     name[255] = 0;
     WCHAR path[MAX_PATH];
-    // The full path takes the name's place in the job's settings: a path
-    // that does not fit that field leaves the job without its form.
+    // The job keeps the full path in its form state. A path longer than
+    // the settings' name field leaves the job without its form.
     if (!Form_FullPath(name, path) || lstrlenW(path) >= int(sizeof(job.priv.FormName) / sizeof(WCHAR))) {
         Dbg_Print("Overlay form path too long, the form is left out\n");
         return;
     }
-    lstrcpynW(job.priv.FormName, path, int(sizeof(job.priv.FormName) / sizeof(WCHAR)));
     lstrcpynW(forms.FormPath, path, MAX_PATH);
     if (mode == 1) {
         if (Form_CheckPath(forms.FormPath, FORM_PATH_EXISTS)) *outputFlags |= OUTF_FORM_MERGE;

@@ -53,6 +53,21 @@ constexpr BYTE kSheetKeepBit = 0x1;
 
 JobState& State(PDEV* pdev) { return pdev->Job.State; }
 
+// The job's own changes to its copy of the settings, made again whenever
+// the copy is taken: a job that records a form, or whose manual duplex
+// lost its spool file, prints one-sided; a job switched to collation by
+// replay makes its copies itself. The current settings stay as the
+// application gave them.
+void ApplyJobChanges(PDEV* pdev) {
+    const JobState& state = pdev->Job.State;
+    RendDevmode& job = pdev->Job.JobDevmode;
+    if (state.Start.FormOneSided || state.Spool.ManualDuplexDropped) job.priv.DuplexBinding = 0;
+    if (state.CollatedCopies > 0) {
+        job.pub.dmCopies = state.CollatedCopies;
+        job.pub.dmCollate = DMCOLLATE_TRUE;
+    }
+}
+
 using layout::PagesPerSheet;
 
 // The cells of a sheet: N-up columns times rows, at least 1.
@@ -251,7 +266,9 @@ HANDLE Job_StartDoc(PDEV* pdev, LPCWSTR documentName, HANDLE printer, int mode) 
 
     job.JobFlags |= JOBF_JOB_OPEN;
     std::memcpy(&job.JobDevmode, &pdev->Devmode, sizeof(RendDevmode));
+    ApplyJobChanges(pdev);
     Job_OpenFiles(pdev);
+    ApplyJobChanges(pdev);
     FontCach_SetFirstId(pdev, kFirstFontId);
 
     // A document named "*.PDF" (exactly so) is marked.
@@ -269,7 +286,7 @@ void Job_TakeSettings(PDEV* pdev) {
     const BYTE booklet = job.priv.BookletOn;
     std::memcpy(&job, &pdev->Devmode, sizeof(RendDevmode));
     job.priv.BookletOn = booklet;
-    if (pdev->Job.State.Spool.ManualDuplexDropped) job.priv.DuplexBinding = 0;
+    ApplyJobChanges(pdev);
 }
 
 void Job_RestartLayout(PDEV* pdev) {
@@ -478,8 +495,8 @@ void SwitchToCollationByReplay(PDEV* pdev) {
     // The stored sheets ask the printer for one copy each and the replay
     // makes the job's copies; each stored sheet carries its own fonts and
     // patterns.
-    pdev->Job.JobDevmode.pub.dmCopies = current.pub.dmCopies;
-    pdev->Job.JobDevmode.pub.dmCollate = DMCOLLATE_TRUE;
+    state.CollatedCopies = current.pub.dmCopies;
+    ApplyJobChanges(pdev);
     Brush_ResetPatterns(pdev);
 }
 
@@ -513,22 +530,17 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
     state.Start.RenderTime = 0;
     state.JobId = dwJobId;
     state.JobIdCopy = dwJobId;
-    RendDevmode& current = pdev->Devmode;
+    const RendDevmode& current = pdev->Devmode;
     state.Start.DuplexMode = current.priv.DuplexBinding;
     state.Start.Collate = current.pub.dmCollate;
-    state.Start.DuplexCleared = FALSE;
-    if (current.priv.OverlayMode == 2 && current.priv.DuplexBinding != 0) {
-        // A form is recorded from one side of a sheet.
-        current.priv.DuplexBinding = 0;
-        state.Start.DuplexCleared = TRUE;
-    }
+    // A form is recorded from one side of a sheet.
+    state.Start.FormOneSided = current.priv.OverlayMode == 2 && current.priv.DuplexBinding != 0;
 
     // The document's name, or the PDEV's own when none is given.
     WCHAR name[JOB_DOCUMENT_NAME_CHARS];
     lstrcpynW(name, pwszDocName ? pwszDocName : state.DocumentName, JOB_DOCUMENT_NAME_CHARS);
     const int mode = (pdev->Job.JobFlags & JOBF_SETTINGS_CHANGED) ? 0 : JOB_START_SET_HANDLES;
     if (Job_StartDoc(pdev, name, pdev->SpoolerPrinter, mode) == JOB_NO_PRINTER_HANDLE) {
-        if (state.Start.DuplexCleared) current.priv.DuplexBinding = state.Start.DuplexMode;
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -582,8 +594,6 @@ BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl) {
     const BOOL ended = Job_EndDoc(pdev, fl == ED_ABORTDOC ? JOB_END_ABORT : JOB_END_NORMAL);
     const DWORD error = GetLastError();
     state.PageCounter = 0;
-    if (start.DuplexCleared && pdev->Devmode.priv.DuplexBinding == 0)
-        pdev->Devmode.priv.DuplexBinding = start.DuplexMode;
 
     const DWORD now = GetTickCount();
     Dbg_Print("Return to AP Time = %d, ", int(now - start.RenderTime - start.StartTime));

@@ -99,9 +99,11 @@ BOOL Job_IsOutputError(PDEV* pdev);
 // print) when there is none.
 HANDLE Job_StartDoc(PDEV* pdev, LPCWSTR documentName, HANDLE printer, int mode);
 // Takes the current settings as the job's copy again (the first page, a
-// reset PDEV), keeping what the job's start decided: a job that dropped
-// manual duplex stays one-sided, and a booklet stays a booklet (and a job
-// that is none does not become one).
+// reset PDEV), keeping what the job decided: a job that records a form or
+// dropped manual duplex stays one-sided, a job collating by replay keeps
+// its copies, and a booklet stays a booklet (and a job that is none does
+// not become one). Only job control writes the job's copy; the current
+// settings are never changed by a job.
 void Job_TakeSettings(PDEV* pdev);
 // Lays a running job out anew from its next page, as from its first page:
 // that page's orientation and paper become the first page's and the

@@ -38,7 +38,7 @@ struct JobStartRecord {
     BOOL PrintToFile;           // the printer's port is "FILE:"
     BOOL Bidirectional;         // the printer has PRINTER_ATTRIBUTE_ENABLE_BIDI
     BYTE DuplexMode;            // the settings' duplex mode at DrvStartDoc
-    BYTE DuplexCleared;         // recording a form turned duplex off for the job; DrvEndDoc restores it
+    BYTE FormOneSided;          // the job records a form from a two-sided setting: it prints one-sided
     SHORT Collate;              // the settings' dmCollate at DrvStartDoc
 };
 
@@ -69,4 +69,5 @@ struct JobState {
     UINT16 DuplexAttributes;     // 1: this sheet's BeginPage names the duplex binding (front sides)
     INT16 FirstPaper;            // the paper code of the job's first page
     BOOL FailureReported;        // the job's output failure went to the debugger output
+    SHORT CollatedCopies;        // above 0: the job switched to making this many collated copies by replay
 };

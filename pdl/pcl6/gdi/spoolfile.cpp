@@ -120,10 +120,7 @@ BOOL Job_OpenFiles(PDEV* pdev) {
     // that it begins its session at the first page as any other job does.
     if ((flags & kNeedsFile) && !Spool_CreateFile(pdev)) {
         spool.OutputFlags |= OUTF_TO_PRINTER;
-        if (flags & OUTF_MANUAL_DUPLEX) {
-            spool.ManualDuplexDropped = TRUE;
-            pdev->Job.JobDevmode.priv.DuplexBinding = 0;
-        }
+        if (flags & OUTF_MANUAL_DUPLEX) spool.ManualDuplexDropped = TRUE;
     }
     Form_OpenFiles(pdev);
     return TRUE;

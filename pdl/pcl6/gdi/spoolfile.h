@@ -57,7 +57,8 @@ struct SpoolState {
     DWORD FailureReason;              // SpoolFailure: why the job failed; 0 while it runs
     DWORD FailureError;               // the Win32 error of that failure
     // Manual duplex was asked for but the file could not be made: the job
-    // prints its pages as drawn, one-sided (Job_TakeSettings).
+    // prints its pages as drawn, one-sided (job control makes its copy of
+    // the settings so).
     BOOL ManualDuplexDropped;
     // Entry 0 stands for a job header that went straight to the printer
     // before the job switched to collation by replay (Spool_SwitchToReplay):

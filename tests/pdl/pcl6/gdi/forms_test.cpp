@@ -75,7 +75,9 @@ TEST_F(FormFiles, APathTooLongForTheSettingsLeavesTheJobWithoutItsForm) {
     lstrcpynW(pdev->Job.JobDevmode.priv.FormName, u"logo", 256);
     Form_PrepareJob(pdev, &flags);
     EXPECT_EQ(flags, UINT32(OUTF_FORM_RECORD));
-    EXPECT_EQ(std::u16string(pdev->Job.JobDevmode.priv.FormName), Folder() + u"\\logo");
+    // The job keeps the full path in its own state; its settings keep the name.
+    EXPECT_EQ(std::u16string(pdev->Job.State.Forms.FormPath), Folder() + u"\\logo");
+    EXPECT_EQ(std::u16string(pdev->Job.JobDevmode.priv.FormName), u"logo");
 }
 
 TEST_F(FormFiles, ThePageLiesBetweenTheRotationMarkAndTheLastPageEnd) {

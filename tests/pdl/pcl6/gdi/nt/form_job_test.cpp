@@ -242,5 +242,31 @@ TEST_F(Forms, AFolderThatCannotBeMadeIsToldAndTheJobGoesOn) {
     EXPECT_EQ(GetFileAttributesW(kFormFile), INVALID_FILE_ATTRIBUTES);
 }
 
+// The job's copy of the settings is the device context's settings with the
+// job's own changes: a recorded form is one-sided, and the job keeps the
+// form's full path in its own state. The device context's settings stay
+// as the application gave them, and the escape that reads the enabled
+// duplex binding still answers it.
+TEST_F(Forms, RecordingAFormLeavesTheDeviceContextsSettingsAlone) {
+    HDC dc = FormDc(2);
+    ASSERT_NE(dc, nullptr);
+    PDEV* pdev = PdevOf(dc);
+    pdev->Devmode.priv.DuplexBinding = 2;
+    const RendDevmode before = pdev->Devmode;
+    ASSERT_NE(StartDocument(dc), 0u);
+    ASSERT_GT(StartPage(dc), 0);
+    RendDevmode expected = before;
+    expected.priv.DuplexBinding = 0;
+    EXPECT_EQ(std::memcmp(&pdev->Job.JobDevmode, &expected, sizeof(expected)), 0);
+    EXPECT_EQ(std::memcmp(&pdev->Devmode, &before, sizeof(before)), 0);
+    DWORD binding = 0;
+    EXPECT_EQ(ExtEscape(dc, ESCAPE_GET_DUPLEX_BINDING, 0, nullptr, sizeof(binding), reinterpret_cast<LPSTR>(&binding)),
+              1);
+    EXPECT_EQ(binding, 2u);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_EQ(EndDoc(dc), 1);
+    EXPECT_EQ(std::memcmp(&pdev->Devmode, &before, sizeof(before)), 0);
+}
+
 }  // namespace
 }  // namespace tam::test
