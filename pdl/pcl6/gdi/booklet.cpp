@@ -76,48 +76,48 @@ void Layout_ComputeBookletScale(PDEV* pdev, BOOL swap, const PageGeometry* geome
     st.BookletScale = Smaller(scale, fit);
 }
 
-void Layout_BookletPlacePosition(int order, int orientation, int index, int columns, int rows, int* column,
-                                 int* row) {
-    int c = 0, k = 0;
-    const int M = columns > rows ? columns : rows;
-    if (M > 0 && index >= 0) {
+void Layout_BookletPlacePosition(int order, int orientation, int index, int columns, int rows, int* outColumn,
+                                 int* outRow) {
+    int column = 0, row = 0;
+    const int longSide = columns > rows ? columns : rows;
+    if (longSide > 0 && index >= 0) {
         if (columns * rows == 2) {
             if (order == 0) {
-                c = index % M;
-                k = index / M;
+                column = index % longSide;
+                row = index / longSide;
             } else if (order == 1) {
-                c = M - index % M - 1;
-                k = index / M;
+                column = longSide - index % longSide - 1;
+                row = index / longSide;
             }
-            if (orientation == DMORIENT_PORTRAIT) Swap(c, k);
+            if (orientation == DMORIENT_PORTRAIT) Swap(column, row);
         } else if (order == 0) {
-            c = index % M;
-            k = index / M;
+            column = index % longSide;
+            row = index / longSide;
         } else if (order == 1) {
             switch (index) {
-            case 0: c = 1, k = 0; break;
-            case 2: c = 1, k = 1; break;
-            case 3: c = 0, k = 1; break;
+            case 0: column = 1, row = 0; break;
+            case 2: column = 1, row = 1; break;
+            case 3: column = 0, row = 1; break;
             default: break;
             }
         }
     }
-    if (column) *column = c;
-    if (row) *row = k;
+    if (outColumn) *outColumn = column;
+    if (outRow) *outRow = row;
 }
 
 void Layout_BookletGutter(const PDEV* pdev, INT32* across, INT32* down) {
     if (!pdev || !across || !down) return;
     const LayoutState& st = State(pdev);
     const RendPrivate& priv = JobSettings(pdev).priv;
-    const int g = priv.FirstGutterFlag ? priv.GutterWidth : 0;
-    if (g == 0) {
+    const int gutter = priv.FirstGutterFlag ? priv.GutterWidth : 0;
+    if (gutter == 0) {
         *across = 0;
         *down = 0;
         return;
     }
-    if (st.BookletRows == 1) *across = g;
-    if (st.BookletColumns == 1) *down = g;
+    if (st.BookletRows == 1) *across = gutter;
+    if (st.BookletColumns == 1) *down = gutter;
 }
 
 void Layout_BookletPrintPosition(const PDEV* pdev, int columns, int rows, BOOL front, int entryWidth,
@@ -132,49 +132,50 @@ void Layout_BookletPrintPosition(const PDEV* pdev, int columns, int rows, BOOL f
 
     // The position as seen on this half: mirrored across by the booklet
     // order and the page's side of the fold, and turned on back sides.
-    int p = priv.PrintPosition;
+    int position = priv.PrintPosition;
     const int order = priv.BookletOrder & 0xFF;
     const bool evenIndex = entryIndex % 2 == 0;
     const bool printerDuplex = priv.DuplexBinding < 3;
-    auto mirrorAcross = [&p]() {
+    auto mirrorAcross = [&position]() {
         static const int kAcross[4] = {1, 0, 3, 2};
-        if (p >= 0 && p <= 3) p = kAcross[p];
+        if (position >= 0 && position <= 3) position = kAcross[position];
     };
     if (order == 1) {
         if (((front && evenIndex) || (!front && !evenIndex)) && printerDuplex) mirrorAcross();
         if (!front) {
             static const int kBack[4] = {2, 3, 0, 1};
-            if (p >= 0 && p <= 3) p = kBack[p];
+            if (position >= 0 && position <= 3) position = kBack[position];
         }
     } else if (order == 0) {
         if (((front && !evenIndex) || (!front && evenIndex)) && printerDuplex) mirrorAcross();
         if (!front) {
-            if (p == 2) return;
+            if (position == 2) return;
             static const int kBack[4] = {2, 3, 2, 1};
-            if (p >= 0 && p <= 3) p = kBack[p];
+            if (position >= 0 && position <= 3) position = kBack[position];
         }
     }
     // The half's room around the scaled page.
-    if (p == 0) return;
-    const int D = Layout_MarginUnit(job);
-    const int Ws = st.SheetGeometry.Width;
-    const int Hs = st.SheetGeometry.Height;
-    int t = entryHeight, u = entryWidth;
-    const bool landscapeSheet = Hs < Ws;
-    if ((landscapeSheet && entryWidth < entryHeight) || (!landscapeSheet && entryWidth > entryHeight)) Swap(t, u);
-    const int G = FoldGutter(priv);
+    if (position == 0) return;
+    const int marginUnit = Layout_MarginUnit(job);
+    const int sheetWidth = st.SheetGeometry.Width;
+    const int sheetHeight = st.SheetGeometry.Height;
+    int entryAcross = entryHeight, entryDown = entryWidth;
+    const bool landscapeSheet = sheetHeight < sheetWidth;
+    if ((landscapeSheet && entryWidth < entryHeight) || (!landscapeSheet && entryWidth > entryHeight))
+        Swap(entryAcross, entryDown);
+    const int gutter = FoldGutter(priv);
     const bool portraitSheet = st.SheetOrientation == DMORIENT_PORTRAIT;
-    const int across = (portraitSheet ? Ws : Ws - G) - 2 * D;
-    const int down = (portraitSheet ? Hs - G : Hs) - 2 * D;
+    const int across = (portraitSheet ? sheetWidth : sheetWidth - gutter) - 2 * marginUnit;
+    const int down = (portraitSheet ? sheetHeight - gutter : sheetHeight) - 2 * marginUnit;
     // The room left across and down, a page's share of it by the position.
-    const int roomAcross = Trunc(across - double(t - 2 * D) * columns * st.BookletScale);
-    const int roomDown = Trunc(down - st.BookletScale * (u - 2 * D) * rows);
-    const int ex = roomAcross / columns;
-    const int ey = roomDown / rows;
-    switch (p) {
-    case 1: *dx = ex; break;
-    case 2: *dy = ey; break;
-    case 3: *dx = ex, *dy = ey; break;
+    const int roomAcross = Trunc(across - double(entryAcross - 2 * marginUnit) * columns * st.BookletScale);
+    const int roomDown = Trunc(down - st.BookletScale * (entryDown - 2 * marginUnit) * rows);
+    const int shareAcross = roomAcross / columns;
+    const int shareDown = roomDown / rows;
+    switch (position) {
+    case 1: *dx = shareAcross; break;
+    case 2: *dy = shareDown; break;
+    case 3: *dx = shareAcross, *dy = shareDown; break;
     case 4: *dx = roomAcross / (2 * columns), *dy = roomDown / (2 * rows); break;
     default: break;
     }
@@ -187,93 +188,95 @@ INT16 Layout_BookletCellTransform(PDEV* pdev, INT16* outX, INT16* outY, int plac
     const RendDevmode& job = JobSettings(pdev);
     const RendDevmode& current = CurrentSettings(pdev);
     const RendPrivate& priv = job.priv;
-    const int D = Layout_MarginUnit(job);
+    const int marginUnit = Layout_MarginUnit(job);
     const SpoolState& spool = js.Spool;
     if (!spool.PageTable || entry < 0 || entry >= spool.PageTableCount) {
-        *outX = INT16(D);
-        *outY = INT16(D);
+        *outX = INT16(marginUnit);
+        *outY = INT16(marginUnit);
         return 0;
     }
     const SpoolPageEntry& stored = spool.PageTable[entry];
 
     // The page, turned to the first page's orientation.
-    PageGeometry g = EntryGeometry(stored);
-    const int EO = stored.Orientation;
-    const int FO = st.FirstPageOrientation;
-    int pw = g.Width - g.Left - g.Right;
-    int ph = g.Height - g.Top - g.Bottom;
-    if (EO != FO) {
-        Swap(g.Width, g.Height);
-        Swap(pw, ph);
-        Swap(g.Left, g.Top);
+    PageGeometry page = EntryGeometry(stored);
+    const int pageOrientation = stored.Orientation;
+    const int firstOrientation = st.FirstPageOrientation;
+    int printableWidth = page.Width - page.Left - page.Right;
+    int printableHeight = page.Height - page.Top - page.Bottom;
+    if (pageOrientation != firstOrientation) {
+        Swap(page.Width, page.Height);
+        Swap(printableWidth, printableHeight);
+        Swap(page.Left, page.Top);
     }
     // The 180-degree decision of the page's side.
-    const bool applies = Layout_RotationApplies(job, EO) != 0;
+    const bool applies = Layout_RotationApplies(job, pageOrientation) != 0;
     if (priv.DuplexBinding == 3 || priv.DuplexBinding == 4)
         js.PageTurn = applies ? 1 : 0;
     else
         js.PageTurn = (applies && front) || (!applies && !front) ? 1 : 0;
     // The user's scaling enlarges nothing in the turns; any other scale is
     // part of the page extent.
-    double sx = 1.0, sy = 1.0;
+    double turnScaleX = 1.0, turnScaleY = 1.0;
     if (priv.ScaleOn == 1) {
-        sx = st.ScaleX > 1.0 ? 1.0 : st.ScaleX;
-        sy = st.ScaleY > 1.0 ? 1.0 : st.ScaleY;
+        turnScaleX = st.ScaleX > 1.0 ? 1.0 : st.ScaleX;
+        turnScaleY = st.ScaleY > 1.0 ? 1.0 : st.ScaleY;
     } else {
-        pw = Trunc(pw * st.ScaleX);
-        ph = Trunc(ph * st.ScaleY);
+        printableWidth = Trunc(printableWidth * st.ScaleX);
+        printableHeight = Trunc(printableHeight * st.ScaleY);
     }
     // A page of another size gets a booklet scale of its own.
     if (js.PageSizeChanged) {
         BookletPlacedPage& last = st.LastPlaced;
-        int width = g.Width, height = g.Height;
-        if (last.Placed && EO != last.Orientation) Swap(width, height);
-        if (!last.Placed || width != last.Width || height != last.Height) Layout_ComputeBookletScale(pdev, FALSE, &g);
-        last = {TRUE, g.Width, g.Height, EO};
+        int width = page.Width, height = page.Height;
+        if (last.Placed && pageOrientation != last.Orientation) Swap(width, height);
+        if (!last.Placed || width != last.Width || height != last.Height)
+            Layout_ComputeBookletScale(pdev, FALSE, &page);
+        last = {TRUE, page.Width, page.Height, pageOrientation};
     }
     // What the margins exceed the unprintable unit by, scaled.
-    const double BS = st.BookletScale;
-    const int l = Trunc((g.Left - D) * st.ScaleX * BS);
-    const int t = Trunc((g.Top - D) * st.ScaleY * BS);
-    const int r = Trunc((g.Right - D) * st.ScaleX * BS);
-    int X = D + l;
-    int Y = D + t;
+    const double bookletScale = st.BookletScale;
+    const int leftExcess = Trunc((page.Left - marginUnit) * st.ScaleX * bookletScale);
+    const int topExcess = Trunc((page.Top - marginUnit) * st.ScaleY * bookletScale);
+    const int rightExcess = Trunc((page.Right - marginUnit) * st.ScaleX * bookletScale);
+    int originX = marginUnit + leftExcess;
+    int originY = marginUnit + topExcess;
     // The half of the sheet.
     int rotation = 0;
-    int c = 0, k = 0;
+    int column = 0, row = 0;
     if (place > 0 && current.priv.BookletOn) {
-        const int BC = st.BookletColumns > 0 ? st.BookletColumns : 1;
-        const int BR = st.BookletRows > 0 ? st.BookletRows : 1;
-        Layout_BookletPlacePosition(priv.BookletOrder & 0xFF, st.SheetOrientation, place - 1, BC, BR, &c, &k);
-        X += (st.SheetGeometry.Width - 2 * D) / BC * c;
-        Y += (st.SheetGeometry.Height - 2 * D) / BR * k;
-        const int S = st.SheetOrientation;
-        const bool sheetKnown = S == DMORIENT_PORTRAIT || S == DMORIENT_LANDSCAPE;
-        if (js.PageTurn && EO == FO) {
-            if (EO == DMORIENT_PORTRAIT || EO == DMORIENT_LANDSCAPE) {
+        const int columns = st.BookletColumns > 0 ? st.BookletColumns : 1;
+        const int rows = st.BookletRows > 0 ? st.BookletRows : 1;
+        Layout_BookletPlacePosition(priv.BookletOrder & 0xFF, st.SheetOrientation, place - 1, columns, rows, &column,
+                                    &row);
+        originX += (st.SheetGeometry.Width - 2 * marginUnit) / columns * column;
+        originY += (st.SheetGeometry.Height - 2 * marginUnit) / rows * row;
+        const int sheetOrientation = st.SheetOrientation;
+        const bool sheetKnown = sheetOrientation == DMORIENT_PORTRAIT || sheetOrientation == DMORIENT_LANDSCAPE;
+        if (js.PageTurn && pageOrientation == firstOrientation) {
+            if (pageOrientation == DMORIENT_PORTRAIT || pageOrientation == DMORIENT_LANDSCAPE) {
                 rotation = 180;
-                X += Trunc(pw * sx * BS);
-                Y += Trunc(ph * sy * BS);
+                originX += Trunc(printableWidth * turnScaleX * bookletScale);
+                originY += Trunc(printableHeight * turnScaleY * bookletScale);
             }
-        } else if (EO != FO && sheetKnown && (js.PageTurn || BC * BR > 1)) {
-            if (EO == DMORIENT_PORTRAIT) {
+        } else if (pageOrientation != firstOrientation && sheetKnown && (js.PageTurn || columns * rows > 1)) {
+            if (pageOrientation == DMORIENT_PORTRAIT) {
                 rotation = 90;
-                Y += Trunc(ph * sy * BS);
-                if (js.PageTurn && S == DMORIENT_PORTRAIT) Y += -t + r;
+                originY += Trunc(printableHeight * turnScaleY * bookletScale);
+                if (js.PageTurn && sheetOrientation == DMORIENT_PORTRAIT) originY += -topExcess + rightExcess;
             } else {
                 rotation = 270;
-                X += Trunc(pw * sx * BS);
+                originX += Trunc(printableWidth * turnScaleX * bookletScale);
             }
         }
         st.PageRotation = INT16(rotation);
     }
     // The print position on the half.
     INT32 dx = 0, dy = 0;
-    const bool landscapeFirst = FO == DMORIENT_LANDSCAPE;
-    Layout_BookletPrintPosition(pdev, landscapeFirst ? 1 : 2, landscapeFirst ? 2 : 1, front, g.Width, g.Height, entry,
-                                &dx, &dy);
-    int x = X + dx;
-    int y = Y + dy;
+    const bool landscapeFirst = firstOrientation == DMORIENT_LANDSCAPE;
+    Layout_BookletPrintPosition(pdev, landscapeFirst ? 1 : 2, landscapeFirst ? 2 : 1, front, page.Width, page.Height,
+                                entry, &dx, &dy);
+    int x = originX + dx;
+    int y = originY + dy;
     // The gutter: the halves move apart from the fold. The pages were
     // shrunk to leave twice the gutter width, so the first half already ends
     // a gutter width before the fold; only the second half moves, by the
@@ -282,7 +285,7 @@ INT16 Layout_BookletCellTransform(PDEV* pdev, INT16* outX, INT16* outY, int plac
     if (current.priv.FirstGutterFlag && current.priv.GutterWidth) {
         INT32 gutterAcross = 0, gutterDown = 0;
         Layout_BookletGutter(pdev, &gutterAcross, &gutterDown);
-        if (c == 1 || k == 1) {
+        if (column == 1 || row == 1) {
             x += gutterAcross;
             y += gutterDown;
         }

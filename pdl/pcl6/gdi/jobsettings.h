@@ -1,19 +1,9 @@
 // The settings that the job stream reads, from the job's copy of the
 // rendering settings (JobDevmode, taken at job start and at the first page).
-//
-// Several fields of the settings have no role until the code that reads
-// them gives them one; the roles given here:
-//   colour adjustment area (private 2916):
-//     int 4 (2920)         grey adjustment mode: 0 off, 1 when a level is set, other values always
-//     bytes 8..10 (2924)   the three grey adjustment levels
-//     byte 11 (2927)       non-zero: adjust greys whatever the mode says
-//     byte 12 (2928)       1: the fourth level triple adjusts every kind of object (the default)
-//     bytes 14..25 (2930)  the four RGB level triples: text, vector graphics, images, all objects
-//     byte 32 (2948)       black conversion: 1 text, 2 vector graphics, 3 both
-//   int 13556              non-zero: the PJL header asks for the render model G2
-//   byte 13564             the job-handling setting (the check keeps it 0)
-//   short 13566            1: fine mode on (the check keeps it 0)
-// The user interface fills none of them, so they hold the defaults.
+// The colour levels are the four RGB level triples of the colour adjustment
+// area: text, vector graphics, images, all objects. The user interface
+// fills none of the colour, render-model, job-handling and fine-mode
+// fields, so they hold the defaults.
 #pragma once
 #include <windows.h>
 
@@ -43,16 +33,16 @@ inline int Settings_UnitsPerInch(const PDEV* pdev) { return (Settings_Resolution
 inline bool Settings_IsColorJob(const PDEV* pdev) { return Job_Settings(pdev).pub.dmColor == DMCOLOR_COLOR; }
 // The colour space of the job's pens and brushes: GX_SPACE_RGB or GX_SPACE_GREY.
 inline int Settings_ColorSpace(const PDEV* pdev) { return Settings_IsColorJob(pdev) ? GX_SPACE_RGB : GX_SPACE_GREY; }
-inline int Settings_BlackConversion(const PDEV* pdev) { return Job_Settings(pdev).priv.ColorAdjust.Value32; }
-inline int Settings_ColorAllObjectsMode(const PDEV* pdev) { return Job_Settings(pdev).priv.ColorAdjust.Value12; }
+inline int Settings_BlackConversion(const PDEV* pdev) { return Job_Settings(pdev).priv.ColorAdjust.BlackConversion; }
+inline int Settings_ColorAllObjectsMode(const PDEV* pdev) { return Job_Settings(pdev).priv.ColorAdjust.AllObjectsMode; }
 inline int Settings_ColorLevel(const PDEV* pdev, int triple, int index) {
     return Job_Settings(pdev).priv.ColorAdjust.Levels[triple][index];
 }
-inline LONG Settings_GreyMode(const PDEV* pdev) { return Job_Settings(pdev).priv.ColorAdjust.Value4; }
+inline LONG Settings_GreyMode(const PDEV* pdev) { return Job_Settings(pdev).priv.ColorAdjust.GreyApplyMode; }
 inline int Settings_GreyLevel(const PDEV* pdev, int index) {
     return Job_Settings(pdev).priv.ColorAdjust.GreyLevels[index];
 }
-inline bool Settings_GreyForced(const PDEV* pdev) { return Job_Settings(pdev).priv.ColorAdjust.Value11 != 0; }
-inline int Settings_JobHandling(const PDEV* pdev) { return Job_Settings(pdev).priv.Value13564; }
-inline bool Settings_RenderModel(const PDEV* pdev) { return Job_Settings(pdev).priv.Value13556 != 0; }
-inline bool Settings_FineMode(const PDEV* pdev) { return Job_Settings(pdev).priv.Value13566 == 1; }
+inline bool Settings_GreyForced(const PDEV* pdev) { return Job_Settings(pdev).priv.ColorAdjust.GreyForced != 0; }
+inline int Settings_JobHandling(const PDEV* pdev) { return Job_Settings(pdev).priv.JobHandling; }
+inline bool Settings_RenderModel(const PDEV* pdev) { return Job_Settings(pdev).priv.RenderModelG2 != 0; }
+inline bool Settings_FineMode(const PDEV* pdev) { return Job_Settings(pdev).priv.FineMode == 1; }

@@ -178,7 +178,7 @@ BOOL Devmode_ConvertFromUi(const DEVMODEW* source, RendDevmode* target) {
     }
 
     // 7. N-up.
-    priv.Word14678 = ui.BasicSwitch;
+    priv.BasicSwitch = ui.BasicSwitch;
     priv.PagesPerSheet = BYTE(ui.MultipleUp);
     if (ui.PageBorder != 0) priv.PageBorderMode = 4;
     switch (ui.PageOrder) {

@@ -126,7 +126,7 @@ bool FontAreaValid(const RendPrivate& s) {
 }
 
 bool ColorAreaValid(const RendColorAdjust& c) {
-    if (c.ResolutionStep != 0 || c.Value4 < 0 || c.Value28 < 0 || c.Value11 > 7 || c.Value32 > 3 || c.Value46 > 2 ||
+    if (c.ResolutionStep != 0 || c.GreyApplyMode < 0 || c.Value28 < 0 || c.GreyForced > 7 || c.BlackConversion > 3 || c.Value46 > 2 ||
         c.Value47 > 4)
         return false;
     if (!EndsWithin(c.Profile1, 256) || !EndsWithin(c.Profile2, 256)) return false;
@@ -268,7 +268,7 @@ void MergePrivate(RendDevmode* target, const RendDevmode* source) {
     t.OppositeOrder = s.OppositeOrder;
     t.DensityLevel = s.DensityLevel;
     t.HighResolutionRequested = s.HighResolutionRequested;
-    t.Word14678 = s.Word14678;
+    t.BasicSwitch = s.BasicSwitch;
 
     // Areas, each whole or not at all.
     if (BookletAreaValid(s)) TakeArea(t, s, offsetof(RendPrivate, BookletOrder), 24);
@@ -291,8 +291,8 @@ void MergePrivate(RendDevmode* target, const RendDevmode* source) {
     if (FormsAreaValid(s)) TakeArea(t, s, offsetof(RendPrivate, OverlayMode), 1026);
 
     // Values no settings may change.
-    t.Value13564 = 0;
-    t.Value13566 = 0;
+    t.JobHandling = 0;
+    t.FineMode = 0;
     t.OutputMask = 526;
     std::memset(t.DebugFile1, 0, sizeof(t.DebugFile1));
     std::memset(t.DebugFile2, 0, sizeof(t.DebugFile2));

@@ -118,7 +118,7 @@ BOOL Ui_DefaultSettings(RendDevmode* settings, LPCWSTR deviceName) {
     priv.SecondGutterFlag = 1;
     priv.InchUnits = a4 ? 0 : 1;
     Util_GetFormsFolder(settings);
-    priv.ColorAdjust.Value12 = 1;
+    priv.ColorAdjust.AllObjectsMode = 1;
     priv.ColorAdjust.Value46 = 1;
     priv.ColorAdjust.Value47 = 3;
     CopyWide(priv.Header.FontName, 256, u"Times New Roman");

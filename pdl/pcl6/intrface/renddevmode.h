@@ -6,7 +6,7 @@
 // and three of its blocks are copied out by private escapes, so every
 // offset, width and reserved byte below is a format.
 //
-// Fields whose role is settled only by the code that reads them keep a name
+// Fields that nothing reads and whose role no reader settles keep a name
 // after their offset; their comments give the values the check accepts.
 #pragma once
 #include <windows.h>
@@ -63,15 +63,15 @@ struct RendWatermarkBlock {
 struct RendColorAdjust {
     BYTE ResolutionStep;        // 0 renders at 600 dpi, 1 at 1200 dpi
     BYTE reserved1[3];
-    INT32 Value4;               // not negative
+    INT32 GreyApplyMode;        // grey adjustment: 0 off, 1 when a level is set, other values always; not negative
     BYTE GreyLevels[3];         // three grey adjustment levels (unsigned); 0 by default
-    BYTE Value11;               // at most 7
-    BYTE Value12;               // default 1
+    BYTE GreyForced;            // nonzero: adjust greys whatever the mode says; at most 7
+    BYTE AllObjectsMode;        // 1: the fourth level triple adjusts every kind of object; default 1
     BYTE reserved13;
     INT8 Levels[4][3];          // brightness, contrast, saturation per group: -100..100
     BYTE reserved26[2];
     INT32 Value28;              // not negative
-    BYTE Value32;               // at most 3
+    BYTE BlackConversion;       // greys printed black: 1 text, 2 vector graphics, 3 both; at most 3
     INT8 Tones[4][3];           // highlights, midtones, shadows per group: -3..3
     BYTE reserved45;
     BYTE Value46;               // at most 2; default 1
@@ -237,11 +237,11 @@ struct RendPrivate {
     RendInfoBlock Info;                     // 7816
     BYTE reserved9146[2];
     RendListBlock List;                     // 9148
-    INT32 Value13556;
+    INT32 RenderModelG2;        // nonzero: the PJL header asks for the render model G2
     INT32 Value13560;
-    BYTE Value13564;            // always 0
+    BYTE JobHandling;           // the job-handling setting: 1..3 only raise a debug report; the check keeps it 0
     BYTE reserved13565;
-    INT16 Value13566;           // always 0
+    INT16 FineMode;             // 1: fine mode on; the check keeps it 0
     BYTE reserved13568[20];
     // Font area (13588..13611), taken together.
     BYTE Value13588;            // 0 or 1; 1 by default
@@ -273,7 +273,7 @@ struct RendPrivate {
     INT32 ImageTrialThreshold;  // 100
     BYTE ResolutionByte;        // 0 or 1: a second copy of the resolution step
     BYTE reserved14677;
-    INT16 Word14678;            // copied from the user interface's short at 268
+    INT16 BasicSwitch;          // the user interface's BasicSwitch (its short at 268), copied
 };
 
 struct RendDevmode {
@@ -307,13 +307,13 @@ static_assert(offsetof(RendWatermarkBlock, X) == 1148);
 static_assert(offsetof(RendWatermarkBlock, Y) == 1152);
 
 static_assert(sizeof(RendColorAdjust) == 568);
-static_assert(offsetof(RendColorAdjust, Value4) == 4);
+static_assert(offsetof(RendColorAdjust, GreyApplyMode) == 4);
 static_assert(offsetof(RendColorAdjust, GreyLevels) == 8);
-static_assert(offsetof(RendColorAdjust, Value11) == 11);
-static_assert(offsetof(RendColorAdjust, Value12) == 12);
+static_assert(offsetof(RendColorAdjust, GreyForced) == 11);
+static_assert(offsetof(RendColorAdjust, AllObjectsMode) == 12);
 static_assert(offsetof(RendColorAdjust, Levels) == 14);
 static_assert(offsetof(RendColorAdjust, Value28) == 28);
-static_assert(offsetof(RendColorAdjust, Value32) == 32);
+static_assert(offsetof(RendColorAdjust, BlackConversion) == 32);
 static_assert(offsetof(RendColorAdjust, Tones) == 33);
 static_assert(offsetof(RendColorAdjust, Value46) == 46);
 static_assert(offsetof(RendColorAdjust, Value47) == 47);
@@ -408,10 +408,10 @@ static_assert(offsetof(RendPrivate, Info) == 7816);
 static_assert(offsetof(RendPrivate, Info) + offsetof(RendInfoBlock, UserName) == 8928);
 static_assert(offsetof(RendPrivate, List) == 9148);
 static_assert(offsetof(RendPrivate, List) + offsetof(RendListBlock, Address) == 9160);
-static_assert(offsetof(RendPrivate, Value13556) == 13556);
+static_assert(offsetof(RendPrivate, RenderModelG2) == 13556);
 static_assert(offsetof(RendPrivate, Value13560) == 13560);
-static_assert(offsetof(RendPrivate, Value13564) == 13564);
-static_assert(offsetof(RendPrivate, Value13566) == 13566);
+static_assert(offsetof(RendPrivate, JobHandling) == 13564);
+static_assert(offsetof(RendPrivate, FineMode) == 13566);
 static_assert(offsetof(RendPrivate, Value13588) == 13588);
 static_assert(offsetof(RendPrivate, UseSoftFont) == 13592);
 static_assert(offsetof(RendPrivate, SoftFontBitmap) == 13596);
@@ -435,7 +435,7 @@ static_assert(offsetof(RendPrivate, ImageWidthPercent) == 14664);
 static_assert(offsetof(RendPrivate, ImageHeightPercent) == 14668);
 static_assert(offsetof(RendPrivate, ImageTrialThreshold) == 14672);
 static_assert(offsetof(RendPrivate, ResolutionByte) == 14676);
-static_assert(offsetof(RendPrivate, Word14678) == 14678);
+static_assert(offsetof(RendPrivate, BasicSwitch) == 14678);
 
 static_assert(sizeof(RendDevmode) == REND_DEVMODE_SIZE);
 static_assert(offsetof(RendDevmode, priv) == 220);

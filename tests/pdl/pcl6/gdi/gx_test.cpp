@@ -170,7 +170,7 @@ TEST_F(GraphicsState, BlackConversionOfGreyLevels) {
                                         << g.flags << ", level " << g.level);
         PDEV* pdev = StartPage();
         ASSERT_NE(pdev, nullptr);
-        pdev->Job.JobDevmode.priv.ColorAdjust.Value32 = BYTE(g.conversion);
+        pdev->Job.JobDevmode.priv.ColorAdjust.BlackConversion = BYTE(g.conversion);
         pdev->Job.JobFlags |= g.flags;
         pdev->Job.Gstate.ObjectKind = BYTE(g.kind);
         EXPECT_TRUE(Gx_SetBrushColor(pdev, RGB(g.level, g.level, g.level)));
@@ -182,7 +182,7 @@ TEST_F(GraphicsState, BlackConversionOfGreyLevels) {
     // A level already converted is not sent again for the same request.
     PDEV* pdev = StartPage();
     ASSERT_NE(pdev, nullptr);
-    pdev->Job.JobDevmode.priv.ColorAdjust.Value32 = 1;
+    pdev->Job.JobDevmode.priv.ColorAdjust.BlackConversion = 1;
     Gx_SetBrushColor(pdev, RGB(128, 128, 128));
     TakeOutput(pdev);
     Gx_SetBrushColor(pdev, RGB(128, 128, 128));

@@ -105,7 +105,7 @@ TEST_F(ColorAdjustment, LevelTriplesByObjectKind) {
         SCOPED_TRACE(c.name);
         PDEV* pdev = StartPage(true);
         ASSERT_NE(pdev, nullptr);
-        pdev->Job.JobDevmode.priv.ColorAdjust.Value12 = BYTE(c.allObjectsMode);
+        pdev->Job.JobDevmode.priv.ColorAdjust.AllObjectsMode = BYTE(c.allObjectsMode);
         for (const Triple& t : c.triples) SetTriple(pdev, t.index, t.a, t.b, t.c);
         pdev->Job.Gstate.ObjectKind = BYTE(c.kind);
         pdev->Job.JobFlags |= c.flags;
@@ -117,7 +117,7 @@ TEST_F(ColorAdjustment, IdentityLibraryIsAskedButChangesNothing) {
     BindLibrary(false);
     PDEV* pdev = StartPage(true);
     ASSERT_NE(pdev, nullptr);
-    pdev->Job.JobDevmode.priv.ColorAdjust.Value12 = 0;
+    pdev->Job.JobDevmode.priv.ColorAdjust.AllObjectsMode = 0;
     SetTriple(pdev, 1, 5, -6, 7);
     pdev->Job.Gstate.ObjectKind = GX_OBJECT_VECTOR;
     EXPECT_EQ(Adjusted(pdev, 1, 2, 3), (std::vector<int>{1, 2, 3}));
@@ -137,10 +137,10 @@ TEST_F(ColorAdjustment, WithoutTheLibraryColoursStayAsTheyAre) {
     if (Ips_Binding().Library) GTEST_SKIP() << "the library is bound in this process already";
     PDEV* pdev = StartPage(true);
     ASSERT_NE(pdev, nullptr);
-    pdev->Job.JobDevmode.priv.ColorAdjust.Value12 = 1;
+    pdev->Job.JobDevmode.priv.ColorAdjust.AllObjectsMode = 1;
     SetTriple(pdev, 3, 10, 10, 10);
     EXPECT_EQ(Adjusted(pdev, 1, 2, 3), (std::vector<int>{1, 2, 3}));
-    pdev->Job.JobDevmode.priv.ColorAdjust.Value11 = 1;
+    pdev->Job.JobDevmode.priv.ColorAdjust.GreyForced = 1;
     BYTE grey = 50;
     Color_AdjustGray(pdev, &grey);
     EXPECT_EQ(grey, 50);
@@ -171,8 +171,8 @@ TEST_F(ColorAdjustment, GreyLevelsByMode) {
         PDEV* pdev = StartPage(false);
         ASSERT_NE(pdev, nullptr);
         RendColorAdjust& settings = pdev->Job.JobDevmode.priv.ColorAdjust;
-        settings.Value4 = c.mode;
-        settings.Value11 = c.force;
+        settings.GreyApplyMode = c.mode;
+        settings.GreyForced = c.force;
         for (int i = 0; i < 3; ++i) settings.GreyLevels[i] = c.levels[i];
         pdev->Job.JobFlags |= c.flags;
         w32::DebugLogClear();
@@ -188,7 +188,7 @@ TEST_F(ColorAdjustment, PensAndBrushesAreWrittenAdjusted) {
     BindLibrary(true);
     PDEV* color = StartPage(true);
     ASSERT_NE(color, nullptr);
-    color->Job.JobDevmode.priv.ColorAdjust.Value12 = 1;
+    color->Job.JobDevmode.priv.ColorAdjust.AllObjectsMode = 1;
     SetTriple(color, 3, 10, -10, 20);
     Gx_SetPenColor(color, RGB(100, 100, 100));
     EXPECT_EQ(HexText(TakeOutput(color)), HexText(Hex("C0 02 F8 03 6A C8 C1 03 00 6E 5A 78 F8 0B 79")));
@@ -213,7 +213,7 @@ TEST_F(ColorAdjustment, PensAndBrushesAreWrittenAdjusted) {
     // A grey job: the grey adjustment applies to the level.
     PDEV* mono = StartPage(false);
     ASSERT_NE(mono, nullptr);
-    mono->Job.JobDevmode.priv.ColorAdjust.Value4 = 1;
+    mono->Job.JobDevmode.priv.ColorAdjust.GreyApplyMode = 1;
     mono->Job.JobDevmode.priv.ColorAdjust.GreyLevels[2] = 7;
     Gx_SetBrushColor(mono, RGB(50, 50, 50));
     EXPECT_EQ(HexText(TakeOutput(mono)), HexText(Hex("C0 01 F8 03 6A C0 39 F8 09 63")));

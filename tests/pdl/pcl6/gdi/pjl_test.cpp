@@ -279,10 +279,10 @@ TEST_F(JobFrame, SettingsInThePjlHeader) {
         {"paper type 4", [](RendDevmode& s) { s.priv.MediaIndex = 4; }, "PAPERTYPE", "LABELS"},
         {"paper type 5", [](RendDevmode& s) { s.priv.MediaIndex = 5; }, "PAPERTYPE", "TRANSPARENCY"},
         {"paper type 6", [](RendDevmode& s) { s.priv.MediaIndex = 6; }, "PAPERTYPE", "TISSUE"},
-        {"fine mode", [](RendDevmode& s) { s.priv.Value13566 = 1; }, "FINE", "ON"},
-        {"fine mode 2", [](RendDevmode& s) { s.priv.Value13566 = 2; }, "FINE", "OFF"},
+        {"fine mode", [](RendDevmode& s) { s.priv.FineMode = 1; }, "FINE", "ON"},
+        {"fine mode 2", [](RendDevmode& s) { s.priv.FineMode = 2; }, "FINE", "OFF"},
         {"no render model", [](RendDevmode&) {}, "RENDERMODEL", "(none)"},
-        {"render model", [](RendDevmode& s) { s.priv.Value13556 = 1; }, "RENDERMODEL", "G2"},
+        {"render model", [](RendDevmode& s) { s.priv.RenderModelG2 = 1; }, "RENDERMODEL", "G2"},
         {"1200 dpi", [](RendDevmode& s) { s.priv.ColorAdjust.ResolutionStep = 1; }, "RESOLUTION", "600"},
     };
     for (const Setting& s : settings) {
@@ -317,7 +317,7 @@ TEST_F(JobFrame, JobHandlingSettingIsOnlyReported) {
     EXPECT_STREQ(pdev->Job.Gstate.CheckText, "");
     for (int setting = 1; setting <= 3; ++setting) {
         OpenJob(pdev);
-        pdev->Job.JobDevmode.priv.Value13564 = BYTE(setting);
+        pdev->Job.JobDevmode.priv.JobHandling = BYTE(setting);
         Pjl_WriteJobHeader(pdev);
         EXPECT_EQ(TakeOutput(pdev), plain) << setting;
         EXPECT_EQ(std::string(pdev->Job.Gstate.CheckText).rfind("File:pjl Line:", 0), 0u) << setting;

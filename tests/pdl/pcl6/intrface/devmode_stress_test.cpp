@@ -95,7 +95,7 @@ std::vector<std::string> Violations(const RendDevmode& s) {
         for (int k = 0; k < 3; ++k)
             levels = levels && c.Levels[g][k] >= -100 && c.Levels[g][k] <= 100 && c.Tones[g][k] >= -3 &&
                      c.Tones[g][k] <= 3;
-    need(levels && c.Value4 >= 0 && c.Value28 >= 0 && c.Value11 <= 7 && c.Value32 <= 3 && c.Value46 <= 2 &&
+    need(levels && c.GreyApplyMode >= 0 && c.Value28 >= 0 && c.GreyForced <= 7 && c.BlackConversion <= 3 && c.Value46 <= 2 &&
              c.Value47 <= 4 && endsWithin(c.Profile1, 256) && endsWithin(c.Profile2, 256),
          "colour area");
     bool items = endsWithin(p.Header.FontName, 256);
@@ -119,7 +119,7 @@ std::vector<std::string> Violations(const RendDevmode& s) {
         for (INT16 v : m.Margin) shift = shift && v >= 0 && v <= 1181;
     need(shift, "shift area");
     need(p.OverlayMode <= 2 && endsWithin(p.FormsFolder, 256) && endsWithin(p.FormName, 256), "forms area");
-    need(p.Value13564 == 0 && p.Value13566 == 0 && p.OutputMask == 526 && p.Value13628 == 60 &&
+    need(p.JobHandling == 0 && p.FineMode == 0 && p.OutputMask == 526 && p.Value13628 == 60 &&
              p.ObjectRangeFirst == 0 && p.ObjectRangeLast == 0 && std::u16string(p.DebugFile1) == u"c:\\ui.txt" &&
              std::u16string(p.DebugFile2) == u"c:\\text.txt" && (p.RenderOptions & 0x8C) == 0x8C &&
              p.ImageWidthPercent == 100 && p.ImageHeightPercent == 100 && p.ImageTrialThreshold == 100,
