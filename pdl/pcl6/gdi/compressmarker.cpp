@@ -1,9 +1,8 @@
 // The compression marker: a diagnostic box over a reduced image, with its
 // diagonals and the compression trial's percentage as its label.
-#include "pcl6/gdi/rowcompress.h"
+#include "pcl6/gdi/image.h"
 
 #include "pcl6/gdi/gx.h"
-#include "pcl6/gdi/layout.h"
 #include "pcl6/gdi/outbuf.h"
 #include "pcl6/gdi/pclxl.h"
 #include "pcl6/gdi/pdev.h"

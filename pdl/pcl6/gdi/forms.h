@@ -4,12 +4,10 @@
 
 #include <cstddef>
 
+#include "pcl6/gdi/formpath.h"
 #include "pcl6/intrface/privescape.h"
 
 struct PDEV;
-
-// The extension of form files, which FormPath leaves off.
-#define FORM_FILE_EXTENSION u".dfd"
 
 // A form file: the marker, the header, then the recorded bytes of the
 // form's page as the job wrote them.
@@ -52,12 +50,6 @@ struct OverlayFormState {
     DWORD FormPageLength;
 };
 
-// What Form_CheckPath does with a form path (without its extension).
-enum FormPathMode : int {
-    FORM_PATH_EXISTS = 0,        // whether the form file (path + ".dfd") exists
-    FORM_PATH_MAKE_FOLDERS = 1,  // makes the folders above the form file
-};
-
 // Where a recorded page part goes on the page (Form_PlacePart).
 struct FormPartPlacement {
     int x;
@@ -72,11 +64,6 @@ struct FormPartPlacement {
 // page's sheet is printed turned; the clip reaches the larger of the
 // printable extent and the offset on each axis.
 void Form_PlacePart(PDEV* pdev, int type, int x, int y, FormPartPlacement* placement);
-
-// FORM_PATH_EXISTS: TRUE when the form file exists. FORM_PATH_MAKE_FOLDERS:
-// creates each missing folder of the path from the left; FALSE when a level
-// cannot be made because the path above it does not exist.
-BOOL Form_CheckPath(LPCWSTR path, int mode);
 
 // The forms folder: "<PUBLIC>\Brevant\Form" when the system's version class
 // is not 0, else "<ALLUSERSPROFILE>\Documents\Brevant\Form", in a buffer

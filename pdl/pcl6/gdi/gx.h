@@ -78,12 +78,6 @@ void Gx_SwapRedBlue(PDEV* pdev, BYTE* out, const BYTE* in, DWORD byteCount);
 // Turns a 1-bit bitmap (rows of whole 32-bit words) upside down in place.
 void Gx_FlipBitmap(BYTE* bits, LONG width, LONG height);
 
-// The debug files: nothing happens for a null or invalid handle.
-BOOL Dbg_WriteFile(PDEV* pdev, HANDLE file, const void* bytes, DWORD count);
-void Dbg_CloseFile(PDEV* pdev, HANDLE file);
-// Starts a new line of the text log when the baseline moved by a line.
-void Dbg_TextLogNewLine(PDEV* pdev, HANDLE file, LONG x, LONG y);
-
 // The clip of a drawing call from the engine's clip object, for an object
 // within `bounds` (device pixels; may be null): no clip object or a trivial
 // one clips to the printable area, a rectangle to that rectangle, and a
@@ -91,3 +85,10 @@ void Dbg_TextLogNewLine(PDEV* pdev, HANDLE file, LONG x, LONG y);
 // path unless the same complex clip (by its iUniq) is in force already.
 // FALSE when writing failed.
 BOOL Gx_SetClipObj(PDEV* pdev, CLIPOBJ* clip, const RECTL* bounds);
+
+// Outlines `columns` x `rows` cells over `rect` with the pen width given,
+// no brush and the pen colour the flags pick (bit 0x1 with 0x2, 0x4 or 0x8:
+// 0xC8C8FF, 0x96FAC8 or 0xC8C8C8, white with none of them; black without
+// bit 0x1), clipped to the rectangle grown by half the pen. FALSE when the
+// grid is empty or writing failed.
+BOOL Layout_DrawGrid(PDEV* pdev, const RECTL* rect, int columns, int rows, int penWidth, int flags);

@@ -224,8 +224,6 @@ void Job_FreeJobState(PDEV* pdev) {
     }
 }
 
-BOOL Job_IsOutputError(PDEV* pdev) { return pdev && (pdev->Job.JobFlags & JOBF_OUTPUT_ERROR) ? 1 : 0; }
-
 HANDLE Job_StartDoc(PDEV* pdev, LPCWSTR documentName, HANDLE printer, int mode) {
     if (!pdev) return JOB_NO_PRINTER_HANDLE;
     PdevJob& job = pdev->Job;
@@ -269,6 +267,7 @@ HANDLE Job_StartDoc(PDEV* pdev, LPCWSTR documentName, HANDLE printer, int mode) 
     ApplyJobChanges(pdev);
     Job_OpenFiles(pdev);
     ApplyJobChanges(pdev);
+    pdev->Job.State.Output.WritePrologue = Job_BeginPage;
     FontCach_SetFirstId(pdev, kFirstFontId);
 
     // A document named "*.PDF" (exactly so) is marked.

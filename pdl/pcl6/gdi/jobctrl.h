@@ -88,8 +88,6 @@ BOOL Job_ResetPdev(PDEV* newPdev, PDEV* oldPdev);
 // relies on it.
 void Job_FreeJobState(PDEV* pdev);
 
-// 1 when the job's output error is set.
-BOOL Job_IsOutputError(PDEV* pdev);
 
 // Job start: clears the job state (keeping the handles and the document
 // name in mode 0), takes the printer handle and the document name (mode

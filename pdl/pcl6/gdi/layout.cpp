@@ -4,6 +4,7 @@
 
 #include "pcl6/gdi/layout.h"
 #include "pcl6/gdi/layoututil.h"
+#include "pcl6/gdi/pagemedia.h"
 #include "pcl6/gdi/pdev.h"
 #include "pcl6/intrface/util.h"
 #include "pcl6/intrface/xmodel.h"
@@ -122,4 +123,14 @@ void Layout_PageScale(const PDEV* pdev, double* x, double* y) {
     const double fit = Smaller(sx, sy);
     *x = st.ScaleX * st.BookletScale * fit * st.ShiftScale;
     *y = st.ScaleY * st.BookletScale * fit * st.ShiftScale;
+}
+
+BOOL Pxl_SetPageScale(PDEV* pdev, BOOL scaled) {
+    double x = 1.0, y = 1.0;
+    if (scaled && pdev) Layout_PageScale(pdev, &x, &y);
+    return Pxl_WritePageScale(pdev, x, y);
+}
+
+BOOL Job_RotationApplies(const PDEV* pdev) {
+    return pdev ? Layout_RotationApplies(JobSettings(pdev), pdev->Orientation) : FALSE;
 }

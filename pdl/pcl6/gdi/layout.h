@@ -104,6 +104,11 @@ double Layout_FitRatio(const PDEV* pdev);
 // The page scale pair that SetPageScale writes: ScaleX (ScaleY) x
 // BookletScale x the smaller of the shift fit factors x ShiftScale.
 void Layout_PageScale(const PDEV* pdev, double* x, double* y);
+// PageScale and SetPageScale: (1, 1) unscaled, else the scale pair above.
+BOOL Pxl_SetPageScale(PDEV* pdev, BOOL scaled);
+// Whether the job's 180-degree rule turns a page of the PDEV's orientation:
+// rule 1 landscape pages, 2 portrait pages, 3 every page, 0 none.
+BOOL Job_RotationApplies(const PDEV* pdev);
 
 // ---- N-up ----
 
@@ -229,9 +234,3 @@ INT16 Layout_BookletCellTransform(PDEV* pdev, INT16* x, INT16* y, int place, int
 // factor + 2 more with N-up), pen width 3. Mode 3: the grid of all cells of the sheet, pen width 2.
 // Another mode is an internal check and writes nothing (FALSE).
 BOOL Layout_DrawCellFrame(PDEV* pdev, int mode, int cell);
-// Outlines `columns` x `rows` cells over `rect` with the pen width given,
-// no brush and the pen colour the flags pick (bit 0x1 with 0x2, 0x4 or 0x8:
-// 0xC8C8FF, 0x96FAC8 or 0xC8C8C8, white with none of them; black without
-// bit 0x1), clipped to the rectangle grown by half the pen. FALSE when the
-// grid is empty or writing failed.
-BOOL Layout_DrawGrid(PDEV* pdev, const RECTL* rect, int columns, int rows, int penWidth, int flags);

@@ -5,16 +5,17 @@
 // the read buffer of the file copy and the pattern search, which therefore
 // run only with nothing pending.
 #include <windows.h>
+#include <strsafe.h>
 
 #include <cstdarg>
 #include <cstring>
 
 #include "pcl6/gdi/dbgassert.h"
-#include "pcl6/gdi/forms.h"
-#include "pcl6/gdi/jobctrl.h"
+#include "pcl6/gdi/formpath.h"
 #include "pcl6/gdi/outbuf.h"
 #include "pcl6/gdi/pdev.h"
-#include "pcl6/gdi/spool.h"
+#include "pcl6/intrface/rendutil.h"
+#include "pcl6/intrface/util.h"
 
 namespace {
 
@@ -52,7 +53,37 @@ void EmptyBufferForReading(PDEV* pdev) {
     Spool_Flush(pdev);
 }
 
+LPCSTR FailureText(SpoolFailure reason) {
+    switch (reason) {
+    case SPOOL_FAIL_FILE_WRITE: return "a write to the spool file failed";
+    case SPOOL_FAIL_FILE_READ: return "a stored page could not be read back whole";
+    case SPOOL_FAIL_PAGE_MARK: return "a stored page lacks its page marks";
+    case SPOOL_FAIL_PAGE_TABLE: return "the page table could not grow";
+    case SPOOL_FAIL_SHEET_PLAN: return "the sheet plan could not be allocated";
+    case SPOOL_FAIL_FILE_SIZE: return "the spool file grew past 4 GiB";
+    case SPOOL_FAIL_FORM_WRITE: return "a write to the overlay form file failed";
+    default: return "unknown failure";
+    }
+}
+
 }  // namespace
+
+void Spool_FailJob(PDEV* pdev, SpoolFailure reason, DWORD error) {
+    if (!pdev) return;
+    SpoolState& spool = pdev->Job.State.Spool;
+    pdev->Job.JobFlags |= JOBF_OUTPUT_ERROR;
+    if (spool.FailureReason != SPOOL_FAIL_NONE) return;
+    spool.FailureReason = reason;
+    spool.FailureError = error ? error : DWORD(ERROR_GEN_FAILURE);
+    // The document's first 255 bytes, so that the line always fits its
+    // buffer whole; the formatter is bounded by the buffer all the same.
+    char document[256];
+    Util_WideToAnsi(document, pdev->Job.State.DocumentName, sizeof(document));
+    char text[1024];
+    StringCchPrintfA(text, sizeof(text), "Tamrend: job '%s' ended: %s (error %lu)\n", document, FailureText(reason),
+                     DWORD(spool.FailureError));
+    OutputDebugStringA(text);
+}
 
 BOOL Spool_Write(PDEV* pdev, const void* bytes, DWORD length) {
     if (!pdev) return FALSE;
@@ -61,7 +92,7 @@ BOOL Spool_Write(PDEV* pdev, const void* bytes, DWORD length) {
     if ((flags & JOBF_SESSION_BEGUN) && (flags & JOBF_PAGE_STARTED) && !(flags & JOBF_PROLOGUE_WRITTEN)) {
         // Drawing reached the job before its page's prologue: write it now.
         Dbg_Assert(pdev, "spool", kLazyPrologueCheckLine);
-        Job_BeginPage(pdev);
+        if (Sink(pdev).WritePrologue) Sink(pdev).WritePrologue(pdev);
     }
     if (length == 0) return TRUE;
     if (!bytes) return FALSE;

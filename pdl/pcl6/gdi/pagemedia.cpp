@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "pcl6/gdi/jobsettings.h"
-#include "pcl6/gdi/layout.h"
 #include "pcl6/gdi/outbuf.h"
 #include "pcl6/gdi/pagemedia.h"
 #include "pcl6/gdi/papername.h"
@@ -199,9 +198,7 @@ BOOL Pxl_SetPageRotation(PDEV* pdev, int angle) {
         .WriteTo(pdev);
 }
 
-BOOL Pxl_SetPageScale(PDEV* pdev, BOOL scaled) {
-    double x = 1.0, y = 1.0;
-    if (scaled && pdev) Layout_PageScale(pdev, &x, &y);
+BOOL Pxl_WritePageScale(PDEV* pdev, double x, double y) {
     return Block()
         .Byte(PXL_TAG_REAL32_XY)
         .Real(float(x))
@@ -250,8 +247,4 @@ BOOL Pxl_ReadRastPattern(PDEV* pdev, int blockHeight) {
         .UByteAttr(0, PXL_ATTR_COMPRESS_MODE)
         .Byte(PXL_OP_READ_RAST_PATTERN)
         .WriteTo(pdev);
-}
-
-BOOL Job_RotationApplies(const PDEV* pdev) {
-    return pdev ? Layout_RotationApplies(Job_Settings(pdev), pdev->Orientation) : FALSE;
 }

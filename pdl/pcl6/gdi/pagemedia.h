@@ -57,9 +57,8 @@ BOOL Pxl_EndPage(PDEV* pdev, int copies);
 BOOL Pxl_SetPageOrigin(PDEV* pdev, int x, int y);
 // PageAngle (sint16) and SetPageRotation.
 BOOL Pxl_SetPageRotation(PDEV* pdev, int angle);
-// PageScale (real32_xy) and SetPageScale, 12 bytes: (1, 1) unscaled, else
-// the page layout's scale pair.
-BOOL Pxl_SetPageScale(PDEV* pdev, BOOL scaled);
+// PageScale (real32_xy) and SetPageScale, 12 bytes.
+BOOL Pxl_WritePageScale(PDEV* pdev, double x, double y);
 
 // SetCursor (x, y), ColorMapping, ColorDepth, SourceWidth, SourceHeight,
 // DestinationSize and BeginImage.
@@ -76,7 +75,3 @@ BOOL Pxl_BeginRastPattern(PDEV* pdev, int colorMapping, int colorDepth, int sour
 // StartLine 0, BlockHeight, CompressMode 0 (none) and ReadRastPattern; the
 // caller writes the data header and the rows.
 BOOL Pxl_ReadRastPattern(PDEV* pdev, int blockHeight);
-
-// Whether the job's 180-degree rule turns a page of the PDEV's orientation:
-// rule 1 landscape pages, 2 portrait pages, 3 every page, 0 none.
-BOOL Job_RotationApplies(const PDEV* pdev);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "pcl6/gdi/dbgassert.h"
-#include "pcl6/gdi/gx.h"
+#include "pcl6/gdi/debugfile.h"
 #include "pcl6/gdi/outbuf.h"
 #include "pcl6/gdi/pclxl.h"
 #include "pcl6/gdi/pdev.h"

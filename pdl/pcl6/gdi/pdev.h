@@ -73,3 +73,5 @@ inline PDEV* AsPdev(DHPDEV dhpdev) { return reinterpret_cast<PDEV*>(dhpdev); }
 inline DHPDEV AsDhpdev(PDEV* pdev) { return reinterpret_cast<DHPDEV>(pdev); }
 // The PDEV of a surface; null without one.
 inline PDEV* SurfacePdev(SURFOBJ* pso) { return pso ? AsPdev(pso->dhpdev) : nullptr; }
+// 1 when the job's output error is set.
+inline BOOL Job_IsOutputError(const PDEV* pdev) { return pdev && (pdev->Job.JobFlags & JOBF_OUTPUT_ERROR) ? 1 : 0; }

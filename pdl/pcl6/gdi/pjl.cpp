@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "pcl6/gdi/dbgassert.h"
-#include "pcl6/gdi/gx.h"
 #include "pcl6/gdi/ips.h"
 #include "pcl6/gdi/jobsettings.h"
 #include "pcl6/gdi/outbuf.h"
@@ -14,7 +13,6 @@
 #include "pcl6/gdi/pclxl.h"
 #include "pcl6/gdi/pdev.h"
 #include "pcl6/gdi/pjl.h"
-#include "pcl6/gdi/spoolfile.h"
 #include "pcl6/intrface/rendutil.h"
 #include "pcl6/intrface/util.h"
 
@@ -90,17 +88,11 @@ void ReadPrintProcessor(const PDEV* pdev, LPSTR name, int capacity) {
 
 }  // namespace
 
-BOOL Pxl_BeginSession(PDEV* pdev) {
+BOOL Pjl_WriteSessionStart(PDEV* pdev) {
     if (!pdev) return FALSE;
-    if (pdev->Job.JobFlags & JOBF_SESSION_BEGUN) return TRUE;
     Pjl_WriteJobHeader(pdev);
     const BOOL result = Pxl_WriteBeginSession(pdev, Settings_UnitsPerInch(pdev));
     Pxl_OpenDataSource(pdev);
-    Gx_SetColorTreatment(pdev, 0);
-    if (!Settings_IsManualDuplex(Job_Settings(pdev))) {
-        Spool_AddHeaderEntry(pdev);
-        pdev->Job.JobFlags |= JOBF_SESSION_BEGUN;
-    }
     return result;
 }
 

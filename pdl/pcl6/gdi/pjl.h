@@ -16,11 +16,9 @@ struct PDEV;
 // and a line feed (72 bytes).
 #define PXL_STREAM_HEADER_LENGTH 72
 
-// The whole job prologue, once per job: the PJL header and stream header,
-// BeginSession, OpenDataSource and the colour treatment. With manual duplex
-// (duplex mode 3 or 4) the session is not marked as begun, and every call
-// writes a new prologue. The result is BeginSession's.
-BOOL Pxl_BeginSession(PDEV* pdev);
+// The stream of the job prologue: the PJL header and stream header,
+// BeginSession and OpenDataSource. The result is BeginSession's.
+BOOL Pjl_WriteSessionStart(PDEV* pdev);
 // The PJL lines of the job's settings and the stream header.
 void Pjl_WriteJobHeader(PDEV* pdev);
 // Measure inch, UnitsPerMeasure (units, units), ErrorReport and

@@ -1,7 +1,7 @@
 // The two row encoders of ReadImage. See rowcompress.h for the formats.
 #include "pcl6/gdi/rowcompress.h"
 
-#include "pcl6/gdi/gx.h"
+#include "pcl6/gdi/debugfile.h"
 #include "pcl6/gdi/pdev.h"
 
 namespace {

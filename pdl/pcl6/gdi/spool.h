@@ -23,19 +23,10 @@
 #pragma once
 #include <windows.h>
 
+#include "pcl6/gdi/outbuf.h"
+
 struct PDEV;
 
-// Why a job failed (SpoolState::FailureReason).
-enum SpoolFailure : DWORD {
-    SPOOL_FAIL_NONE = 0,
-    SPOOL_FAIL_FILE_WRITE = 1,   // a block did not reach the spool file
-    SPOOL_FAIL_FILE_READ = 2,    // a stored range could not be read back whole
-    SPOOL_FAIL_PAGE_MARK = 3,    // a stored page lacks its origin or rotation mark
-    SPOOL_FAIL_PAGE_TABLE = 4,   // the page table could not grow
-    SPOOL_FAIL_SHEET_PLAN = 5,   // the sheet plan of a replay could not be allocated
-    SPOOL_FAIL_FILE_SIZE = 6,    // the spool file would pass the 4 GiB its page table can address
-    SPOOL_FAIL_FORM_WRITE = 7,   // a block did not reach the overlay form file being recorded
-};
 
 // Job start: zeroes the sink and the spool-file state (releasing a file or
 // page table still held), sets the buffer's capacity, decides the routing
@@ -116,7 +107,8 @@ BOOL Spool_DrawPosterMarks(PDEV* pdev, int entry);
 // a job open).
 void Spool_CloseFiles(PDEV* pdev);
 
-// Ends the job because of `reason`: the job's output error is set, so that
-// nothing more is written; the first failure is kept in the spool state
-// (with the Win32 error `error`) and written to the debugger output.
-void Spool_FailJob(PDEV* pdev, SpoolFailure reason, DWORD error);
+// The whole job prologue, once per job: the PJL header and stream header,
+// BeginSession, OpenDataSource and the colour treatment. With manual duplex
+// (duplex mode 3 or 4) the session is not marked as begun, and every call
+// writes a new prologue. The result is BeginSession's.
+BOOL Pxl_BeginSession(PDEV* pdev);

@@ -27,37 +27,7 @@ constexpr INT32 kFirstTableCapacity = 2;
 // The largest table the counting allocator's 32-bit sizes can hold.
 constexpr ULONGLONG kLargestTableBytes = 0xFFFFFFFFull;
 
-LPCSTR FailureText(SpoolFailure reason) {
-    switch (reason) {
-    case SPOOL_FAIL_FILE_WRITE: return "a write to the spool file failed";
-    case SPOOL_FAIL_FILE_READ: return "a stored page could not be read back whole";
-    case SPOOL_FAIL_PAGE_MARK: return "a stored page lacks its page marks";
-    case SPOOL_FAIL_PAGE_TABLE: return "the page table could not grow";
-    case SPOOL_FAIL_SHEET_PLAN: return "the sheet plan could not be allocated";
-    case SPOOL_FAIL_FILE_SIZE: return "the spool file grew past 4 GiB";
-    case SPOOL_FAIL_FORM_WRITE: return "a write to the overlay form file failed";
-    default: return "unknown failure";
-    }
-}
-
 }  // namespace
-
-void Spool_FailJob(PDEV* pdev, SpoolFailure reason, DWORD error) {
-    if (!pdev) return;
-    SpoolState& spool = State(pdev);
-    pdev->Job.JobFlags |= JOBF_OUTPUT_ERROR;
-    if (spool.FailureReason != SPOOL_FAIL_NONE) return;
-    spool.FailureReason = reason;
-    spool.FailureError = error ? error : DWORD(ERROR_GEN_FAILURE);
-    // The document's first 255 bytes, so that the line always fits its
-    // buffer whole; the formatter is bounded by the buffer all the same.
-    char document[256];
-    Util_WideToAnsi(document, pdev->Job.State.DocumentName, sizeof(document));
-    char text[1024];
-    StringCchPrintfA(text, sizeof(text), "Tamrend: job '%s' ended: %s (error %lu)\n", document, FailureText(reason),
-                     DWORD(spool.FailureError));
-    OutputDebugStringA(text);
-}
 
 BOOL Spool_CreateFile(PDEV* pdev) {
     if (!pdev) return FALSE;

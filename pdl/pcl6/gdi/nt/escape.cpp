@@ -20,6 +20,7 @@
 #include "pcl6/gdi/gx.h"
 #include "pcl6/gdi/jobctrl.h"
 #include "pcl6/gdi/jobsettings.h"
+#include "pcl6/gdi/layout.h"
 #include "pcl6/gdi/nt/ddi.h"
 #include "pcl6/gdi/outbuf.h"
 #include "pcl6/gdi/pagemedia.h"

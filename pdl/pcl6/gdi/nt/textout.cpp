@@ -11,6 +11,7 @@
 
 #include "pcl6/gdi/brush.h"
 #include "pcl6/gdi/dbgassert.h"
+#include "pcl6/gdi/debugfile.h"
 #include "pcl6/gdi/gx.h"
 #include "pcl6/gdi/jobctrl.h"
 #include "pcl6/gdi/jobsettings.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "job_fixture.h"
+#include "pcl6/gdi/debugfile.h"
 #include "pcl6/gdi/gx.h"
 
 namespace tam::test {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "job_fixture.h"
+#include "pcl6/gdi/layout.h"
 #include "pcl6/gdi/pagemedia.h"
 #include "pcl6/gdi/pjl.h"
 

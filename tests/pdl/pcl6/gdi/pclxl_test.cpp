@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "job_fixture.h"
+#include "pcl6/gdi/debugfile.h"
 #include "pcl6/gdi/gx.h"
 #include "pcl6/gdi/pclxl.h"
 #include "pcl6/gdi/pjl.h"

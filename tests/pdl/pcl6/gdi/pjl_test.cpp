@@ -14,6 +14,7 @@
 #include "pcl6/gdi/module.h"
 #include "pcl6/gdi/papername.h"
 #include "pcl6/gdi/pjl.h"
+#include "pcl6/gdi/spool.h"
 #include "support/module_install.h"
 
 namespace tam::test {

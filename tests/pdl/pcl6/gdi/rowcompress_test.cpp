@@ -9,8 +9,10 @@
 
 #include "job_fixture.h"
 #include "pcl6/gdi/gx.h"
+#include "pcl6/gdi/image.h"
 #include "pcl6/gdi/pagemedia.h"
 #include "pcl6/gdi/pjl.h"
+#include "pcl6/gdi/spool.h"
 #include "pcl6/gdi/rowcompress.h"
 
 namespace tam::test {
