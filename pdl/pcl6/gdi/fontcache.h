@@ -16,67 +16,9 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include "pcl6/gdi/drawstate.h"
+
 struct PDEV;
-
-// One bit per font identifier above the first.
-#define FONTCACHE_ID_BITS_BYTES 560
-#define FONTCACHE_MAX_IDS (FONTCACHE_ID_BITS_BYTES * 8)
-// The cache holds at most this many fonts less one: registering the 300th
-// removes the oldest from the cache and the printer.
-#define FONTCACHE_MAX_FONTS 300
-#define FONTCACHE_NAME_BYTES 32       // a font's name: 31 characters and NUL
-#define FONTCACHE_USER_BYTES 100      // the caller's data kept with a font
-#define FONTCACHE_BLOCK_ENTRIES 512
-#define FONTCACHE_LIST_CAPACITY 511   // glyphs of one TrueType font (codes 1..511)
-
-// GlyphTableBlock.Kind, taken from TextState.TrueTypeText when a font takes the block.
-#define GLYPHBLOCK_HASH 0   // bitmap fonts
-#define GLYPHBLOCK_LIST 1   // downloaded TrueType fonts
-
-// One downloaded font.
-struct FontCacheEntry {
-    char Name[FONTCACHE_NAME_BYTES];
-    BYTE UserData[FONTCACHE_USER_BYTES];
-    UINT32 Key1;
-    UINT32 Key2;
-    UINT32 Key3;
-    UINT16 Id;
-    BYTE Kind;                 // GLYPHBLOCK_* of the font, from the TrueType-text flag at registration
-    UINT32 GlyphCount;
-    UINT32 Bytes;              // glyph bytes downloaded into the font
-    UINT32 Hits;               // glyph lookups that found the glyph held
-    FontCacheEntry* Next;
-};
-
-// A block of glyph entries of one font (Owner 0: free).
-struct GlyphTableBlock {
-    UINT16 Entries[FONTCACHE_BLOCK_ENTRIES][2];  // list: code, key; hash: key, 1 when taken
-    UINT16 Owner;
-    UINT16 Count;
-    BYTE Kind;                 // GLYPHBLOCK_*
-    GlyphTableBlock* Next;
-};
-
-// The PDEV's font cache (part of the job state). The font records and glyph
-// blocks belong to the job.
-struct FontCacheState {
-    UINT16 FirstId;                 // 100 at the start of every job
-    UINT16 NextId;
-    BYTE IdInUse[FONTCACHE_ID_BITS_BYTES];
-    FontCacheEntry* Fonts;          // in registration order
-    FontCacheEntry* LastFound;
-    GlyphTableBlock* GlyphBlocks;
-    LPVOID PendingFont;             // a font whose download waits for the next string
-    INT32 MemoryInUse;              // bytes of records and blocks (counted allocator)
-    INT32 MemoryPeak;
-    INT32 GlyphHits;
-    INT32 GlyphsAdded;
-    INT32 FontsRemoved;
-    INT32 BytesDownloaded;          // glyph bytes of the fonts in the cache
-    INT32 BytesRemoved;             // glyph bytes of the fonts removed
-    UINT16 CollectionIndex;         // the font of a TrueType collection (1-based; 0: by CollectionFlags)
-    BYTE CollectionFlags;           // bit 0: index 0 selects the first font, else the last
-};
 
 // --- The cache ---------------------------------------------------------------------------
 

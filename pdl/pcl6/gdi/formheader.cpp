@@ -10,6 +10,7 @@
 #include "pcl6/gdi/jobsettings.h"
 #include "pcl6/gdi/layout.h"
 #include "pcl6/gdi/outbuf.h"
+#include "pcl6/gdi/pclxl.h"
 #include "pcl6/gdi/pdev.h"
 #include "pcl6/gdi/spoolshared.h"
 #include "pcl6/intrface/rendutil.h"

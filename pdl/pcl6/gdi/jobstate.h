@@ -3,10 +3,10 @@
 #pragma once
 #include <windows.h>
 
-#include "pcl6/gdi/forms.h"
-#include "pcl6/gdi/layout.h"
-#include "pcl6/gdi/outbuf.h"
+#include "pcl6/gdi/formfile.h"
+#include "pcl6/gdi/outputstate.h"
 #include "pcl6/gdi/pagepart.h"
+#include "pcl6/gdi/pagestate.h"
 #include "pcl6/gdi/spoolfile.h"
 
 // JobFlags: the PDEV's job state word.

@@ -9,7 +9,6 @@
 #include "pcl6/gdi/brush.h"
 #include "pcl6/gdi/dbgassert.h"
 #include "pcl6/gdi/gx.h"
-#include "pcl6/gdi/jobctrl.h"
 #include "pcl6/gdi/jobsettings.h"
 #include "pcl6/gdi/nt/ntcolor.h"
 #include "pcl6/gdi/outbuf.h"

@@ -9,6 +9,8 @@
 #pragma once
 #include <windows.h>
 
+#include "pcl6/gdi/outputstate.h"
+
 // Data type tags.
 enum PxlTag : BYTE {
     PXL_TAG_UBYTE = 0xC0,
@@ -179,21 +181,6 @@ enum PxlAttribute : BYTE {
 #define PXL_CHAR_TAG 0x1        // a type tag first: 0xC1 with PXL_CHAR_TWO_BYTES, else 0xC0
 #define PXL_CHAR_TWO_BYTES 0x2  // two bytes, the high byte first; else the low byte
 #define PXL_CHAR_IN_ARRAY 0x4   // an element of a text array: no CharCode attribute follows
-
-// Polylines of up to this many further points are built in the PDEV.
-#define PXL_POLYLINE_SCRATCH_POINTS 1500
-
-// Paths are written in chunks of up to this many points.
-#define PXL_PATH_CHUNK_POINTS 1500
-
-// The encoder's state in the PDEV (part of the job state): the scratch area
-// of relative polylines, and the two point runs of the path writer (signed
-// byte pairs and 16-bit pairs).
-struct EncoderState {
-    BYTE PolylineScratch[PXL_POLYLINE_SCRATCH_POINTS * 4];
-    BYTE PathByteRun[PXL_PATH_CHUNK_POINTS * 2];
-    BYTE PathWordRun[PXL_PATH_CHUNK_POINTS * 4];
-};
 
 struct PDEV;
 

@@ -12,14 +12,11 @@
 
 #include <type_traits>
 
-#include "pcl6/gdi/brush.h"
-#include "pcl6/gdi/fontcache.h"
-#include "pcl6/gdi/fontsub.h"
+#include "pcl6/gdi/drawstate.h"
 #include "pcl6/gdi/gstate.h"
 #include "pcl6/gdi/jobstate.h"
-#include "pcl6/gdi/layout.h"
-#include "pcl6/gdi/pclxl.h"
-#include "pcl6/gdi/text.h"
+#include "pcl6/gdi/outputstate.h"
+#include "pcl6/gdi/pagestate.h"
 #include "pcl6/intrface/renddevmode.h"
 
 // The word every live PDEV carries.

@@ -7,6 +7,7 @@
 #include "pcl6/gdi/jobsettings.h"
 #include "pcl6/gdi/pdev.h"
 #include "pcl6/gdi/pjl.h"
+#include "pcl6/gdi/spool.h"
 #include "pcl6/gdi/spoolfile.h"
 
 BOOL Pxl_BeginSession(PDEV* pdev) {

@@ -65,5 +65,3 @@ struct SpoolState {
     // the file holds none of it and the replay sends none of it.
     BOOL HeaderSent;
 };
-
-#include "pcl6/gdi/spool.h"

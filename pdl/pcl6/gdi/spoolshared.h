@@ -15,9 +15,9 @@
 #pragma once
 #include <windows.h>
 
-#include "pcl6/gdi/jobctrl.h"
 #include "pcl6/gdi/jobsettings.h"
 #include "pcl6/gdi/pdev.h"
+#include "pcl6/gdi/spool.h"
 #include "pcl6/gdi/spoolfile.h"
 
 namespace spool {

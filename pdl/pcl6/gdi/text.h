@@ -3,25 +3,7 @@
 #include <windows.h>
 #include <winddi.h>
 
-// TextState.TextFlags.
-#define TEXTF_DOUBLE_BYTE 0x01   // double-byte codes
-#define TEXTF_BITMAP_FONT 0x04   // printed in a bitmap font
-#define TEXTF_TRUETYPE 0x08      // printed in a downloaded TrueType font
-#define TEXTF_RESIDENT 0x10      // printed in a printer-resident font
-#define TEXTF_UTF16 0x20         // codes are UTF-16 values
-
-// The PDEV's text state (part of the job state).
-struct TextState {
-    UINT32 TextFlags;        // TEXTF_*
-    INT32 TrueTypeText;      // 1 while the string's font is a downloaded TrueType font
-    UINT16 TrueTypeFontId;
-    UINT32 CodePage;         // of the current string
-    INT32 CharSize;          // of the font last selected (Tx_SetFont), device pixels
-    UINT16 FontNumber;       // of the font last selected
-    BYTE PitchAndFamily;     // of the face last asked for its em (Font_GetCharSize)
-    INT32 Escapement;        // of the current string, whole degrees (360 unrotated)
-    UINT32 FontQueries;      // DrvQueryFont calls
-};
+#include "pcl6/gdi/drawstate.h"
 
 struct PDEV;
 

@@ -11,6 +11,7 @@
 #include "pcl6/gdi/fontcache.h"
 #include "pcl6/gdi/pclxl.h"
 #include "pcl6/gdi/pjl.h"
+#include "pcl6/gdi/spool.h"
 
 namespace tam::test {
 

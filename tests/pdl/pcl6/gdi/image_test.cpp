@@ -18,6 +18,7 @@
 #include "pcl6/gdi/imagerows.h"
 #include "pcl6/gdi/pagemedia.h"
 #include "pcl6/gdi/pjl.h"
+#include "pcl6/gdi/spool.h"
 #include "pcl6/gdi/rowcompress.h"
 #include "pcl6/intrface/util.h"
 
