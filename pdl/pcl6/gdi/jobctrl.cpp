@@ -196,19 +196,6 @@ void ReportOutputFailure(PDEV* pdev) {
     OutputDebugStringA(text);
 }
 
-// Refuses a callback because the job's output has failed.
-BOOL RefuseForOutputError(PDEV* pdev) {
-    ReportOutputFailure(pdev);
-    SetLastError(FailureError(pdev));
-    return FALSE;
-}
-
-// Whether the engine is playing a collated copy again that the job makes
-// itself (the PDEV is checked first).
-bool PlayingEngineCopy(PDEV* pdev, int callType) {
-    return Job_CheckPdev(pdev, FALSE, callType) && (pdev->Job.JobFlags & JOBF_ENGINE_COPY);
-}
-
 }  // namespace
 
 void Job_FreeJobState(PDEV* pdev) {
@@ -501,34 +488,38 @@ void SwitchToCollationByReplay(PDEV* pdev) {
 
 }  // namespace
 
-BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
-    const DWORD now = GetTickCount();
-    PDEV* pdev = SurfacePdev(pso);
-    if (!Job_CheckPdev(pdev, FALSE, PDEVCALL_STARTDOC)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+BOOL Job_RefuseForOutputError(PDEV* pdev) {
+    ReportOutputFailure(pdev);
+    SetLastError(FailureError(pdev));
+    return FALSE;
+}
+
+BOOL Job_PlayingEngineCopy(PDEV* pdev, int callType) {
+    return Job_CheckPdev(pdev, FALSE, callType) && (pdev->Job.JobFlags & JOBF_ENGINE_COPY);
+}
+
+void Job_RestartDoc(PDEV* pdev) {
+    if (!pdev) return;
+    // Settings that now ask for collated copies switch the job to making
+    // them by replay; from then on its pages go to the spool file.
+    // Otherwise the engine plays the document once more for a further
+    // collated copy: a job that replays its pages for its copies makes that
+    // copy itself, so the engine's playing writes nothing; else the engine's
+    // pages print.
+    if (AsksForCollationByReplay(pdev))
+        SwitchToCollationByReplay(pdev);
+    else if (State(pdev).Spool.OutputFlags & OUTF_COLLATE_REPLAY)
+        pdev->Job.JobFlags |= JOBF_ENGINE_COPY;
+}
+
+BOOL Job_BeginDoc(PDEV* pdev, LPCWSTR documentName, DWORD jobId, DWORD startTime) {
+    if (!pdev) return FALSE;
     JobState& state = State(pdev);
-
-    if (pdev->Job.JobFlags & JOBF_JOB_OPEN) {
-        // The document started again. Settings that now ask for collated
-        // copies switch the job to making them by replay; from then on its
-        // pages go to the spool file. Otherwise the engine plays the
-        // document once more for a further collated copy: a job that
-        // replays its pages for its copies makes that copy itself, so the
-        // engine's playing writes nothing; else the engine's pages print.
-        if (AsksForCollationByReplay(pdev))
-            SwitchToCollationByReplay(pdev);
-        else if (state.Spool.OutputFlags & OUTF_COLLATE_REPLAY)
-            pdev->Job.JobFlags |= JOBF_ENGINE_COPY;
-        return TRUE;
-    }
-
     NotePrinterPort(pdev);
-    state.Start.StartTime = now;
+    state.Start.StartTime = startTime;
     state.Start.RenderTime = 0;
-    state.JobId = dwJobId;
-    state.JobIdCopy = dwJobId;
+    state.JobId = jobId;
+    state.JobIdCopy = jobId;
     const RendDevmode& current = pdev->Devmode;
     state.Start.DuplexMode = current.priv.DuplexBinding;
     state.Start.Collate = current.pub.dmCollate;
@@ -537,70 +528,7 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
 
     // The document's name, or the PDEV's own when none is given.
     WCHAR name[JOB_DOCUMENT_NAME_CHARS];
-    lstrcpynW(name, pwszDocName ? pwszDocName : state.DocumentName, JOB_DOCUMENT_NAME_CHARS);
+    lstrcpynW(name, documentName ? documentName : state.DocumentName, JOB_DOCUMENT_NAME_CHARS);
     const int mode = (pdev->Job.JobFlags & JOBF_SETTINGS_CHANGED) ? 0 : JOB_START_SET_HANDLES;
-    if (Job_StartDoc(pdev, name, pdev->SpoolerPrinter, mode) == JOB_NO_PRINTER_HANDLE) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
-    PDEV* pdev = SurfacePdev(pso);
-    if (PlayingEngineCopy(pdev, PDEVCALL_STARTPAGE)) return TRUE;
-    if (!Job_CheckPdev(pdev, TRUE, PDEVCALL_STARTPAGE)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (Job_IsOutputError(pdev)) return RefuseForOutputError(pdev);
-    Job_StartPage(pdev);
-    pdev->Job.JobFlags |= JOBF_PAGE_OPEN;
-    return TRUE;
-}
-
-BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
-    PDEV* pdev = SurfacePdev(pso);
-    if (PlayingEngineCopy(pdev, PDEVCALL_SENDPAGE)) return TRUE;
-    if (!Job_CheckPdev(pdev, TRUE, PDEVCALL_SENDPAGE)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    Job_SendPage(pdev, TRUE);
-    pdev->Job.JobFlags &= ~JOBF_PAGE_OPEN;
-    return TRUE;
-}
-
-BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl) {
-    PDEV* pdev = SurfacePdev(pso);
-    if (fl != 0 && fl != ED_ABORTDOC) {
-        Dbg_Print("Error in DrvEndDoc\n");
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    // The engine's copies are over.
-    if (Job_CheckPdev(pdev, FALSE, PDEVCALL_ENDDOC)) pdev->Job.JobFlags &= ~JOBF_ENGINE_COPY;
-    if (!Job_CheckPdev(pdev, TRUE, PDEVCALL_ENDDOC)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    // An aborted job writes nothing more.
-    if (fl == ED_ABORTDOC) pdev->Job.JobFlags |= JOBF_OUTPUT_ERROR;
-    if (!(pdev->Job.JobFlags & JOBF_JOB_OPEN)) return TRUE;
-
-    JobState& state = State(pdev);
-    const JobStartRecord start = state.Start;
-    const BOOL ended = Job_EndDoc(pdev, fl == ED_ABORTDOC ? JOB_END_ABORT : JOB_END_NORMAL);
-    const DWORD error = GetLastError();
-    state.PageCounter = 0;
-
-    const DWORD now = GetTickCount();
-    Dbg_Print("Return to AP Time = %d, ", int(now - start.RenderTime - start.StartTime));
-    Dbg_Print("Render Time = %ld, ", LONG(start.RenderTime));
-    Dbg_Print("Job Time = %ld\r\n", LONG(now - start.StartTime));
-    if (!ended) {
-        SetLastError(error);
-        return FALSE;
-    }
-    return TRUE;
+    return Job_StartDoc(pdev, name, pdev->SpoolerPrinter, mode) != JOB_NO_PRINTER_HANDLE;
 }

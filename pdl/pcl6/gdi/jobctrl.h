@@ -141,7 +141,19 @@ void Job_CompleteSheet(PDEV* pdev);
 // the failure reported on the debugger output.
 BOOL Job_EndDoc(PDEV* pdev, int mode);
 
-BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
-BOOL APIENTRY DrvStartPage(SURFOBJ* pso);
-BOOL APIENTRY DrvSendPage(SURFOBJ* pso);
-BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl);
+// DrvStartDoc's work on a PDEV without an open job: notes the printer's
+// port, the start time, the job id and what the settings were at the
+// start, then starts the job (Job_StartDoc) under the document's name, or
+// the PDEV's own when none is given. FALSE when there is no printer handle.
+BOOL Job_BeginDoc(PDEV* pdev, LPCWSTR documentName, DWORD jobId, DWORD startTime);
+// DrvStartDoc's work on an open job (the engine starts the document again
+// for a further copy): settings that now ask for collated copies switch
+// the job to collation by replay; a job that makes its collated copies by
+// replay lets the engine's playing write nothing (JOBF_ENGINE_COPY).
+void Job_RestartDoc(PDEV* pdev);
+// Whether the engine is playing a collated copy again that the job makes
+// itself (the PDEV is checked first with `callType`).
+BOOL Job_PlayingEngineCopy(PDEV* pdev, int callType);
+// Refuses a callback because the job's output has failed: the failure is
+// reported and the last error set. FALSE.
+BOOL Job_RefuseForOutputError(PDEV* pdev);

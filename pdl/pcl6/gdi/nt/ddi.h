@@ -26,6 +26,12 @@ VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev);
 BOOL APIENTRY DrvQueryDeviceSupport(SURFOBJ* pso, XLATEOBJ* pxlo, XFORMOBJ* pxo, ULONG iType, ULONG cjIn, PVOID pvIn,
                                     ULONG cjOut, PVOID pvOut);
 
+// Documents and pages.
+BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
+BOOL APIENTRY DrvStartPage(SURFOBJ* pso);
+BOOL APIENTRY DrvSendPage(SURFOBJ* pso);
+BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl);
+
 // Blits.
 BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                         RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
