@@ -4,9 +4,9 @@
 #include <windows.h>
 #include <winddi.h>
 
-#include "pcl6/gdi/dbgassert.h"
+#include "pcl6/gdi/base/dbgassert.h"
 #include "pcl6/gdi/nt/devcaps.h"
-#include "pcl6/gdi/pdev.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/rendutil.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // files beside the module.
 #include <windows.h>
 
-#include "pcl6/gdi/module.h"
+#include "pcl6/gdi/base/module.h"
 #include "pcl6/gdi/nt/ddi.h"
 
 BOOL WINAPI DllEntryPoint(HINSTANCE module, DWORD reason, LPVOID) {

@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "pcl6/gdi/pdev.h"
+#include "pcl6/gdi/base/pdev.h"
 
 enum class DrawCheck { Draw, Skip, Fail };
 

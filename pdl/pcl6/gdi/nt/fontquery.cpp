@@ -6,11 +6,11 @@
 
 #include "pcl6/gdi/nt/fontquery.h"
 
-#include "pcl6/gdi/dbgassert.h"
-#include "pcl6/gdi/fxmath.h"
-#include "pcl6/gdi/gx.h"
-#include "pcl6/gdi/pdev.h"
-#include "pcl6/gdi/text.h"
+#include "pcl6/gdi/base/dbgassert.h"
+#include "pcl6/gdi/base/fxmath.h"
+#include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/text.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 
 #include "pcl6/gdi/nt/textfont.h"
 
-#include "pcl6/gdi/dbgassert.h"
-#include "pcl6/gdi/fontcache.h"
-#include "pcl6/gdi/gx.h"
-#include "pcl6/gdi/jobctrl.h"
-#include "pcl6/gdi/jobsettings.h"
+#include "pcl6/gdi/base/dbgassert.h"
+#include "pcl6/gdi/draw/fontcache.h"
+#include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/job/jobctrl.h"
+#include "pcl6/gdi/base/jobsettings.h"
 #include "pcl6/gdi/nt/fontquery.h"
-#include "pcl6/gdi/pdev.h"
-#include "pcl6/gdi/text.h"
+#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/text.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/brush.h"
-#include "pcl6/gdi/gx.h"
-#include "pcl6/gdi/jobctrl.h"
+#include "pcl6/gdi/draw/brush.h"
+#include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/nt/ddi.h"
 
 namespace tam::test {

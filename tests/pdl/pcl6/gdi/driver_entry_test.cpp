@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "machine/debuglog.h"
-#include "pcl6/gdi/jobctrl.h"
+#include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/nt/ddi.h"
 
 namespace tam::test {

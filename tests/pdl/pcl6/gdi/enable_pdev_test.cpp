@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "pcl6/gdi/jobctrl.h"
+#include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/nt/devcaps.h"
 #include "pdev_fixture.h"
 #include "win32k/engobj.h"

@@ -8,10 +8,10 @@
 #include <span>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/fontcache.h"
-#include "pcl6/gdi/pclxl.h"
-#include "pcl6/gdi/pjl.h"
-#include "pcl6/gdi/spool.h"
+#include "pcl6/gdi/draw/fontcache.h"
+#include "pcl6/gdi/output/pclxl.h"
+#include "pcl6/gdi/output/pjl.h"
+#include "pcl6/gdi/spool/spool.h"
 
 namespace tam::test {
 

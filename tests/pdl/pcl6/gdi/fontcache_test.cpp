@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "font_job_fixture.h"
-#include "pcl6/gdi/fontcache.h"
+#include "pcl6/gdi/draw/fontcache.h"
 #include "pcl6/intrface/util.h"
 
 namespace tam::test {

@@ -10,9 +10,9 @@
 
 #include "font_objects.h"
 #include "font_job_fixture.h"
-#include "pcl6/gdi/fontcache.h"
-#include "pcl6/gdi/pjl.h"
-#include "pcl6/gdi/text.h"
+#include "pcl6/gdi/draw/fontcache.h"
+#include "pcl6/gdi/output/pjl.h"
+#include "pcl6/gdi/draw/text.h"
 
 namespace tam::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "font_objects.h"
 #include "job_fixture.h"
-#include "pcl6/gdi/gx.h"
+#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/nt/fontquery.h"
 
 namespace tam::test {

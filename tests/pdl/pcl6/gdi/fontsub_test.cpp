@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fontdata.h"
-#include "pcl6/gdi/fontsub.h"
+#include "pcl6/gdi/draw/fontsub.h"
 #include "pdev_fixture.h"
 
 namespace tam::test {

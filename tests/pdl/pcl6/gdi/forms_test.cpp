@@ -10,7 +10,7 @@
 
 #include "job_fixture.h"
 #include "machine/debuglog.h"
-#include "pcl6/gdi/forms.h"
+#include "pcl6/gdi/spool/forms.h"
 
 namespace tam::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/debugfile.h"
-#include "pcl6/gdi/gx.h"
+#include "pcl6/gdi/base/debugfile.h"
+#include "pcl6/gdi/draw/gx.h"
 
 namespace tam::test {
 namespace {

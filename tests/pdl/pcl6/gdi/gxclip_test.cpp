@@ -9,7 +9,7 @@
 #include <string>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/gx.h"
+#include "pcl6/gdi/draw/gx.h"
 #include "win32k/ddiobj.h"
 
 namespace tam::test {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "machine/debuglog.h"
-#include "pcl6/gdi/ips.h"
-#include "pcl6/gdi/module.h"
+#include "pcl6/gdi/base/ips.h"
+#include "pcl6/gdi/base/module.h"
 #include "support/tamrend_fixture.h"
 
 namespace tam::test {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/fontcache.h"
-#include "pcl6/gdi/jobctrl.h"
-#include "pcl6/gdi/spool.h"
+#include "pcl6/gdi/draw/fontcache.h"
+#include "pcl6/gdi/job/jobctrl.h"
+#include "pcl6/gdi/spool/spool.h"
 
 namespace tam::test {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/gx.h"
-#include "pcl6/gdi/layout.h"
-#include "pcl6/gdi/pjl.h"
+#include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/page/layout.h"
+#include "pcl6/gdi/output/pjl.h"
 #include "pcl6/intrface/xmodel.h"
 
 namespace tam::test {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "pcl6/gdi/fxmath.h"
+#include "pcl6/gdi/base/fxmath.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pcl6/gdi/layout.h"
+#include "pcl6/gdi/page/layout.h"
 #include "pdl/pcl6/gdi/layout_fixture.h"
 #include "support/page_box.h"
 

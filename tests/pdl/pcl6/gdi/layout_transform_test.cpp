@@ -8,7 +8,7 @@
 
 #include <ostream>
 
-#include "pcl6/gdi/layout.h"
+#include "pcl6/gdi/page/layout.h"
 #include "pdl/pcl6/gdi/layout_fixture.h"
 
 namespace tam::test {

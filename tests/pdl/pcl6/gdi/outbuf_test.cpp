@@ -10,10 +10,10 @@
 
 #include "job_fixture.h"
 #include "kernel32/filefaults.h"
-#include "pcl6/gdi/forms.h"
-#include "pcl6/gdi/jobctrl.h"
-#include "pcl6/gdi/outbuf.h"
-#include "pcl6/gdi/spool.h"
+#include "pcl6/gdi/spool/forms.h"
+#include "pcl6/gdi/job/jobctrl.h"
+#include "pcl6/gdi/output/outbuf.h"
+#include "pcl6/gdi/spool/spool.h"
 
 namespace tam::test {
 namespace {

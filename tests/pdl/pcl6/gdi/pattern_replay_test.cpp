@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pcl6/gdi/brush.h"
+#include "pcl6/gdi/draw/brush.h"
 #include "spool_fixture.h"
 #include "win32k/ddiobj.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/debugfile.h"
-#include "pcl6/gdi/gx.h"
-#include "pcl6/gdi/pclxl.h"
-#include "pcl6/gdi/pjl.h"
+#include "pcl6/gdi/base/debugfile.h"
+#include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/output/pclxl.h"
+#include "pcl6/gdi/output/pjl.h"
 
 namespace tam::test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "kernel32/memory.h"
 #include "pcl6/gdi/nt/ddi.h"
-#include "pcl6/gdi/pdev.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pdl/pcl6/intrface/settings_image.h"
 #include "support/tamrend_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "pcl6/gdi/jobctrl.h"
+#include "pcl6/gdi/job/jobctrl.h"
 #include "pdev_fixture.h"
 
 namespace tam::test {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/ips.h"
-#include "pcl6/gdi/module.h"
-#include "pcl6/gdi/papername.h"
-#include "pcl6/gdi/pjl.h"
-#include "pcl6/gdi/spool.h"
+#include "pcl6/gdi/base/ips.h"
+#include "pcl6/gdi/base/module.h"
+#include "pcl6/gdi/output/papername.h"
+#include "pcl6/gdi/output/pjl.h"
+#include "pcl6/gdi/spool/spool.h"
 #include "support/module_install.h"
 
 namespace tam::test {

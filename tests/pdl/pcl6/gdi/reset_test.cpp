@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "pcl6/gdi/jobctrl.h"
+#include "pcl6/gdi/job/jobctrl.h"
 #include "pdev_fixture.h"
 
 namespace tam::test {

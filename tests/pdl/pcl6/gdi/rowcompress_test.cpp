@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/gx.h"
-#include "pcl6/gdi/image.h"
-#include "pcl6/gdi/pagemedia.h"
-#include "pcl6/gdi/pjl.h"
-#include "pcl6/gdi/spool.h"
-#include "pcl6/gdi/rowcompress.h"
+#include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/draw/image.h"
+#include "pcl6/gdi/output/pagemedia.h"
+#include "pcl6/gdi/output/pjl.h"
+#include "pcl6/gdi/spool/spool.h"
+#include "pcl6/gdi/output/rowcompress.h"
 
 namespace tam::test {
 namespace {

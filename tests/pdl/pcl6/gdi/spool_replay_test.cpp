@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pcl6/gdi/layout.h"
+#include "pcl6/gdi/page/layout.h"
 #include "support/page_box.h"
 #include "spool_fixture.h"
 

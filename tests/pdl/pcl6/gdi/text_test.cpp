@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/fontcache.h"
-#include "pcl6/gdi/text.h"
+#include "pcl6/gdi/draw/fontcache.h"
+#include "pcl6/gdi/draw/text.h"
 
 namespace tam::test {
 namespace {

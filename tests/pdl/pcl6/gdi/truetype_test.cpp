@@ -9,7 +9,7 @@
 
 #include "font_objects.h"
 #include "job_fixture.h"
-#include "pcl6/gdi/fontcache.h"
+#include "pcl6/gdi/draw/fontcache.h"
 
 namespace tam::test {
 namespace {

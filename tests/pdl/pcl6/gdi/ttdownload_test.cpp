@@ -12,8 +12,8 @@
 
 #include "font_objects.h"
 #include "font_job_fixture.h"
-#include "pcl6/gdi/fontcache.h"
-#include "pcl6/gdi/pjl.h"
+#include "pcl6/gdi/draw/fontcache.h"
+#include "pcl6/gdi/output/pjl.h"
 
 namespace tam::test {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <type_traits>
 
-#include "pcl6/gdi/ips.h"
+#include "pcl6/gdi/base/ips.h"
 
 namespace {
 

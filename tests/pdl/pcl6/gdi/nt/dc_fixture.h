@@ -14,7 +14,7 @@
 #include "gdi32/dc.h"
 #include "kernel32/memory.h"
 #include "machine/debuglog.h"
-#include "pcl6/gdi/pdev.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "support/tamrend_fixture.h"
 #include "ui/ui/devmode.h"
 #include "win32k/engine.h"

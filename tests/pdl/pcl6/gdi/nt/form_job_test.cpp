@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pcl6/gdi/forms.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/intrface/privescape.h"
 #include "print_fixture.h"
 #include "user32/scripteduser.h"
