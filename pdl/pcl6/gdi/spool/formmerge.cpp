@@ -30,77 +30,79 @@ struct FormPlacement {
 
 FormPlacement PlaceForm(PDEV* pdev, const SpoolPageEntry& entry, const OverlayFormHeader& header) {
     const RendDevmode& job = Job_Settings(pdev);
-    const int D = Layout_MarginUnit(job);
-    const int We = INT16(entry.PageSize & 0xFFFF), He = INT16(UINT32(entry.PageSize) >> 16);
+    const int marginUnit = Layout_MarginUnit(job);
+    const int entryWidth = INT16(entry.PageSize & 0xFFFF), entryHeight = INT16(UINT32(entry.PageSize) >> 16);
     const int orientation = entry.Orientation;
-    const bool R = Layout_RotationApplies(job, orientation) != FALSE;
-    const int F = header.Orientation;
-    const bool Hr = header.Rotated != 0;
+    const bool ruleTurnsPage = Layout_RotationApplies(job, orientation) != FALSE;
+    const int formOrientation = header.Orientation;
+    const bool formRotated = header.Rotated != 0;
     const bool turn = pdev->Job.State.PageTurn != 0;
-    FormPlacement p;
-    int x0 = 0, y0 = 0;
-    if (F == orientation) {
-        if (!turn && Hr == R) {
-            p.rotation = 0;
+    FormPlacement placed;
+    int originX = 0, originY = 0;
+    if (formOrientation == orientation) {
+        if (!turn && formRotated == ruleTurnsPage) {
+            placed.rotation = 0;
         } else {
-            p.rotation = 180;
-            x0 = We - (((Hr && F != 2) || (!Hr && R && !turn && F == 2)) ? D : 0);
-            y0 = He - (Hr ? D : 0);
+            placed.rotation = 180;
+            const bool inset = (formRotated && formOrientation != 2) ||
+                               (!formRotated && ruleTurnsPage && !turn && formOrientation == 2);
+            originX = entryWidth - (inset ? marginUnit : 0);
+            originY = entryHeight - (formRotated ? marginUnit : 0);
         }
-    } else if (Hr == R) {
-        if (F == 2) {
-            p.rotation = 90;
-            x0 = Hr ? 2 * D : D;
-            y0 = Hr ? He : He - D;
+    } else if (formRotated == ruleTurnsPage) {
+        if (formOrientation == 2) {
+            placed.rotation = 90;
+            originX = formRotated ? 2 * marginUnit : marginUnit;
+            originY = formRotated ? entryHeight : entryHeight - marginUnit;
         } else {
-            p.rotation = 270;
-            y0 = Hr ? 2 * D : D;
-            x0 = Hr ? We - D : We;
+            placed.rotation = 270;
+            originY = formRotated ? 2 * marginUnit : marginUnit;
+            originX = formRotated ? entryWidth - marginUnit : entryWidth;
         }
     } else {
-        if (F == 1) {
-            p.rotation = 90;
-            x0 = Hr ? 2 * D : D;
-            y0 = Hr ? He - D : He;
+        if (formOrientation == 1) {
+            placed.rotation = 90;
+            originX = formRotated ? 2 * marginUnit : marginUnit;
+            originY = formRotated ? entryHeight - marginUnit : entryHeight;
         } else {
-            p.rotation = 270;
-            y0 = Hr ? D : 2 * D;
-            x0 = Hr ? We - D : We;
+            placed.rotation = 270;
+            originY = formRotated ? marginUnit : 2 * marginUnit;
+            originX = formRotated ? entryWidth - marginUnit : entryWidth;
         }
     }
-    const int w = header.FormWidth, h = header.FormHeight;
-    const int W = pdev->Geometry.Width, H = pdev->Geometry.Height;
+    const int formWidth = header.FormWidth, formHeight = header.FormHeight;
+    const int pageWidth = pdev->Geometry.Width, pageHeight = pdev->Geometry.Height;
     const int position = header.Position;
-    p.x = x0;
-    p.y = y0;
-    switch (p.rotation) {
+    placed.x = originX;
+    placed.y = originY;
+    switch (placed.rotation) {
     case 0:
     case 180:
         if (position == 4) {
-            p.x = (W - w - 2 * D) / 2;
-            p.y = (H - h - 2 * D) / 2;
-        } else if (p.rotation == 0) {
-            p.x = position == 1 || position == 3 ? W - w - D : D;
-            p.y = position == 2 || position == 3 ? H - h - D : D;
+            placed.x = (pageWidth - formWidth - 2 * marginUnit) / 2;
+            placed.y = (pageHeight - formHeight - 2 * marginUnit) / 2;
+        } else if (placed.rotation == 0) {
+            placed.x = position == 1 || position == 3 ? pageWidth - formWidth - marginUnit : marginUnit;
+            placed.y = position == 2 || position == 3 ? pageHeight - formHeight - marginUnit : marginUnit;
         } else {
-            p.x = position == 1 || position == 3 ? D + w : x0 - D;
-            p.y = position == 2 || position == 3 ? D + h : y0 - D;
+            placed.x = position == 1 || position == 3 ? marginUnit + formWidth : originX - marginUnit;
+            placed.y = position == 2 || position == 3 ? marginUnit + formHeight : originY - marginUnit;
         }
         break;
     case 90:
-        if (position == 1) p = {90, x0, D + w};
-        if (position == 2) p = {90, We - h + D, y0};
-        if (position == 3) p = {90, We - h + D, w + D};
-        if (position == 4) p = {90, We - We / 2 - h, He / 2 + w};
+        if (position == 1) placed = {90, originX, marginUnit + formWidth};
+        if (position == 2) placed = {90, entryWidth - formHeight + marginUnit, originY};
+        if (position == 3) placed = {90, entryWidth - formHeight + marginUnit, formWidth + marginUnit};
+        if (position == 4) placed = {90, entryWidth - entryWidth / 2 - formHeight, entryHeight / 2 + formWidth};
         break;
     default:
-        if (position == 1) p = {270, x0, He - w + D};
-        if (position == 2) p = {270, D + h, y0};
-        if (position == 3) p = {270, h + D, He - w + D};
-        if (position == 4) p = {270, We / 2 + h, He - He / 2 - w};
+        if (position == 1) placed = {270, originX, entryHeight - formWidth + marginUnit};
+        if (position == 2) placed = {270, marginUnit + formHeight, originY};
+        if (position == 3) placed = {270, formHeight + marginUnit, entryHeight - formWidth + marginUnit};
+        if (position == 4) placed = {270, entryWidth / 2 + formHeight, entryHeight - entryHeight / 2 - formWidth};
         break;
     }
-    return p;
+    return placed;
 }
 
 bool SendTransform(PDEV* pdev, int x, int y, int rotation) {

@@ -30,13 +30,13 @@ void Form_PlacePart(PDEV* pdev, int type, int x, int y, FormPartPlacement* place
     if (!pdev || !placement) return;
     (void)type;  // the six part types are placed alike; the type names the part's slot
     const RendDevmode& job = Job_Settings(pdev);
-    const int D = Layout_MarginUnit(job);
+    const int marginUnit = Layout_MarginUnit(job);
     const PageGeometry& page = pdev->Geometry;
     const LONG printableWidth = LONG(page.Width) - page.Left - page.Right;
     const LONG printableHeight = LONG(page.Height) - page.Top - page.Bottom;
     const bool turned = PartTurned(pdev);
     placement->angle = turned ? 180 : 0;
-    placement->x = turned ? page.Width - D - x : D + x;
-    placement->y = turned ? page.Height - D - y : D + y;
+    placement->x = turned ? page.Width - marginUnit - x : marginUnit + x;
+    placement->y = turned ? page.Height - marginUnit - y : marginUnit + y;
     placement->clip = RECTL{0, 0, printableWidth > x ? printableWidth : x, printableHeight > y ? printableHeight : y};
 }
