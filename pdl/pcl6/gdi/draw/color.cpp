@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/base/ips.h"
 #include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/color.h"
+#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 
 namespace {
 

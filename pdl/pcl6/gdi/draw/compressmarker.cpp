@@ -2,11 +2,11 @@
 // diagonals and the compression trial's percentage as its label.
 #include "pcl6/gdi/draw/image.h"
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/draw/text.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
-#include "pcl6/gdi/draw/text.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/fontcache.h"
+#include "pcl6/gdi/draw/text.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
-#include "pcl6/gdi/draw/text.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "pcl6/gdi/draw/fontcache.h"
-#include "pcl6/gdi/output/pclxl.h"
 #include "pcl6/gdi/output/outbuf.h"
+#include "pcl6/gdi/output/pclxl.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // and the frame of the compression marker.
 #include <windows.h>
 
-#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/base/jobsettings.h"
-#include "pcl6/gdi/output/pclxl.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/output/pclxl.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <utility>
 
-#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/color.h"
+#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/rendutil.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <winddi.h>
 
 #include "pcl6/gdi/base/dbgassert.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/draw/path.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 
 BOOL Gx_SetClipObj(PDEV* pdev, CLIPOBJ* clip, const RECTL*) {
     if (!pdev) return FALSE;

@@ -12,12 +12,12 @@
 // compressed bytes never land on a row still to be read.
 #include "pcl6/gdi/draw/image.h"
 
-#include "pcl6/gdi/draw/imagerows.h"
 #include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/imagerows.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pagemedia.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/output/rowcompress.h"
 #include "pcl6/intrface/util.h"
 

@@ -1,11 +1,11 @@
 // The row transforms and helpers of image output (imagerows.h).
 #include "pcl6/gdi/draw/imagerows.h"
 
-#include "pcl6/gdi/draw/brush.h"
-#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/base/jobsettings.h"
-#include "pcl6/gdi/draw/color.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/brush.h"
+#include "pcl6/gdi/draw/color.h"
+#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/output/rowcompress.h"
 #include "pcl6/intrface/util.h"
 

@@ -6,14 +6,14 @@
 
 #include <cstring>
 
-#include "pcl6/gdi/draw/brush.h"
 #include "pcl6/gdi/base/dbgassert.h"
-#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/brush.h"
 #include "pcl6/gdi/draw/color.h"
+#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/rendutil.h"
 #include "pcl6/intrface/util.h"
 

@@ -5,11 +5,11 @@
 #include "pcl6/gdi/draw/text.h"
 
 #include "pcl6/gdi/base/dbgassert.h"
-#include "pcl6/gdi/draw/fontcache.h"
 #include "pcl6/gdi/base/fxmath.h"
+#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/fontcache.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 
 BOOL Tx_SetFont(PDEV* pdev, LPCSTR name, int number, LONG size, UINT16 symbolSet, DWORD flags) {
     if (!pdev || !name) return FALSE;

@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "pcl6/gdi/draw/fontcache.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/fontcache.h"
 
 namespace {
 

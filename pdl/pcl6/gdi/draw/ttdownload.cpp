@@ -8,10 +8,10 @@
 
 #include <cstring>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/fontcache.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/util.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include <cstring>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/page/layoututil.h"
-#include "pcl6/gdi/base/pdev.h"
 
 using layout::PagesPerSheet;
 

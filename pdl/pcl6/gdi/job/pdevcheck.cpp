@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/intrface/rendutil.h"
 
 namespace {

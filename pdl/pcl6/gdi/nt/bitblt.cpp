@@ -20,16 +20,16 @@
 #include <cstdint>
 #include <utility>
 
-#include "pcl6/gdi/draw/brush.h"
 #include "pcl6/gdi/base/dbgassert.h"
+#include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/brush.h"
 #include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/draw/image.h"
 #include "pcl6/gdi/job/jobctrl.h"
-#include "pcl6/gdi/base/jobsettings.h"
 #include "pcl6/gdi/nt/ddi.h"
-#include "pcl6/gdi/nt/drawcheck.h"
 #include "pcl6/gdi/nt/devcaps.h"
-#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/nt/drawcheck.h"
 #include "pcl6/intrface/rendutil.h"
 #include "pcl6/intrface/util.h"
 

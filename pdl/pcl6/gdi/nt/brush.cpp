@@ -14,14 +14,14 @@
 
 #include <cstring>
 
-#include "pcl6/gdi/draw/brush.h"
 #include "pcl6/gdi/base/dbgassert.h"
+#include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/brush.h"
+#include "pcl6/gdi/draw/color.h"
 #include "pcl6/gdi/draw/imagerows.h"
 #include "pcl6/gdi/job/jobctrl.h"
-#include "pcl6/gdi/base/jobsettings.h"
 #include "pcl6/gdi/nt/ddi.h"
-#include "pcl6/gdi/draw/color.h"
-#include "pcl6/gdi/base/pdev.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <winddi.h>
 
 #include "pcl6/gdi/base/dbgassert.h"
-#include "pcl6/gdi/nt/devcaps.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/nt/devcaps.h"
 #include "pcl6/intrface/rendutil.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/nt/ddi.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/rendutil.h"
 
 BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {

@@ -1,9 +1,9 @@
 // The drawing callbacks' common checks (nt/drawcheck.h).
 #include "pcl6/gdi/nt/drawcheck.h"
 
+#include "pcl6/gdi/base/jobsettings.h"
 #include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/job/jobctrl.h"
-#include "pcl6/gdi/base/jobsettings.h"
 
 DrawCheck Ddi_CheckDrawing(PDEV* pdev, int callType, int objectKind, INT32 outputBit) {
     if (!Job_CheckPdev(pdev, TRUE, callType)) {

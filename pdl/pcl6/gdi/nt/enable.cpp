@@ -13,11 +13,11 @@
 #include <cstring>
 
 #include "pcl6/gdi/base/dbgassert.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/fontsub.h"
 #include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/nt/ddi.h"
 #include "pcl6/gdi/nt/devcaps.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/devmod1.h"
 #include "pcl6/intrface/devmod2.h"
 #include "pcl6/intrface/rendutil.h"

@@ -15,17 +15,17 @@
 
 #include <cstring>
 
+#include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/fontcache.h"
-#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/job/jobctrl.h"
-#include "pcl6/gdi/base/jobsettings.h"
-#include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/nt/ddi.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pagemedia.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/page/layout.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/intrface/privescape.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "pcl6/gdi/base/dbgassert.h"
 #include "pcl6/gdi/base/fxmath.h"
-#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/draw/text.h"
 
 namespace {

@@ -9,16 +9,16 @@
 #include <windows.h>
 #include <winddi.h>
 
-#include "pcl6/gdi/draw/brush.h"
 #include "pcl6/gdi/base/dbgassert.h"
-#include "pcl6/gdi/draw/gx.h"
-#include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/brush.h"
+#include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/draw/path.h"
+#include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/nt/ddi.h"
 #include "pcl6/gdi/nt/drawcheck.h"
-#include "pcl6/gdi/draw/path.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 
 namespace {
 

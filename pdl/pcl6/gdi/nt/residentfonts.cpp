@@ -7,9 +7,9 @@
 
 #include "pcl6/gdi/nt/textfont.h"
 
-#include "pcl6/gdi/draw/fontsub.h"
 #include "pcl6/gdi/base/jobsettings.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/draw/fontsub.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/nt/ddi.h"
 #include "pcl6/gdi/nt/devcaps.h"
-#include "pcl6/gdi/base/pdev.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "pcl6/gdi/nt/textfont.h"
 
 #include "pcl6/gdi/base/dbgassert.h"
+#include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/fontcache.h"
 #include "pcl6/gdi/draw/gx.h"
-#include "pcl6/gdi/job/jobctrl.h"
-#include "pcl6/gdi/base/jobsettings.h"
-#include "pcl6/gdi/nt/fontquery.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/text.h"
+#include "pcl6/gdi/job/jobctrl.h"
+#include "pcl6/gdi/nt/fontquery.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "pcl6/gdi/base/dbgassert.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/output/formpath.h"
 #include "pcl6/gdi/output/outbuf.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/rendutil.h"
 #include "pcl6/intrface/util.h"
 

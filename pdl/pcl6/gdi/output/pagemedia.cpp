@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "pcl6/gdi/base/jobsettings.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pagemedia.h"
 #include "pcl6/gdi/output/papername.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/xmodel.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "pcl6/gdi/base/dbgassert.h"
 #include "pcl6/gdi/base/debugfile.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/util.h"
 
 // Point arrays go into the stream as they lie in memory.

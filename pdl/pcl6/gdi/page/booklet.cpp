@@ -3,9 +3,9 @@
 // with the transform computed here.
 #include <windows.h>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/page/layoututil.h"
-#include "pcl6/gdi/base/pdev.h"
 
 using namespace layout;
 

@@ -4,11 +4,11 @@
 #include <windows.h>
 
 #include "pcl6/gdi/base/dbgassert.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/gx.h"
+#include "pcl6/gdi/output/pclxl.h"
 #include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/page/layoututil.h"
-#include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
 
 using namespace layout;
 

@@ -3,9 +3,9 @@
 // shifted page still fits.
 #include <windows.h>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/page/layoututil.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/xmodel.h"
 
 using namespace layout;

@@ -2,10 +2,10 @@
 // page scale (user scaling, fit to another paper, poster enlargement).
 #include <windows.h>
 
+#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/output/pagemedia.h"
 #include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/page/layoututil.h"
-#include "pcl6/gdi/output/pagemedia.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/intrface/util.h"
 #include "pcl6/intrface/xmodel.h"
 

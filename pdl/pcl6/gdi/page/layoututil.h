@@ -2,8 +2,8 @@
 #pragma once
 #include <windows.h>
 
-#include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/page/layout.h"
 
 namespace layout {
 

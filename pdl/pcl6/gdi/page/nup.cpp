@@ -2,9 +2,9 @@
 // the scale that fits a page into a cell.
 #include <windows.h>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/page/layoututil.h"
-#include "pcl6/gdi/base/pdev.h"
 
 using namespace layout;
 

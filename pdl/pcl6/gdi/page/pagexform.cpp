@@ -3,9 +3,9 @@
 // the print position and the image shift.
 #include <windows.h>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/page/layoututil.h"
-#include "pcl6/gdi/base/pdev.h"
 
 using namespace layout;
 

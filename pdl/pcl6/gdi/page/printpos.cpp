@@ -2,9 +2,9 @@
 // corner of its N-up cell a page moves to.
 #include <windows.h>
 
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/page/layoututil.h"
-#include "pcl6/gdi/base/pdev.h"
 
 using namespace layout;
 

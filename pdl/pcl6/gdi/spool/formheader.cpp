@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "pcl6/gdi/base/dbgassert.h"
-#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/base/jobsettings.h"
-#include "pcl6/gdi/page/layout.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/page/layout.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/spool/spoolshared.h"
 #include "pcl6/intrface/rendutil.h"
 

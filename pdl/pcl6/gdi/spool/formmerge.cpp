@@ -12,12 +12,12 @@
 // by its own record.
 #include <windows.h>
 
-#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/base/jobsettings.h"
-#include "pcl6/gdi/page/layout.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
-#include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/page/layout.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/spool/spoolshared.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <strsafe.h>
 
-#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/base/module.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/intrface/rendutil.h"
 #include "pcl6/intrface/util.h"
 

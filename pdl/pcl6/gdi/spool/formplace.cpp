@@ -2,10 +2,10 @@
 // 0x5008 puts a part while a job prints, and where a merged form's parts go.
 #include <windows.h>
 
-#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/base/jobsettings.h"
-#include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/page/layout.h"
+#include "pcl6/gdi/spool/forms.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/base/jobsettings.h"
 #include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/base/spoolfile.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/intrface/rendutil.h"
 #include "pcl6/intrface/util.h"
 

@@ -3,12 +3,12 @@
 // first page entry.
 #include <windows.h>
 
-#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/base/jobsettings.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/base/spoolfile.h"
+#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/output/pjl.h"
 #include "pcl6/gdi/spool/spool.h"
-#include "pcl6/gdi/base/spoolfile.h"
 
 BOOL Pxl_BeginSession(PDEV* pdev) {
     if (!pdev) return FALSE;

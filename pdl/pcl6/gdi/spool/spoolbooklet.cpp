@@ -2,8 +2,8 @@
 // side, and the sides sent for printer duplex or in two manual passes.
 #include <windows.h>
 
-#include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/output/pclxl.h"
+#include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/spool/spoolshared.h"
 
 using namespace spool;

@@ -8,10 +8,10 @@
 
 #include <cstring>
 
-#include "pcl6/gdi/spool/forms.h"
-#include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pagemedia.h"
+#include "pcl6/gdi/page/layout.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/spool/spoolshared.h"
 #include "pcl6/intrface/rendutil.h"
 #include "pcl6/intrface/util.h"

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "pcl6/gdi/spool/forms.h"
-#include "pcl6/gdi/page/layout.h"
-#include "pcl6/gdi/page/layoututil.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
+#include "pcl6/gdi/page/layout.h"
+#include "pcl6/gdi/page/layoututil.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/spool/spoolshared.h"
 
 using namespace spool;

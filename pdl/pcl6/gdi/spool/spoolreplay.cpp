@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/output/outbuf.h"
 #include "pcl6/gdi/output/pclxl.h"
 #include "pcl6/gdi/output/pjl.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/spool/spoolshared.h"
 #include "pcl6/intrface/util.h"
 

@@ -17,8 +17,8 @@
 
 #include "pcl6/gdi/base/jobsettings.h"
 #include "pcl6/gdi/base/pdev.h"
-#include "pcl6/gdi/spool/spool.h"
 #include "pcl6/gdi/base/spoolfile.h"
+#include "pcl6/gdi/spool/spool.h"
 
 namespace spool {
 

@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "font_objects.h"
 #include "font_job_fixture.h"
+#include "font_objects.h"
 #include "pcl6/gdi/draw/fontcache.h"
-#include "pcl6/gdi/output/pjl.h"
 #include "pcl6/gdi/draw/text.h"
+#include "pcl6/gdi/output/pjl.h"
 
 namespace tam::test {
 namespace {

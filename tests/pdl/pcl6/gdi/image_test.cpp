@@ -18,8 +18,8 @@
 #include "pcl6/gdi/draw/imagerows.h"
 #include "pcl6/gdi/output/pagemedia.h"
 #include "pcl6/gdi/output/pjl.h"
-#include "pcl6/gdi/spool/spool.h"
 #include "pcl6/gdi/output/rowcompress.h"
+#include "pcl6/gdi/spool/spool.h"
 #include "pcl6/intrface/util.h"
 
 namespace tam::test {

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "jobdecode.h"
+#include "pcl6/gdi/base/pdev.h"
 #include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/output/outbuf.h"
-#include "pcl6/gdi/base/pdev.h"
 #include "pdev_fixture.h"
 #include "winspool/jobs.h"
 

@@ -11,8 +11,8 @@
 
 #include "job_fixture.h"
 #include "pcl6/gdi/draw/gx.h"
-#include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/output/pjl.h"
+#include "pcl6/gdi/page/layout.h"
 #include "pcl6/intrface/xmodel.h"
 
 namespace tam::test {

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/page/layout.h"
 #include "pcl6/intrface/xmodel.h"
 
 namespace tam::test {

@@ -10,10 +10,10 @@
 
 #include "job_fixture.h"
 #include "machine/debuglog.h"
-#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/base/ips.h"
 #include "pcl6/gdi/base/module.h"
 #include "pcl6/gdi/draw/color.h"
+#include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/output/pjl.h"
 #include "support/module_install.h"
 

@@ -10,9 +10,9 @@
 
 #include "job_fixture.h"
 #include "kernel32/filefaults.h"
-#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/output/outbuf.h"
+#include "pcl6/gdi/spool/forms.h"
 #include "pcl6/gdi/spool/spool.h"
 
 namespace tam::test {

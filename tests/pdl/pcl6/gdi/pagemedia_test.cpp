@@ -8,9 +8,9 @@
 #include <string>
 
 #include "job_fixture.h"
-#include "pcl6/gdi/page/layout.h"
 #include "pcl6/gdi/output/pagemedia.h"
 #include "pcl6/gdi/output/pjl.h"
+#include "pcl6/gdi/page/layout.h"
 
 namespace tam::test {
 namespace {

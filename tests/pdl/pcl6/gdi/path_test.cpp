@@ -12,8 +12,8 @@
 
 #include "job_fixture.h"
 #include "pcl6/gdi/draw/gx.h"
-#include "pcl6/gdi/nt/ddi.h"
 #include "pcl6/gdi/draw/path.h"
+#include "pcl6/gdi/nt/ddi.h"
 #include "pcl6/intrface/util.h"
 #include "win32k/ddiobj.h"
 

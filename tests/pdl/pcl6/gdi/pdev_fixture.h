@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "kernel32/memory.h"
-#include "pcl6/gdi/nt/ddi.h"
 #include "pcl6/gdi/base/pdev.h"
+#include "pcl6/gdi/nt/ddi.h"
 #include "pdl/pcl6/intrface/settings_image.h"
 #include "support/tamrend_fixture.h"
 

@@ -12,8 +12,8 @@
 #include "pcl6/gdi/draw/image.h"
 #include "pcl6/gdi/output/pagemedia.h"
 #include "pcl6/gdi/output/pjl.h"
-#include "pcl6/gdi/spool/spool.h"
 #include "pcl6/gdi/output/rowcompress.h"
+#include "pcl6/gdi/spool/spool.h"
 
 namespace tam::test {
 namespace {

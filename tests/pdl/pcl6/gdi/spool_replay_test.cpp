@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "pcl6/gdi/page/layout.h"
-#include "support/page_box.h"
 #include "spool_fixture.h"
+#include "support/page_box.h"
 
 namespace tam::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "font_objects.h"
 #include "font_job_fixture.h"
+#include "font_objects.h"
 #include "pcl6/gdi/draw/fontcache.h"
 #include "pcl6/gdi/output/pjl.h"
 

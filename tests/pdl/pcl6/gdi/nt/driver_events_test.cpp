@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "print_fixture.h"
 #include "pcl6/intrface/privescape.h"
 #include "pcl6/intrface/util.h"
+#include "print_fixture.h"
 #include "shell32/shellexecute.h"
 #include "ui/ui/monitor.h"
 #include "ui/ui/printerdata.h"
