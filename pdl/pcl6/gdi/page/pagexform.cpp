@@ -14,38 +14,38 @@ namespace {
 // The origin and rotation being built, with the page extents and margin
 // excesses the cell turns add.
 struct Transform {
-    int X = 0, Y = 0;
+    int originX = 0, originY = 0;
     int rotation = 0;
-    int pw = 0, ph = 0;
-    int l = 0, t = 0, r = 0, b = 0;
-    double sx = 1.0, sy = 1.0;
+    int extentAcross = 0, extentDown = 0;
+    int leftExcess = 0, topExcess = 0, rightExcess = 0, bottomExcess = 0;
+    double turnScaleX = 1.0, turnScaleY = 1.0;
     double cellScale = 1.0;
 
-    int Across(double factor) const { return Trunc(pw * cellScale * factor); }
-    int Down(double factor) const { return Trunc(ph * cellScale * factor); }
+    int Across(double factor) const { return Trunc(extentAcross * cellScale * factor); }
+    int Down(double factor) const { return Trunc(extentDown * cellScale * factor); }
 
     void Turn90() {
         rotation = 90;
-        Y += Down(sy) - t + b;
+        originY += Down(turnScaleY) - topExcess + bottomExcess;
     }
     void Turn270() {
         rotation = 270;
-        X += Across(sx) - l + r;
+        originX += Across(turnScaleX) - leftExcess + rightExcess;
     }
     // As Turn270, with the bottom excess in place of the right one.
     void Turn270B() {
         rotation = 270;
-        X += Across(sx) - l + b;
+        originX += Across(turnScaleX) - leftExcess + bottomExcess;
     }
     // The turn of a cell on a turned sheet.
     void Turn270T() {
         rotation = 270;
-        X += Across(sy) - r + l;
+        originX += Across(turnScaleY) - rightExcess + leftExcess;
     }
     void Turn180() {
         rotation = 180;
-        X += Across(sx) - l + r;
-        Y += Down(sy) - t + b;
+        originX += Across(turnScaleX) - leftExcess + rightExcess;
+        originY += Down(turnScaleY) - topExcess + bottomExcess;
     }
 };
 
@@ -130,45 +130,45 @@ INT16 Layout_PageTransform(PDEV* pdev, INT16* outX, INT16* outY, int sheetPageCo
     LayoutState& st = State(pdev);
     const RendDevmode& job = JobSettings(pdev);
     const RendPrivate& priv = job.priv;
-    const int D = Layout_MarginUnit(job);
+    const int marginUnit = Layout_MarginUnit(job);
     const int orientation = PageOrientation(pdev);
     const bool nup = PagesPerSheet(job) > 1;
 
     // The page and its printable extent, turned to the first page's
     // orientation when pages share a sheet.
-    PageGeometry g = pdev->Geometry;
+    PageGeometry geometry = pdev->Geometry;
     Transform tf;
-    tf.pw = g.Width - g.Left - g.Right;
-    tf.ph = g.Height - g.Top - g.Bottom;
+    tf.extentAcross = geometry.Width - geometry.Left - geometry.Right;
+    tf.extentDown = geometry.Height - geometry.Top - geometry.Bottom;
     if (orientation != st.FirstPageOrientation && (nup || priv.BookletOn)) {
-        Swap(g.Width, g.Height);
-        Swap(tf.pw, tf.ph);
-        Swap(g.Left, g.Top);
-        Swap(g.Right, g.Bottom);
+        Swap(geometry.Width, geometry.Height);
+        Swap(tf.extentAcross, tf.extentDown);
+        Swap(geometry.Left, geometry.Top);
+        Swap(geometry.Right, geometry.Bottom);
     }
     // The user's scaling enlarges nothing in the cell turns; any other
     // scale is part of the page extent.
     if (priv.ScaleOn == 1) {
-        tf.sx = st.ScaleX > 1.0 ? 1.0 : st.ScaleX;
-        tf.sy = st.ScaleY > 1.0 ? 1.0 : st.ScaleY;
+        tf.turnScaleX = st.ScaleX > 1.0 ? 1.0 : st.ScaleX;
+        tf.turnScaleY = st.ScaleY > 1.0 ? 1.0 : st.ScaleY;
     } else {
-        tf.pw = Trunc(tf.pw * st.ScaleX);
-        tf.ph = Trunc(tf.ph * st.ScaleY);
+        tf.extentAcross = Trunc(tf.extentAcross * st.ScaleX);
+        tf.extentDown = Trunc(tf.extentDown * st.ScaleY);
     }
     // What the margins exceed the unprintable unit by, scaled.
     tf.cellScale = st.ShiftScale;
-    tf.l = Trunc((g.Left - D) * st.ScaleX * st.ShiftScale);
-    tf.t = Trunc((g.Top - D) * st.ScaleY * st.ShiftScale);
-    tf.r = Trunc((g.Right - D) * st.ScaleX * st.ShiftScale);
-    tf.b = Trunc((g.Bottom - D) * st.ScaleY * st.ShiftScale);
+    tf.leftExcess = Trunc((geometry.Left - marginUnit) * st.ScaleX * st.ShiftScale);
+    tf.topExcess = Trunc((geometry.Top - marginUnit) * st.ScaleY * st.ShiftScale);
+    tf.rightExcess = Trunc((geometry.Right - marginUnit) * st.ScaleX * st.ShiftScale);
+    tf.bottomExcess = Trunc((geometry.Bottom - marginUnit) * st.ScaleY * st.ShiftScale);
     if (st.NupSheetTurned) {
-        Swap(tf.l, tf.t);
-        Swap(tf.r, tf.b);
-        Swap(tf.pw, tf.ph);
+        Swap(tf.leftExcess, tf.topExcess);
+        Swap(tf.rightExcess, tf.bottomExcess);
+        Swap(tf.extentAcross, tf.extentDown);
     }
     // The printable area's corner.
-    tf.X = D + tf.l;
-    tf.Y = D + tf.t;
+    tf.originX = marginUnit + tf.leftExcess;
+    tf.originY = marginUnit + tf.topExcess;
     st.FormWidth = 0;
     st.FormHeight = 0;
 
@@ -178,12 +178,12 @@ INT16 Layout_PageTransform(PDEV* pdev, INT16* outX, INT16* outY, int sheetPageCo
             // it, and two pages or eight portrait pages are centred along
             // the sheet's long side. These are measured on the sheet as the
             // reader holds it ("across" and "down").
-            const int Ws = st.SheetGeometry.Width;
-            const int Hs = st.SheetGeometry.Height;
-            const int C = st.NupColumns > 0 ? st.NupColumns : 1;
-            const int R = st.NupRows > 0 ? st.NupRows : 1;
-            int c = 0, k = 0;
-            Layout_CellPosition(priv.NupOrder, st.SheetOrientation, sheetPageCount - 1, C, R, &c, &k);
+            const int sheetWidth = st.SheetGeometry.Width;
+            const int sheetHeight = st.SheetGeometry.Height;
+            const int columns = st.NupColumns > 0 ? st.NupColumns : 1;
+            const int rows = st.NupRows > 0 ? st.NupRows : 1;
+            int column = 0, row = 0;
+            Layout_CellPosition(priv.NupOrder, st.SheetOrientation, sheetPageCount - 1, columns, rows, &column, &row);
             int across = 0, down = 0;
             if (priv.PageBorderMode & 0x4) {
                 across += 6 * (Layout_ResFactor(job) + 1);
@@ -198,11 +198,11 @@ INT16 Layout_PageTransform(PDEV* pdev, INT16* outX, INT16* outY, int sheetPageCo
             // What the page leaves of its cell along the sheet's axes: its
             // extent there is the page's own as it reads on the sheet (the
             // extents were exchanged above for a turned sheet).
-            const int margins = 2 * D;
-            const int sheetPw = st.NupSheetTurned ? tf.ph : tf.pw;
-            const int sheetPh = st.NupSheetTurned ? tf.pw : tf.ph;
-            const int freeAcross = (Ws - margins) / C - Trunc(sheetPw * tf.cellScale * tf.sx);
-            const int freeDown = (Hs - margins) / R - Trunc(sheetPh * tf.cellScale * tf.sy);
+            const int margins = 2 * marginUnit;
+            const int sheetPw = st.NupSheetTurned ? tf.extentDown : tf.extentAcross;
+            const int sheetPh = st.NupSheetTurned ? tf.extentAcross : tf.extentDown;
+            const int freeAcross = (sheetWidth - margins) / columns - Trunc(sheetPw * tf.cellScale * tf.turnScaleX);
+            const int freeDown = (sheetHeight - margins) / rows - Trunc(sheetPh * tf.cellScale * tf.turnScaleY);
             // A centring move that would take the page past its cell (a
             // page of another size than the one the estimate is made for)
             // goes only as far as the cell's edge.
@@ -210,48 +210,48 @@ INT16 Layout_PageTransform(PDEV* pdev, INT16* outX, INT16* outY, int sheetPageCo
                 if (move > free - offset) move = free - offset;
                 if (move > 0) offset += move;
             };
-            if (C != R && !st.NupSheetTurned) {
+            if (columns != rows && !st.NupSheetTurned) {
                 // A 2 x 1, 4 x 2 or 8 x 4 grid on a sheet kept in the first
                 // page's orientation: the page fills its cell one way only
                 // and is centred the other way (not along an axis that a
                 // fitted shift moves it on).
                 if (!(shiftPlaces && shiftX != 0) && freeAcross / 2 > across) across = freeAcross / 2;
                 if (!(shiftPlaces && shiftY != 0) && freeDown / 2 > down) down = freeDown / 2;
-            } else if (!shiftPlaces && PagesPerSheet(job) == 2 && Ws > 0 && Hs > 0) {
-                if (Ws < Hs) {
-                    const INT16 v = INT16(Ws * Ws / Hs);
-                    if (v < Hs / 2) centre(down, (Hs / 2 - v) / 2, freeDown);
+            } else if (!shiftPlaces && PagesPerSheet(job) == 2 && sheetWidth > 0 && sheetHeight > 0) {
+                if (sheetWidth < sheetHeight) {
+                    const INT16 v = INT16(sheetWidth * sheetWidth / sheetHeight);
+                    if (v < sheetHeight / 2) centre(down, (sheetHeight / 2 - v) / 2, freeDown);
                 } else {
-                    const INT16 v = INT16(Hs * Hs / Ws);
-                    if (v < Ws / 2) centre(across, (Ws / 2 - v) / 2, freeAcross);
+                    const INT16 v = INT16(sheetHeight * sheetHeight / sheetWidth);
+                    if (v < sheetWidth / 2) centre(across, (sheetWidth / 2 - v) / 2, freeAcross);
                 }
             } else if (!shiftPlaces && PagesPerSheet(job) == 8 && orientation == DMORIENT_PORTRAIT) {
                 // Where the estimate comes out negative (Letter) the page
                 // already fills its cell; moving it back would push it out
                 // of the printable area.
-                centre(across, Trunc((Ws * 0.25 - Hs * st.ShiftScale) * 0.5), freeAcross);
+                centre(across, Trunc((sheetWidth * 0.25 - sheetHeight * st.ShiftScale) * 0.5), freeAcross);
             }
             // The cell's turn, then its corner on the printer's page: a
             // turned sheet's cells lie across that page.
             TurnCell(pdev, tf);
             NupCellBox box{};
-            Layout_NupCellOnPage(pdev, c, k, tf.rotation, &box);
-            tf.X += box.x + (box.turned ? down : across);
-            tf.Y += box.y + (box.turned ? across : down);
+            Layout_NupCellOnPage(pdev, column, row, tf.rotation, &box);
+            tf.originX += box.x + (box.turned ? down : across);
+            tf.originY += box.y + (box.turned ? across : down);
         }
         st.PageRotation = INT16(tf.rotation);
     }
 
     // The origin is written as 16-bit values.
-    INT16 x = INT16(tf.X);
-    INT16 y = INT16(tf.Y);
+    INT16 x = INT16(tf.originX);
+    INT16 y = INT16(tf.originY);
 
     // A page moved into its cell's corner when N-up began mid-job.
     if (PagesPerSheet(CurrentSettings(pdev)) > 1) {
         INT32 dx = 0, dy = 0;
         Layout_NupPrintPosition(pdev, &dx, &dy);
-        tf.X += dx;
-        tf.Y += dy;
+        tf.originX += dx;
+        tf.originY += dy;
         x = INT16(x + dx);
         y = INT16(y + dy);
     }
@@ -270,7 +270,7 @@ INT16 Layout_PageTransform(PDEV* pdev, INT16* outX, INT16* outY, int sheetPageCo
     if (priv.ImageShiftDirection != 0) {
         if (nup && tf.rotation != 0) {
             INT32 nx = 0, ny = 0;
-            Layout_NupShiftTurned(pdev, tf.X, tf.Y, tf.rotation, &nx, &ny);
+            Layout_NupShiftTurned(pdev, tf.originX, tf.originY, tf.rotation, &nx, &ny);
             if (INT16(nx) != 0) x = INT16(nx);
             if (INT16(ny) != 0) y = INT16(ny);
         } else if (nup) {
@@ -278,8 +278,8 @@ INT16 Layout_PageTransform(PDEV* pdev, INT16* outX, INT16* outY, int sheetPageCo
         } else {
             INT32 sx = 0, sy = 0;
             Layout_ShiftOffsets(pdev, &sx, &sy);
-            if (INT16(sx) != 0) x = INT16(tf.X + sx);
-            if (INT16(sy) != 0) y = INT16(tf.Y + sy);
+            if (INT16(sx) != 0) x = INT16(tf.originX + sx);
+            if (INT16(sy) != 0) y = INT16(tf.originY + sy);
         }
     }
     *outX = x;
