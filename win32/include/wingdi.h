@@ -1491,12 +1491,8 @@ WINGDIAPI BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int
 WINGDIAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
 WINGDIAPI BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
 
-// Rectangles and regions painted with a brush. FillRect, FrameRect and
-// InvertRect are user32's on Windows; here they sit with GDI's painting,
-// and take real brushes only (no COLOR_* + 1 system colour index).
-WINGDIAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
-WINGDIAPI int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
-WINGDIAPI BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc);
+// Regions painted with a brush (the rectangles' FillRect, FrameRect and
+// InvertRect are user32's, in winuser.h).
 WINGDIAPI BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
 WINGDIAPI BOOL WINAPI FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h);
 WINGDIAPI BOOL WINAPI PaintRgn(HDC hdc, HRGN hrgn);

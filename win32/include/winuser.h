@@ -1039,6 +1039,13 @@ WINUSERAPI DWORD WINAPI GetSysColor(int nIndex);
 // A stock brush of the colour: DeleteObject leaves it.
 WINUSERAPI HBRUSH WINAPI GetSysColorBrush(int nIndex);
 
+// Rectangles painted with a brush: a real brush or a system colour's index
+// plus one (COLOR_BTNFACE + 1). FillRect and FrameRect answer nonzero when
+// they painted.
+WINUSERAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+WINUSERAPI int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+WINUSERAPI BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc);
+
 // 3-D edges in the system colours.
 #define BDR_RAISEDOUTER 0x0001
 #define BDR_SUNKENOUTER 0x0002

@@ -19,8 +19,6 @@ TEST_F(DrawBadInput, NoDcOrADeletedOne) {
     HDC deleted = CreateCompatibleDC(nullptr);
     ASSERT_TRUE(DeleteDC(deleted));
     const POINT points[] = {{0, 0}, {5, 5}};
-    const RECT rect{0, 0, 4, 4};
-    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     for (HDC dc : {HDC(nullptr), deleted}) {
         auto check = [&](bool failed, const char* call) {
             EXPECT_TRUE(failed) << call;
@@ -34,12 +32,10 @@ TEST_F(DrawBadInput, NoDcOrADeletedOne) {
         check(!Ellipse(dc, 0, 0, 4, 4), "Ellipse");
         check(!BitBlt(dc, 0, 0, 2, 2, dc_, 0, 0, SRCCOPY), "BitBlt to");
         check(!BitBlt(dc_, 0, 0, 2, 2, dc, 0, 0, SRCCOPY), "BitBlt from");
-        check(FillRect(dc, &rect, brush) == 0, "FillRect");
         check(!BeginPath(dc), "BeginPath");
         check(IntersectClipRect(dc, 0, 0, 2, 2) == ERROR, "IntersectClipRect");
         check(SetPixel(dc, 1, 1, 0) == CLR_INVALID, "SetPixel");
     }
-    DeleteObject(brush);
     EXPECT_TRUE(Drawn().empty());
 }
 

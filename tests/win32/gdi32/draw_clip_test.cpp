@@ -17,10 +17,8 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 class DrawClip : public MemoryDCTest {
 protected:
     void FillAll() {
-        HBRUSH red = CreateSolidBrush(kRed);
-        const RECT all{0, 0, kWidth, kHeight};
-        ASSERT_NE(FillRect(dc_, &all, red), 0);
-        DeleteObject(red);
+        UseBrush(kRed);
+        ASSERT_TRUE(PatBlt(dc_, 0, 0, kWidth, kHeight, PATCOPY));
     }
 };
 

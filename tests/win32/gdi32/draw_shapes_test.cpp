@@ -159,30 +159,4 @@ TEST_F(DrawShapes, XorDrawingTwiceRestoresTheImage) {
     EXPECT_EQ(std::vector<DWORD>(bits_, bits_ + kWidth * kHeight), before);
 }
 
-// FillRect paints its rectangle with the brush given, whatever is selected;
-// FrameRect a border one pixel wide; InvertRect flips every bit.
-TEST_F(DrawShapes, FillFrameAndInvertRect) {
-    UseBrush(RGB(0, 255, 0));
-    HBRUSH red = CreateSolidBrush(kRed);
-    const RECT box{3, 4, 9, 8};
-    EXPECT_NE(FillRect(dc_, &box, red), 0);
-    EXPECT_EQ(PixelsOf(kRed), RectPixels(3, 4, 9, 8));
-    Clear(RGB(255, 255, 255));
-    EXPECT_NE(FrameRect(dc_, &box, red), 0);
-    PixelSet frame = RectPixels(3, 4, 9, 8);
-    for (auto p : RectPixels(4, 5, 8, 7)) frame.erase(p);
-    EXPECT_EQ(PixelsOf(kRed), frame);
-    EXPECT_TRUE(InvertRect(dc_, &box));
-    EXPECT_EQ(PixelsOf(RGB(0, 255, 255)), frame);          // red inverted
-    EXPECT_EQ(PixelsOf(kBlack), RectPixels(4, 5, 8, 7));  // white inverted
-    // A system colour index plus one stands for that colour's brush; 25
-    // names no colour and so is no brush.
-    EXPECT_NE(FillRect(dc_, &box, HBRUSH(uintptr_t(COLOR_HIGHLIGHT + 1))), 0);
-    EXPECT_EQ(PixelsOf(RGB(0, 120, 215)), RectPixels(3, 4, 9, 8));
-    SetLastError(0);
-    EXPECT_EQ(FillRect(dc_, &box, HBRUSH(uintptr_t(25 + 1))), 0);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
-    DeleteObject(red);
-}
-
 }  // namespace

@@ -101,8 +101,9 @@ TEST_F(PensAndBrushes, PatternBrushKeepsACopyOfItsBitmap) {
     // A monochrome pattern paints 0 bits in the text colour and 1 bits in the background colour.
     SetTextColor(dc, RGB(255, 0, 0));
     SetBkColor(dc, RGB(0, 0, 255));
-    const RECT all{0, 0, 4, 2};
-    ASSERT_TRUE(FillRect(dc, &all, brush));
+    HGDIOBJ before = SelectObject(dc, brush);
+    ASSERT_TRUE(PatBlt(dc, 0, 0, 4, 2, PATCOPY));
+    SelectObject(dc, before);
     const DWORD* pixels = static_cast<const DWORD*>(bits);
     const DWORD red = 0xFF0000, blue = 0x0000FF;
     const DWORD expected[8] = {red, blue, red, blue, blue, red, blue, red};
