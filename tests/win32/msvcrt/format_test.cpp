@@ -293,7 +293,8 @@ TEST(CrtFormat, DecimalPointIgnoresTheProcessLocale) {
     const char* chosen = DecimalCommaLocale();
     if (!chosen) {
         setlocale(LC_ALL, "C");
-        GTEST_SKIP() << "no locale with a decimal comma is available (localedef and de_DE sources missing)";
+        FAIL() << "no locale with a decimal comma could be made: localedef and the de_DE sources come with the "
+                  "locales package, which build.sh installs";
     }
     char native[32];
     snprintf(native, sizeof(native), "%.2f", 1.5);

@@ -14,7 +14,7 @@ protected:
         ControlTest::SetUp();
         WNDCLASSEXW edit{};
         edit.cbSize = sizeof(edit);
-        if (!GetClassInfoExW(nullptr, u"Edit", &edit)) GTEST_SKIP() << "no Edit class to make the field of";
+        ASSERT_TRUE(GetClassInfoExW(nullptr, u"Edit", &edit)) << "no Edit class to make the field of";
     }
     HWND MakeCombo(DWORD style, std::initializer_list<const char16_t*> items = {}) {
         HWND combo = MakeControl(u"ComboBox", style, RECT{20, 20, 220, 170}, 200);
