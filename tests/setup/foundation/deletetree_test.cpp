@@ -7,6 +7,7 @@
 #include "machine_snapshot.h"
 #include "setup/foundation/restart.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     u"C:\\Users\\User\\Desktop", u"C:\\Users\\Bob\\Documents", u"C:\\Users\\Public\\Desktop",
                     // The system folder followed by hostile folder levels.
                     u"C:\\Windows\\System32C:C:", u"C:\\Windows\\System32C:Korvan", u"C:\\Windows\\System32....",
-                    u"C:\\Windows\\System32\\..\\..", u"C:\\Windows\\System32\\\\"));
+                    u"C:\\Windows\\System32\\..\\..", u"C:\\Windows\\System32\\\\"),
+    tam::test::CaseNames());
 
 TEST_F(SetupTest, RunValuesAreWrittenBesideOtherPrograms) {
     const std::u16string run = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";

@@ -9,6 +9,7 @@
 #include "pdl/ui/ui/devicepath.h"
 #include "setup/foundation/devices.h"
 #include "setup_devices.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -19,6 +20,7 @@ struct HardwareIdCase {
     const char16_t* model;  // null: no match
     const char* log;
 };
+void PrintTo(const HardwareIdCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const HardwareIdCase kHardwareIds[] = {
     {"InterfaceOfItsEntry", u"USB\\VID_2F1A&PID_0046&MI_00\\6&1A2B3C4D&0&0000", u"Korvan T46 Series",
@@ -157,6 +159,7 @@ struct FlaggedCase {
     int result;
     bool t42Goes, t45Goes;
 };
+void PrintTo(const FlaggedCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const FlaggedCase kFlagged[] = {
     {"OneModel", u"Korvan T42 Series", 0, true, false},
@@ -194,6 +197,7 @@ struct ForeignPrinterCase {
     const char16_t* model;
     const char16_t* printerId;  // empty: made from the two, with its checksum
 };
+void PrintTo(const ForeignPrinterCase& c, std::ostream* os) { *os << c.name; }
 
 const ForeignPrinterCase kForeignPrinters[] = {
     {"AnotherModelOfTheSeries", u"Korvan", u"T42 Series Pro", u""},
@@ -268,6 +272,7 @@ struct EntryDeviceCase {
     const char16_t* entry;
     bool named;
 };
+void PrintTo(const EntryDeviceCase& c, std::ostream* os) { *os << c.name; }
 
 const EntryDeviceCase kEntryDevices[] = {
     {"PrinterNameWithItsChecksum", u"USBPRINT\\KorvanT42_Series8C1E\\7&1&0&USB001", u"USBPRINT\\KORVANT42_SERIES",
@@ -301,6 +306,7 @@ struct InfCase {
     const char16_t* folder;   // made below the source folder, or null
     int printer, scanner;
 };
+void PrintTo(const InfCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const InfCase kInfs[] = {
     {"Present", nullptr, u"Driver\\x64\\tamsheet.inf", u"Scanner\\x64\\tamscan.inf", 1, 0},

@@ -11,6 +11,7 @@
 #include "setup/foundation/devices.h"
 #include "setup/foundation/driverremoval.h"
 #include "setup_devices.h"
+#include "support/case_names.h"
 #include "support/printer_fixture.h"
 
 #include <vector>
@@ -25,7 +26,7 @@ std::string ForeignInf(const std::string& modelLines) {
            modelLines;
 }
 
-class DriverGuard : public SetupDeviceTest, public testing::WithParamInterface<const char*> {
+class DriverGuard : public SetupDeviceTest, public testing::WithParamInterface<DescriptionCase> {
 protected:
     void SetUp() override {
         SetupDeviceTest::SetUp();
@@ -97,7 +98,7 @@ protected:
 };
 
 TEST_P(DriverGuard, NothingForeignIsRemoved) {
-    if (GetParam()[0]) UseDescription(GetParam());
+    if (GetParam().xml[0]) UseDescription(GetParam().xml);
     const MachineSnapshot before = TakeSnapshot();
     RunRemovals();
     // The spooler was stopped and started again: only its count of starts
@@ -107,15 +108,14 @@ TEST_P(DriverGuard, NothingForeignIsRemoved) {
               std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Descriptions, DriverGuard,
-    testing::Values(
-        // The package's own description, on a machine without the package.
-        "",
-        // Nothing at all.
-        "<SERTUP_INFO></SERTUP_INFO>",
-        // Empty texts.
-        R"(<SERTUP_INFO>
+INSTANTIATE_TEST_SUITE_P(Descriptions, DriverGuard,
+                         testing::Values(
+                             // The package's own description, on a machine without the package.
+                             DescriptionCase{"PackageOwnOnAMachineWithoutIt", ""},
+                             // Nothing at all.
+                             DescriptionCase{"Empty", "<SERTUP_INFO></SERTUP_INFO>"},
+                             // Empty texts.
+                             DescriptionCase{"EmptyTexts", R"(<SERTUP_INFO>
              <USB><USB_Info ID="Korvan T42 Series"></USB_Info></USB>
              <ScannerHID><ScannerInfo ID="Korvan T46 Series"></ScannerInfo></ScannerHID>
              <DEVICEFLAG><Flag ID="Korvan T42 Series"></Flag><Flag ID=""></Flag></DEVICEFLAG>
@@ -130,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                <x64 ID="B">\Windows\System32\spool\drivers\x64\3\</x64></W7STYLE>
                <sourcefile ID="A">foreign.dll</sourcefile><sourcefile ID="">foreign.dll</sourcefile>
                <sourcefile ID="B"></sourcefile><sourcefile ID="B">Driver\</sourcefile></COPYFILES>
-           </SERTUP_INFO>)",
-        // Texts that name more than the package's: a whole bus, a vendor,
-        // every printer, wildcards, Windows' own monitors, folders and
-        // files outside the package's.
-        R"(<SERTUP_INFO>
+           </SERTUP_INFO>)"},
+                             // Texts that name more than the package's: a whole bus, a vendor,
+                             // every printer, wildcards, Windows' own monitors, folders and
+                             // files outside the package's.
+                             DescriptionCase{"TextsNamingMoreThanThePackage", R"(<SERTUP_INFO>
              <USB><USB_Info ID="a">USB\</USB_Info><USB_Info ID="b">USB</USB_Info>
                <USB_Info ID="c">USB\VID_04F9</USB_Info><USB_Info ID="d">*</USB_Info>
                <USB_Info ID="e">USB\VID_*&amp;PID_0042</USB_Info><USB_Info ID="f">\VID_04F9&amp;PID_0042</USB_Info></USB>
@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                <sourcefile ID="A">*.dll</sourcefile><sourcefile ID="A">..</sourcefile>
                <sourcefile ID="A">C:foreign.dll</sourcefile><sourcefile ID="C">foreign32.dll</sourcefile>
                <sourcefile ID="B">OtherColor.icm</sourcefile></COPYFILES>
-           </SERTUP_INFO>)"));
+           </SERTUP_INFO>)"}),
+                         tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

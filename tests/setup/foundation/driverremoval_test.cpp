@@ -9,6 +9,7 @@
 #include "machine_snapshot.h"
 #include "setup/foundation/driverremoval.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 #include "support/printer_fixture.h"
 #include "winspool/spooler.h"
 
@@ -181,6 +182,7 @@ struct SpoolerFoundCase {
     DWORD finalState;
     DWORD faxState;
 };
+void PrintTo(const SpoolerFoundCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 w32::ServiceDefinition SpoolerDefinition() {
     w32::ServiceDefinition spooler;
@@ -289,6 +291,7 @@ struct SharedFileCase {
     const char16_t* otherMonitorDll;          // another maker's port monitor, or none
     bool printerKeepsOurDriver;
 };
+void PrintTo(const SharedFileCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr char16_t kSharedColor[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KorvanColor.icm";
 

@@ -10,6 +10,7 @@
 #include "machine_snapshot.h"
 #include "setup/foundation/folders.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 #include "user32/scripteduser.h"
 
 namespace tam::test {
@@ -85,7 +86,8 @@ TEST_F(SetupTest, AFailureNobodyConfirmsAnswers3) {
     EXPECT_EQ(user.UnansweredDialogs(), std::vector<std::u16string>{u"Korvan T42-T45-T46 Series"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CopyFailure, testing::Values(u"English", u"Arabic", u"Hebrew"));
+INSTANTIATE_TEST_SUITE_P(Languages, CopyFailure, testing::Values(u"English", u"Arabic", u"Hebrew"),
+                         tam::test::CaseNames());
 
 TEST_F(SetupTest, AFailureThatCannotBeShownAnswers3) {
     const HWND noWindow = reinterpret_cast<HWND>(0x7654);
@@ -114,6 +116,7 @@ struct RemoveCase {
     int result;
     std::vector<std::u16string> gone;  // of the seeded folders
 };
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const std::u16string kSeeded[] = {
     u"C:\\Program Files\\Korvan\\T4x\\Scan",  // empty
@@ -173,6 +176,7 @@ struct SystemFilesCase {
     DWORD major, minor;
     std::vector<std::u16string> deleted;
 };
+void PrintTo(const SystemFilesCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const std::u16string kCopiedFiles[] = {
     u"C:\\Windows\\System32\\KorvanXP.dll",

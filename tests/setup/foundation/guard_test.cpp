@@ -12,11 +12,12 @@
 #include "setup/foundation/registryops.h"
 #include "setup/foundation/restart.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
 
-class Guard : public SetupTest, public testing::WithParamInterface<const char*> {
+class Guard : public SetupTest, public testing::WithParamInterface<DescriptionCase> {
 protected:
     void SetUp() override {
         SetupTest::SetUp();
@@ -58,11 +59,10 @@ protected:
         SetString(HKEY_LOCAL_MACHINE, kImageClass + std::u16string(u"\\0001"), u"ProviderName", u"No description");
         SetString(HKEY_LOCAL_MACHINE, kImageClass + std::u16string(u"\\0002"), u"DriverDesc", u"");
     }
-
 };
 
 TEST_P(Guard, NoDestructiveStepTouchesAnythingForeign) {
-    UseDescription(GetParam());
+    UseDescription(GetParam().xml);
     const MachineSnapshot before = TakeSnapshot();
 
     DeleteUserProfileData();
@@ -134,47 +134,50 @@ INSTANTIATE_TEST_SUITE_P(
     HostileDescriptions, Guard,
     testing::Values(
         // Nothing at all.
-        "<SERTUP_INFO></SERTUP_INFO>",
+        DescriptionCase{"Empty", "<SERTUP_INFO></SERTUP_INFO>"},
         // Empty texts.
-        R"(<SERTUP_INFO>
+        DescriptionCase{"EmptyTexts", R"(<SERTUP_INFO>
              <CreateFolder><Folder><Dir></Dir><Dir></Dir></Folder><uisname></uisname></CreateFolder>
              <MODEL><Model_Info type="1"></Model_Info></MODEL>
              <SCANNERMENT><Element ID="Korvan T46 Series"></Element><Element ID="">x</Element></SCANNERMENT>
              <COPYFILES><W7STYLE><Common ID="A"></Common><Common ID="">\Windows\System32\</Common></W7STYLE>
                <sourcefile ID="A">foreign.dll</sourcefile><sourcefile ID="">foreign.dll</sourcefile></COPYFILES>
              <TwainFile><DstName></DstName><sourcefile></sourcefile><sourcefile>Twain\</sourcefile></TwainFile>
-           </SERTUP_INFO>)",
+           </SERTUP_INFO>)"},
         // Bare drives.
-        R"(<SERTUP_INFO>
+        DescriptionCase{"BareDrives", R"(<SERTUP_INFO>
              <CreateFolder><Folder><Dir>C:</Dir><Dir>C:</Dir></Folder><uisname>C:</uisname></CreateFolder>
              <COPYFILES><W7STYLE><Common ID="A">C:</Common></W7STYLE><sourcefile ID="A">C:</sourcefile></COPYFILES>
              <TwainFile><DstName>C:</DstName><sourcefile>C:</sourcefile></TwainFile>
-           </SERTUP_INFO>)",
+           </SERTUP_INFO>)"},
         // Drive-relative texts: no leading separator.
-        R"(<SERTUP_INFO>
+        DescriptionCase{"DriveRelativeTexts", R"(<SERTUP_INFO>
              <CreateFolder><Folder><Dir>C:Korvan</Dir><Dir>T4x</Dir></Folder><uisname>C:Uninstall</uisname></CreateFolder>
              <COPYFILES><W7STYLE><Common ID="A">Windows\System32\</Common></W7STYLE>
                <sourcefile ID="A">System\KorvanPort.dll</sourcefile></COPYFILES>
              <TwainFile><DstName>C:</DstName><DstName></DstName><sourcefile>Twain\KorvanDS.ds</sourcefile></TwainFile>
-           </SERTUP_INFO>)",
+           </SERTUP_INFO>)"},
         // Steps up the tree.
-        R"(<SERTUP_INFO>
+        DescriptionCase{"StepsUpTheTree", R"(<SERTUP_INFO>
              <CreateFolder><Folder><Dir>..</Dir><Dir>..</Dir></Folder><uisname>..</uisname></CreateFolder>
              <COPYFILES><W7STYLE><Common ID="A">\Windows\..\Users\Bob\Documents\</Common></W7STYLE>
                <sourcefile ID="A">Docs\letter.txt</sourcefile><sourcefile ID="A">..</sourcefile></COPYFILES>
              <TwainFile><DstName>\..\Windows\System32\</DstName><sourcefile>foreign.dll</sourcefile></TwainFile>
-           </SERTUP_INFO>)",
+           </SERTUP_INFO>)"},
         // Paths outside the product's folder.
-        R"(<SERTUP_INFO>
+        DescriptionCase{"PathsOutsideTheProductFolder", R"(<SERTUP_INFO>
              <CreateFolder><Folder><Dir>\..\..\Users\Bob</Dir><Dir>\..\Microsoft</Dir></Folder>
                <uisname>\..\..\Program Files</uisname></CreateFolder>
              <COPYFILES><W7STYLE><Common ID="A">\\server\share\</Common></W7STYLE>
                <sourcefile ID="A">foreign.dll</sourcefile></COPYFILES>
              <TwainFile><DstName>\Windows\twain_32\Other Maker\*</DstName><sourcefile>other.ds</sourcefile></TwainFile>
-           </SERTUP_INFO>)",
+           </SERTUP_INFO>)"},
         // One level: the maker's folder, which other products share, is
         // named by the description itself; the second level is missing.
-        R"(<SERTUP_INFO><CreateFolder><Folder><Dir>\Korvan</Dir><Dir>\</Dir></Folder></CreateFolder></SERTUP_INFO>)"));
+        DescriptionCase{
+            "MakerFolderOnly",
+            R"(<SERTUP_INFO><CreateFolder><Folder><Dir>\Korvan</Dir><Dir>\</Dir></Folder></CreateFolder></SERTUP_INFO>)"}),
+    tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

@@ -7,6 +7,7 @@
 #include "machine_snapshot.h"
 #include "setup/foundation/installfiles.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 #include "winspool/spooler.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ struct InstallCopyCase {
     const char16_t* language;
     std::vector<std::pair<std::u16string, std::string>> copied;  // target and the source it holds
 };
+void PrintTo(const InstallCopyCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const std::u16string kProgram = kProgramFolder;
 
@@ -174,7 +176,7 @@ TEST_F(InstallFiles, ThePrintProcessorsDllGoesToItsFolder) {
 
 // Descriptions whose texts lead outside the source folder, the product's
 // folder or the drive's folders copy nothing over anything foreign.
-class InstallCopyGuard : public InstallFiles, public testing::WithParamInterface<const char*> {};
+class InstallCopyGuard : public InstallFiles, public testing::WithParamInterface<DescriptionCase> {};
 
 TEST_P(InstallCopyGuard, OverwritesNothingForeign) {
     WritePackageSource();
@@ -185,7 +187,7 @@ TEST_P(InstallCopyGuard, OverwritesNothingForeign) {
     WriteFile(u"C:\\Setup.exe", "foreign setup");
     WriteFile(u"C:\\Windows\\System32\\spool\\prtprocs\\x64\\winprint.dll", "foreign processor");
     WriteFile(u"C:\\Other\\foreign.dll", "other foreign");
-    UseDescription(GetParam());
+    UseDescription(GetParam().xml);
     const MachineSnapshot before = TakeSnapshot();
     CopyUninstallFiles(u"English");
     CopyPrintProcessorDll();
@@ -195,20 +197,25 @@ TEST_P(InstallCopyGuard, OverwritesNothingForeign) {
 INSTANTIATE_TEST_SUITE_P(
     HostileDescriptions, InstallCopyGuard,
     testing::Values(
-        "<SERTUP_INFO></SERTUP_INFO>",
-        R"(<SERTUP_INFO><CreateFolder><Folder><Dir>..</Dir><Dir>..</Dir></Folder><uisname></uisname>
+        DescriptionCase{"Empty", "<SERTUP_INFO></SERTUP_INFO>"},
+        DescriptionCase{"FoldersUpTheTreeAndAProcessorOutside",
+                        R"(<SERTUP_INFO><CreateFolder><Folder><Dir>..</Dir><Dir>..</Dir></Folder><uisname></uisname>
              <uisexe>Setup\x64\Setup.exe</uisexe></CreateFolder>
-           <DLL_NORMAL><source_dll ID="Pro">..\prtprocs\x64\winprint.dll</source_dll></DLL_NORMAL></SERTUP_INFO>)",
-        R"(<SERTUP_INFO><CreateFolder><Folder><Dir>\Korvan</Dir><Dir>\T4x</Dir></Folder><uisname>..</uisname>
+           <DLL_NORMAL><source_dll ID="Pro">..\prtprocs\x64\winprint.dll</source_dll></DLL_NORMAL></SERTUP_INFO>)"},
+        DescriptionCase{
+            "UninstallFolderUpTheTree",
+            R"(<SERTUP_INFO><CreateFolder><Folder><Dir>\Korvan</Dir><Dir>\T4x</Dir></Folder><uisname>..</uisname>
              <uisexe>Setup\x64\Setup.exe</uisexe></CreateFolder>
-           <DLL_NORMAL><source_dll ID="Pro">winprint.dll</source_dll></DLL_NORMAL></SERTUP_INFO>)",
-        R"(<SERTUP_INFO><COPYFILES><W7STYLE><Common ID="A">\Windows\System32\</Common>
+           <DLL_NORMAL><source_dll ID="Pro">winprint.dll</source_dll></DLL_NORMAL></SERTUP_INFO>)"},
+        DescriptionCase{"SourcesAndTargetsOutside",
+                        R"(<SERTUP_INFO><COPYFILES><W7STYLE><Common ID="A">\Windows\System32\</Common>
              <Common ID="B">Windows\</Common><Common ID="C">C:</Common><x64 ID="D">\..\Other\</x64></W7STYLE>
              <sourcefile ID="A">..\..\Other\foreign.dll</sourcefile><sourcefile ID="A">C:\Other\foreign.dll</sourcefile>
              <sourcefile ID="A">\\server\share\foreign.dll</sourcefile><sourcefile ID="A">System\x64\*.dll</sourcefile>
              <sourcefile ID="B">Setup\x64\Setup.exe</sourcefile><sourcefile ID="C">Setup\x64\Setup.exe</sourcefile>
              <sourcefile ID="D">System\x64\KorvanPort.dll</sourcefile></COPYFILES>
-           <PRTCHMFILE><source_chm ID="English">..\..\Other\foreign.dll</source_chm></PRTCHMFILE></SERTUP_INFO>)"));
+           <PRTCHMFILE><source_chm ID="English">..\..\Other\foreign.dll</source_chm></PRTCHMFILE></SERTUP_INFO>)"}),
+    tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

@@ -7,6 +7,7 @@
 #include "machine/debuglog.h"
 #include "setup/foundation/driverremoval.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 
 #include <map>
 #include <string>
@@ -40,6 +41,7 @@ struct OemInfCase {
     std::vector<const char*> removed;  // by the test's names
     size_t matchesLogged;
 };
+void PrintTo(const OemInfCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const std::string kMarkLine = "Korvan T42 Series = \"Korvan T42-T45-T46 Series\"";
 

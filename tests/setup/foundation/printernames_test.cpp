@@ -6,6 +6,7 @@
 
 #include "setup/foundation/printernames.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 #include "support/printer_fixture.h"
 #include "user32/scripteduser.h"
 #include "winspool/spooler.h"
@@ -40,6 +41,7 @@ struct PrinterNameCase {
     int offset;
     const char16_t* expected;
 };
+void PrintTo(const PrinterNameCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const PrinterNameCase kPrinterNames[] = {
     {"NoPrintersAndOffset2", {}, 2, u"Korvan T42 Series 0003"},
@@ -85,6 +87,7 @@ struct PortNameCase {
     std::vector<std::u16string> localPorts;
     const char16_t* expected;
 };
+void PrintTo(const PortNameCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const PortNameCase kPortNames[] = {
     {"NoPortOfThePrefix", {u"IP_192.168.1.20"}, {}, u"KorvanT45_IP_001"},

@@ -11,6 +11,7 @@
 #include "machine/processes.h"
 #include "setup/foundation/systemops.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 #include "support/machine_peer.h"
 
 namespace tam::test {
@@ -72,6 +73,7 @@ struct RunningNameCase {
     const char16_t* program;
     int result;
 };
+void PrintTo(const RunningNameCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const RunningNameCase kRunningNames[] = {
     {"SameName", u"zovscan.exe", 0},
     {"Capitals", u"ZOVSCAN.EXE", 0},
@@ -141,6 +143,7 @@ struct ProgramPlaceCase {
     const char16_t* program;
     bool ended;
 };
+void PrintTo(const ProgramPlaceCase& c, std::ostream* os) { *os << c.name; }
 
 const ProgramPlaceCase kProgramPlaces[] = {
     {"TheProductsToolsFolder", u"C:\\Program Files\\Korvan\\T4x\\Scan\\KorvanPushMonitor.exe", true},

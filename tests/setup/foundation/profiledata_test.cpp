@@ -7,6 +7,7 @@
 #include "machine_snapshot.h"
 #include "setup/foundation/registryops.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -63,10 +64,10 @@ TEST_F(ProfileData, AProfileOutsideTheUsersFolderIsFoundByItsPath) {
 
 // Folder levels that would name a whole application-data folder, or one
 // outside the product's, delete nothing in any profile.
-class ProfileDataLevels : public ProfileData, public testing::WithParamInterface<const char*> {};
+class ProfileDataLevels : public ProfileData, public testing::WithParamInterface<DescriptionCase> {};
 
 TEST_P(ProfileDataLevels, DeleteNothing) {
-    UseDescription(GetParam());
+    UseDescription(GetParam().xml);
     const MachineSnapshot before = TakeSnapshot();
     DeleteUserProfileData();
     EXPECT_EQ(SnapshotChanges(before, TakeSnapshot()), std::vector<std::string>{});
@@ -75,17 +76,36 @@ TEST_P(ProfileDataLevels, DeleteNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, ProfileDataLevels,
     testing::Values(
-        "<SERTUP_INFO></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir></Folder></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir><Dir></Dir></Folder></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\</Dir><Dir>\\</Dir></Folder></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>C:</Dir><Dir>C:</Dir></Folder></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>C:Korvan</Dir></Folder></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>..</Dir><Dir>..</Dir></Folder></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\..\\Microsoft</Dir></Folder></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>\\..\\..</Dir></Folder></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>T4x\\..\\..\\Microsoft</Dir></Folder></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>*</Dir></Folder></CreateFolder></SERTUP_INFO>"));
+        DescriptionCase{"Empty", "<SERTUP_INFO></SERTUP_INFO>"},
+        DescriptionCase{"OneEmptyLevel",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{
+            "TwoEmptyLevels",
+            "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir><Dir></Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{
+            "TwoRootLevels",
+            "<SERTUP_INFO><CreateFolder><Folder><Dir>\\</Dir><Dir>\\</Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{
+            "TwoBareDrives",
+            "<SERTUP_INFO><CreateFolder><Folder><Dir>C:</Dir><Dir>C:</Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"DriveRelativeLevel",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>C:Korvan</Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{
+            "TwoLevelsUpTheTree",
+            "<SERTUP_INFO><CreateFolder><Folder><Dir>..</Dir><Dir>..</Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{
+            "RootThenUpTheTree",
+            "<SERTUP_INFO><CreateFolder><Folder><Dir>\\..\\Microsoft</Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"MakerThenTwoUpTheTree",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>\\..\\..</Dir></Folder></"
+                        "CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"MakerThenProductThenUpTheTree",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>T4x\\..\\..\\Microsoft</Dir></"
+                        "Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"MakerThenAWildcard",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>*</Dir></Folder></CreateFolder></"
+                        "SERTUP_INFO>"}),
+    tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

@@ -7,6 +7,7 @@
 #include "machine_snapshot.h"
 #include "setup/foundation/registryops.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -90,7 +91,8 @@ TEST_P(SharedKeyNames, AreRefusedAndNothingChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SharedKeyNames,
-                         testing::Values(u"", u"Microsoft\\Windows", u"..\\..\\Classes", u"\\", u"Korvan\\"));
+                         testing::Values(u"", u"Microsoft\\Windows", u"..\\..\\Classes", u"\\", u"Korvan\\"),
+                         tam::test::CaseNames());
 
 TEST_F(SetupTest, TheUninstallEntryStartsTheInstalledProgram) {
     WriteFile(std::u16string(kInstallSource) + u"\\Setup\\x64\\SETUP.EXE", "MZ");  // the name as it is on disk
@@ -235,10 +237,10 @@ TEST_F(SetupTest, TheProductKeyBelowWow6432NodeGoesAndItsNeighboursStay) {
 }
 
 // Descriptions whose levels cannot name the product's key.
-class ProductKeyLevels : public SetupTest, public testing::WithParamInterface<const char*> {};
+class ProductKeyLevels : public SetupTest, public testing::WithParamInterface<DescriptionCase> {};
 
 TEST_P(ProductKeyLevels, DeleteNothing) {
-    UseDescription(GetParam());
+    UseDescription(GetParam().xml);
     SetString(HKEY_LOCAL_MACHINE, kWowMaker + std::u16string(u"\\T4x"), u"Language", u"English");
     MakeKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Wow6432Node\\Other Maker");
     const MachineSnapshot before = TakeSnapshot();
@@ -248,12 +250,23 @@ TEST_P(ProductKeyLevels, DeleteNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, ProductKeyLevels,
-    testing::Values("<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir></Folder></CreateFolder></SERTUP_INFO>",
-                    "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir></Dir></Folder></CreateFolder></SERTUP_INFO>",
-                    "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir><Dir>\\Korvan</Dir></Folder></CreateFolder></SERTUP_INFO>",
-                    "<SERTUP_INFO><CreateFolder><Folder><Dir>..</Dir><Dir>Other Maker</Dir></Folder></CreateFolder></SERTUP_INFO>",
-                    "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>T4x\\..</Dir></Folder></CreateFolder></SERTUP_INFO>",
-                    "<SERTUP_INFO></SERTUP_INFO>"));
+    testing::Values(
+        DescriptionCase{"MakerOnly",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{
+            "MakerAndAnEmptyLevel",
+            "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir></Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{
+            "AnEmptyLevelAndMaker",
+            "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir><Dir>\\Korvan</Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"UpTheTreeToAnotherMaker",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>..</Dir><Dir>Other "
+                        "Maker</Dir></Folder></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"ProductLevelUpTheTree",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>T4x\\..</Dir></Folder></"
+                        "CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"Empty", "<SERTUP_INFO></SERTUP_INFO>"}),
+    tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

@@ -7,6 +7,7 @@
 #include "setup/foundation/restart.h"
 #include "setup/foundation/systemops.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -16,6 +17,7 @@ struct UserCase {
     bool administrator, uacFiltered;
     int admin;
 };
+void PrintTo(const UserCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class Users : public SetupTest, public testing::WithParamInterface<UserCase> {
 protected:

@@ -26,6 +26,13 @@ inline constexpr char16_t kPrinterClass[] =
 inline constexpr char16_t kImageClass[] =
     u"SYSTEM\\CurrentControlSet\\Control\\Class\\{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}";
 
+// A setup description of a table of cases, named by what it holds.
+struct DescriptionCase {
+    const char* name;
+    const char* xml;
+};
+inline void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
+
 // What a test's exit hook throws to see the code the program ends with.
 struct ProgramEnded {
     UINT code;

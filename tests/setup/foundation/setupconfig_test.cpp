@@ -10,6 +10,7 @@
 #include "setup/foundation/setupconfig.h"
 #include "setup/foundation/systemops.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -87,10 +88,10 @@ TEST_F(SetupTest, AReadOnlyCopyStaysButLosesItsReadOnlyMark) {
 
 // Folder texts that would put the copy anywhere but the program folder
 // copy nothing.
-class HostileCopyTarget : public SetupTest, public testing::WithParamInterface<const char*> {};
+class HostileCopyTarget : public SetupTest, public testing::WithParamInterface<DescriptionCase> {};
 
 TEST_P(HostileCopyTarget, CopiesNothing) {
-    UseDescription(GetParam());
+    UseDescription(GetParam().xml);
     WriteFile(std::u16string(kInstallSource) + u"\\Setup\\SetupCFG.xml", "<SERTUP_INFO>new</SERTUP_INFO>");
     WriteFile(u"C:\\Windows\\SetupCFG.xml", "foreign");
     WriteFile(u"C:\\Windows\\System32\\SetupCFG.xml", "foreign");
@@ -103,11 +104,21 @@ TEST_P(HostileCopyTarget, CopiesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, HostileCopyTarget,
     testing::Values(
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>..</Dir></Folder><uisname>..</uisname></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir></Folder><uisname></uisname></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><uisname>Uninstall</uisname></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir></Folder><uisname>C:</uisname></CreateFolder></SERTUP_INFO>",
-        "<SERTUP_INFO><CreateFolder><Folder><Dir>..\\..</Dir></Folder><uisname>x</uisname></CreateFolder></SERTUP_INFO>"));
+        DescriptionCase{"FolderAndNameUpTheTree",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>..</Dir></Folder><uisname>..</uisname></"
+                        "CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{
+            "EmptyFolderAndName",
+            "<SERTUP_INFO><CreateFolder><Folder><Dir></Dir></Folder><uisname></uisname></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"NameWithoutFolder",
+                        "<SERTUP_INFO><CreateFolder><uisname>Uninstall</uisname></CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"NameABareDrive",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir></Folder><uisname>C:</uisname></"
+                        "CreateFolder></SERTUP_INFO>"},
+        DescriptionCase{"FolderTwoUpTheTree",
+                        "<SERTUP_INFO><CreateFolder><Folder><Dir>..\\..</Dir></Folder><uisname>x</uisname></"
+                        "CreateFolder></SERTUP_INFO>"}),
+    tam::test::CaseNames());
 
 // The style node of each Windows version.
 struct StyleCase {
@@ -115,6 +126,9 @@ struct StyleCase {
     BYTE productType;
     const char16_t* style;
 };
+void PrintTo(const StyleCase& c, std::ostream* os) {
+    *os << "version " << c.major << "." << c.minor << " type " << int(c.productType);
+}
 
 class StyleNode : public SetupTest, public testing::WithParamInterface<StyleCase> {};
 
@@ -132,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, StyleNode,
                          testing::Values(StyleCase{5, 1, 1, u"/XPSTYLE"}, StyleCase{5, 2, 1, u"/XPSTYLE"},
                                          StyleCase{5, 2, 3, u"/XPSTYLE"}, StyleCase{5, 0, 1, u"/W7STYLE"},
                                          StyleCase{6, 0, 1, u"/W7STYLE"}, StyleCase{6, 1, 1, u"/W7STYLE"},
-                                         StyleCase{10, 0, 3, u"/W7STYLE"}));
+                                         StyleCase{10, 0, 3, u"/W7STYLE"}),
+                         tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

@@ -10,6 +10,7 @@
 #include "machine_snapshot.h"
 #include "setup/foundation/shortcuts.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -159,6 +160,7 @@ struct HostileCase {
     const char* description;  // null: the package's
     size_t written;           // shortcuts in the model's folder
 };
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const HostileCase kHostile[] = {
     {"ModelKeyUpTheTree", u"..\\..\\Startup", kTools, nullptr, 0},

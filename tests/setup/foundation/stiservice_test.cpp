@@ -156,6 +156,7 @@ struct DependantsCase {
     const char* name;
     std::vector<ServiceOfOthers> services;
 };
+void PrintTo(const DependantsCase& c, std::ostream* os) { *os << c.name; }
 
 const DependantsCase kDependants[] = {
     {"OneRunningDependant", {{u"OtherScanEvents", u"stisvc", true}}},

@@ -5,6 +5,7 @@
 #include "machine/debuglog.h"
 #include "setup/foundation/systemops.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 #include "support/printer_fixture.h"
 
 namespace tam::test {
@@ -17,6 +18,7 @@ struct VersionCase {
     int serverR2;
     UINT id;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 constexpr BYTE kBasic = 0, kWorkstation = 1, kServer = 3;
 
@@ -71,6 +73,7 @@ struct MachineVersionCase {
     UINT id;
     const char* log;
 };
+void PrintTo(const MachineVersionCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const MachineVersionCase kMachineVersions[] = {
     {"Windows10", 10, 0, kWorkstation, false, 19, " ==== 返回：19 ,  OS PlatformID：2, OS MaxID：10 , OS MinID：0 ====="},

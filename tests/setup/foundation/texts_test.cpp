@@ -9,6 +9,7 @@
 #include "setup/res/resource.h"
 #include "setup_fixture.h"
 #include "setup_test_res.h"
+#include "support/case_names.h"
 #include "support/module_install.h"
 
 namespace tam::test {
@@ -150,6 +151,7 @@ struct LanguageCase {
     LANGID id;
     const char16_t* name;
 };
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << "language " << c.id; }
 
 class UiLanguage : public SetupTest, public testing::WithParamInterface<LanguageCase> {};
 
@@ -171,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{2064, u"Italian"}, LanguageCase{1041, u"Japanese"}, LanguageCase{2068, u"Norwegian"},
                     LanguageCase{1045, u"Polish"}, LanguageCase{2070, u"Portuguese"}, LanguageCase{1049, u"Russian"},
                     LanguageCase{2077, u"Swedish"}, LanguageCase{1055, u"Turkish"}, LanguageCase{3082, u"Spanish"},
-                    LanguageCase{20490, u"Spanish"}, LanguageCase{1034, u"English"}));
+                    LanguageCase{20490, u"Spanish"}, LanguageCase{1034, u"English"}),
+    tam::test::CaseNames());
 
 TEST_F(SetupTest, TheLanguageNameIsCutToTheBuffer) {
     machine().MutableSettings().uiLanguage = 4100;

@@ -9,6 +9,7 @@
 
 #include "setup/foundation/setupconfig.h"
 #include "setup_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -31,6 +32,7 @@ struct ListCase {
     bool found;
     Records records;
 };
+void PrintTo(const ListCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const ListCase kListCases[] = {
     {"FolderLevelsInOrder", ListCase::Children, u"/SERTUP_INFO/CreateFolder/Folder/Dir", "", nullptr, true,
@@ -83,6 +85,7 @@ struct TextCase {
     bool found;
     const char16_t* text;  // what the buffer holds afterwards
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const TextCase kTextCases[] = {
     {"KeyExact", u"/SERTUP_INFO/DLL_NORMAL/source_dll", u"Pro", true, u"Tamproc.dll"},

@@ -14,6 +14,7 @@
 #include "pattern_generator.h"
 #include "pcre2_oracle.h"
 #include "regex_test_util.h"
+#include "support/case_names.h"
 #include "support/environment_number.h"
 
 using regex_test::Ints;
@@ -102,8 +103,7 @@ TEST_P(Deliberate, EngineReadsItItsOwnWay) {
         << d.what << ": PCRE2 reads it the same way, so it is no difference";
 }
 
-INSTANTIATE_TEST_SUITE_P(Differences, Deliberate, testing::ValuesIn(kDifferences),
-                         [](const testing::TestParamInfo<Difference>& info) { return "D" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Differences, Deliberate, testing::ValuesIn(kDifferences), tam::test::CaseNames());
 
 // ------------------------------------------------------------------------
 // Hand-written patterns in the shared syntax, each over a few texts.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "regex_test_util.h"
+#include "support/case_names.h"
 
 using regex_test::Ints;
 using regex_test::MatchInts;
@@ -19,6 +20,11 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << Show(c.pattern) << " on \"" << Show(c.text) << "\""; }
+
+// A case's name: its pattern and its text, their punctuation spelt out.
+std::string PatternAndText(const testing::TestParamInfo<Case>& info) {
+    return tam::test::SpeltName(info.param.pattern) + "_on_" + tam::test::SpeltName(info.param.text);
+}
 
 class Table : public testing::TestWithParam<Case> {};
 
@@ -190,7 +196,7 @@ const Case kSyntax[] = {
     {u"a(?5)b", u"ab", {0, 2}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Syntax, Table, testing::ValuesIn(kSyntax));
+INSTANTIATE_TEST_SUITE_P(Syntax, Table, testing::ValuesIn(kSyntax), PatternAndText);
 
 // A '-' in a class marks a range between a character, which may itself be a
 // '-', and an ordinary character; anywhere else it is a character.
@@ -211,7 +217,7 @@ const Case kHyphens[] = {
     {u"[-\\d]", u"-", {0, 1}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Hyphens, Table, testing::ValuesIn(kHyphens));
+INSTANTIATE_TEST_SUITE_P(Hyphens, Table, testing::ValuesIn(kHyphens), PatternAndText);
 
 // The matcher finds every way to match: repetitions that once pruned end
 // positions, and whole-text matching that gave up after two retries ending
@@ -231,7 +237,7 @@ const Case kCompleteBacktracking[] = {
     {u"(a+)+b", u"aab", {0, 3, 0, 2}},
 };
 
-INSTANTIATE_TEST_SUITE_P(CompleteBacktracking, Table, testing::ValuesIn(kCompleteBacktracking));
+INSTANTIATE_TEST_SUITE_P(CompleteBacktracking, Table, testing::ValuesIn(kCompleteBacktracking), PatternAndText);
 
 // Classes and case folding use the engine's ASCII tables on 16-bit units:
 // nothing above 127 is in a POSIX class or folds, and a \x{...} value above
@@ -262,7 +268,7 @@ const Case kWideCharacters[] = {
     {u"[\\x{D800}-\\x{DBFF}][\\x{DC00}-\\x{DFFF}]", u"\xD83D\xDDA8", {0, 2}},  // surrogates are plain units
 };
 
-INSTANTIATE_TEST_SUITE_P(WideCharacters, Table, testing::ValuesIn(kWideCharacters));
+INSTANTIATE_TEST_SUITE_P(WideCharacters, Table, testing::ValuesIn(kWideCharacters), PatternAndText);
 
 TEST(MatchRecord, AlternativeGroupsLayout) {
     CPatternT expression(u"(a)|(b)");

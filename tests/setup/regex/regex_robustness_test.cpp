@@ -10,6 +10,7 @@
 
 #include "machine/debuglog.h"
 #include "regex_test_util.h"
+#include "support/case_names.h"
 #include "support/environment_number.h"
 
 using regex_test::Ints;
@@ -182,8 +183,7 @@ const Nesting kNestings[] = {
     {"classes", u"[[:", u":]]", u"", u"", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(All, DeepNesting, testing::ValuesIn(kNestings),
-                         [](const testing::TestParamInfo<Nesting>& info) { return "N" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(All, DeepNesting, testing::ValuesIn(kNestings), tam::test::CaseNames());
 
 // Recursion into a deep pattern would nest Match calls far beyond what the
 // tree alone needs: past the call depth limit that way fails, like one past

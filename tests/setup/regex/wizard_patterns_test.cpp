@@ -10,6 +10,7 @@
 
 #include "pcre2_oracle.h"
 #include "regex_test_util.h"
+#include "support/case_names.h"
 #include "wizard_patterns.h"
 
 namespace {
@@ -65,6 +66,9 @@ struct Input {
 
 void PrintTo(const Input& input, std::ostream* os) { *os << '"' << Show(input.text) << '"'; }
 
+// An input's name: its text, spelt out.
+std::string TextOf(const testing::TestParamInfo<Input>& info) { return tam::test::SpeltName(info.param.text); }
+
 const Input kTypedAddresses[] = {
     // IPv4
     {u"192.168.1.10", true}, {u"1.0.0.0", true}, {u"255.255.255.254", true}, {u"223.255.255.0", true},
@@ -90,7 +94,7 @@ TEST_P(TypedAddress, NextButton) {
     EXPECT_EQ(AddressAccepted(input.text, Pcre2Matches), input.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Page5, TypedAddress, testing::ValuesIn(kTypedAddresses));
+INSTANTIATE_TEST_SUITE_P(Page5, TypedAddress, testing::ValuesIn(kTypedAddresses), TextOf);
 
 const Input kIpv6[] = {
     {u"fe80::1", true}, {u"::1", true}, {u"1::", true}, {u"::ffff:192.168.0.1", true}, {u"::192.168.0.1", true},
@@ -114,7 +118,7 @@ TEST_P(Ipv6Address, Recognised) {
     EXPECT_EQ(IsIpv6Address(input.text, Pcre2Matches), input.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(NetworkList, Ipv6Address, testing::ValuesIn(kIpv6));
+INSTANTIATE_TEST_SUITE_P(NetworkList, Ipv6Address, testing::ValuesIn(kIpv6), TextOf);
 
 // Every text of up to five characters over the characters that the address
 // patterns tell apart, and random longer texts: each pattern gives PCRE2's

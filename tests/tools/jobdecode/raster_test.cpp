@@ -1,6 +1,7 @@
 // Images and raster patterns: rows in every pixel format, sent uncompressed,
 // run-length and delta-row compressed, come back as the rows that were sent.
 #include "sample_job.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ struct Format {
     int depth;       // ColorDepth
     uint32_t bitsPerPixel;
 };
+void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
 
 const Format kFormats[] = {
     {"Bilevel", 1, 1, 0, 1},
@@ -173,6 +175,7 @@ struct PatternLife {
     int persistence;
     bool selectableOnNextPage;
 };
+void PrintTo(const PatternLife& c, std::ostream* os) { *os << "persistence " << c.persistence; }
 
 class PatternLifetime : public testing::TestWithParam<PatternLife> {};
 
@@ -201,7 +204,8 @@ TEST_P(PatternLifetime, OnlySessionPatternsOutliveTheirPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PatternLifetime,
-                         testing::Values(PatternLife{0, false}, PatternLife{1, false}, PatternLife{2, true}));
+                         testing::Values(PatternLife{0, false}, PatternLife{1, false}, PatternLife{2, true}),
+                         tam::test::CaseNames());
 
 TEST(Raster, RowsBeyondTheBudgetAreNotKeptButStillChecked) {
     JobBuilder b;

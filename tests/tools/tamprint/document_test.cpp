@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "tamprint_fixture.h"
 
 namespace tam::test {
@@ -19,6 +20,7 @@ struct DocumentCase {
     const char* text;
     const char* message;  // after "tamprint: <path>: "
 };
+void PrintTo(const DocumentCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const DocumentCase kBadDocuments[] = {
     {"Empty", " \n", "the document is empty"},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "tamprint_fixture.h"
 
 namespace tam::test {
@@ -41,6 +42,7 @@ struct BadCase {
     std::vector<std::string> args;
     const char* message;  // the whole first line of standard error
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const BadCase kBadCases[] = {
     {"UnknownOption", {"--colour"}, "tamprint: unknown option --colour (see --help)"},

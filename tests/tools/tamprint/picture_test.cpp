@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/page_marks.h"
 #include "tamprint_fixture.h"
 
@@ -219,6 +220,7 @@ struct PictureCase {
     const char* item;     // the draw item; %D is the test's folder
     const char* message;  // after "tamprint: <path>: line 2: pages[0].draw[0]"; %D as above
 };
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const PictureCase kBadPictures[] = {
     {"MissingFile", R"({"image": "none.png", "at": [0, 0], "size": [10, 10]})",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/case_names.h"
 #include "tamprint_fixture.h"
 
 namespace tam::test {
@@ -119,6 +120,7 @@ struct OptionCase {
     const char* endPageCopies;                                   // PageCopies of every EndPage
     const char* pageScale;                                       // the first page's SetPageScale
 };
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const OptionCase kOptions[] = {
     {"PaperA4", {"--paper", "a4"}, "a4, portrait, 1 copy, one-sided, 1 page per sheet, scale 100%", 4, 4,
@@ -203,6 +205,7 @@ struct OrderCase {
     std::vector<std::string> args;
     std::vector<std::string> origins;  // SetPageOrigin of the pages, in order
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const OrderCase kOrders[] = {
     // Two pages side by side on a turned sheet, left first or right first;

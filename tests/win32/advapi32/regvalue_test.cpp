@@ -1,4 +1,5 @@
 #include "registry_fixture.h"
+#include "support/case_names.h"
 #include "win32/kernel32/expand_cases.h"
 
 using tam::test::Bytes;
@@ -304,6 +305,6 @@ TEST_P(RegExpandTable, GetValueExpandsAsTheEnvironmentFunctionDoes) {
     EXPECT_EQ(std::u16string(direct), std::u16string(text));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RegExpandTable, testing::ValuesIn(tam::test::kExpandCases));
+INSTANTIATE_TEST_SUITE_P(All, RegExpandTable, testing::ValuesIn(tam::test::kExpandCases), tam::test::CaseNames());
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/services.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -146,6 +147,7 @@ struct ControlErrorCase {
     DWORD error;
     DWORD stateReported;  // 0: nothing is reported
 };
+void PrintTo(const ControlErrorCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const ControlErrorCase kControlErrors[] = {
     {"StopAStoppedService", u"Fax", SERVICE_CONTROL_STOP, ERROR_SERVICE_NOT_ACTIVE, SERVICE_STOPPED},

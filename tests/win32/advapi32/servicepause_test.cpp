@@ -8,6 +8,7 @@
 
 #include "machine/activity.h"
 #include "machine/services.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -140,6 +141,7 @@ struct PauseErrorCase {
     DWORD error;
     DWORD stateReported;
 };
+void PrintTo(const PauseErrorCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const PauseErrorCase kPauseErrors[] = {
     {"PauseAStoppedService", u"Fax", SERVICE_CONTROL_PAUSE, ERROR_SERVICE_NOT_ACTIVE, SERVICE_STOPPED},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/registry.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct TokenCase {
     DWORD elevated;
     const char16_t* integrity;
 };
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const TokenCase kTokens[] = {
     {"ElevatedAdministrator", true, false, SE_GROUP_MANDATORY | SE_GROUP_ENABLED_BY_DEFAULT | SE_GROUP_ENABLED | SE_GROUP_OWNER,

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "support/case_names.h"
 #include "win32/comctl32/sheet_fixture.h"
 
 namespace tam::test {
@@ -53,6 +54,7 @@ struct VersionCase {
     DWORD major, minor;
     ULONGLONG full;  // ullVersion of DLLVERSIONINFO2
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << (c.inside ? "inside " : "outside ") << c.size; }
 
 const VersionCase kVersions[] = {
     {false, sizeof(DLLVERSIONINFO), S_OK, 5, 82, 0},
@@ -96,7 +98,7 @@ TEST_P(DllVersion, DependsOnTheActiveContext) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, DllVersion, testing::ValuesIn(kVersions));
+INSTANTIATE_TEST_SUITE_P(All, DllVersion, testing::ValuesIn(kVersions), tam::test::CaseNames());
 
 TEST_F(CommonControlsVersion, NullRecordIsRefused) { EXPECT_EQ(getVersion_(nullptr), E_INVALIDARG); }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace tam::test {
@@ -122,6 +123,7 @@ struct DrawCase {
     COLORREF drawBack;   // rgbBk of ImageList_DrawEx
     COLORREF outside;    // what the transparent pixels show
 };
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const DrawCase kDraws[] = {
     {"maskedColorTransparent", true, CLR_NONE, ILD_TRANSPARENT, CLR_DEFAULT, kGround},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "support/case_names.h"
 #include "win32/comctl32/listview_fixture.h"
 
 namespace tam::test {
@@ -85,6 +86,7 @@ struct BufferCase {
     LRESULT copied;
     const char16_t* text;  // what the buffer holds after
 };
+void PrintTo(const BufferCase& c, std::ostream* os) { *os << "capacity " << c.capacity; }
 const BufferCase kBuffers[] = {
     {0, 0, u"xxxxxxxxxx"}, {1, 0, u""}, {4, 3, u"USB"}, {7, 6, u"USB001"}, {8, 6, u"USB001"}, {64, 6, u"USB001"},
 };
@@ -110,7 +112,7 @@ TEST_P(ListViewBuffer, CopiesWhatFitsWithItsTerminator) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ListViewBuffer, testing::ValuesIn(kBuffers));
+INSTANTIATE_TEST_SUITE_P(All, ListViewBuffer, testing::ValuesIn(kBuffers), tam::test::CaseNames());
 
 TEST_F(ListViewTest, TextsTheParentKeepsAreAskedForWhenNeeded) {
     HWND list = MakeReport(0, {});
@@ -291,6 +293,7 @@ struct BadCase {
     std::function<LRESULT(HWND)> call;
     LRESULT expected;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 LRESULT Send(HWND list, UINT message, WPARAM wParam, const void* lParam) {
     return SendMessageW(list, message, wParam, reinterpret_cast<LPARAM>(lParam));

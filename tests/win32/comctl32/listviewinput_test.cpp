@@ -3,6 +3,7 @@
 // click on the box or Space; activation by one click, a double click and
 // Enter with the NMITEMACTIVATE fields Windows fills; the focus
 // notifications and LVN_KEYDOWN.
+#include "support/case_names.h"
 #include "win32/comctl32/listview_fixture.h"
 
 namespace tam::test {
@@ -97,6 +98,7 @@ struct KeyCase {
     std::vector<int> selected;
     int focused;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 // The list starts with item 2 selected and focused (by a click).
 const KeyCase kKeys[] = {
@@ -198,6 +200,7 @@ struct ActivationCase {
     bool activates;
     UINT changed;  // uChanged of LVN_ITEMACTIVATE
 };
+void PrintTo(const ActivationCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const ActivationCase kActivations[] = {
     {"clickWithoutTheStyle", LVS_EX_FULLROWSELECT, ActivationCase::kClick, 0, false, 0},

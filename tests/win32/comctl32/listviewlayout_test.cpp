@@ -3,6 +3,7 @@
 // scrolling, LVM_HITTEST and LVM_SUBITEMHITTEST agreeing with the
 // rectangles, the column widths that add up to a cell's edge, and the icon
 // view's grid.
+#include "support/case_names.h"
 #include "win32/comctl32/listview_fixture.h"
 
 namespace tam::test {
@@ -159,6 +160,7 @@ struct HitCase {
     UINT flags;
     int subItem;  // LVM_SUBITEMHITTEST's
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const HitCase kHits[] = {
     {"label", 0, 0, 1, false, 4, LVHT_ONITEMLABEL, 0},
@@ -266,6 +268,7 @@ struct ViewCase {
     DWORD view;
     UINT towardsSecond;  // where item 1 lies from item 0
 };
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const ViewCase kViews[] = {
     {"report", LVS_REPORT, LVNI_BELOW},
     {"icon", LVS_ICON, LVNI_TORIGHT},

@@ -2,6 +2,7 @@
 // highlight only while it shows, check boxes, grid lines, and the
 // custom-draw stages the parent hears with the colours it sets. With
 // TAM_PNG_DIR set, the pictures taken are saved there.
+#include "support/case_names.h"
 #include "win32/comctl32/listview_fixture.h"
 #include "win32/user32/picture_fixture.h"
 
@@ -116,6 +117,7 @@ struct StageCase {
     LRESULT pre, item, sub;  // the answers
     std::vector<std::string> stages;
 };
+void PrintTo(const StageCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const StageCase kStages[] = {
     {"defaultOnly", CDRF_DODEFAULT, 0, 0, {"pre"}},

@@ -2,6 +2,7 @@
 // change (unlike the list box and the combo box), one focused item, one
 // selected item with LVS_SINGLESEL, a refused change, LVM_GETNEXTITEM, and
 // check boxes as state images.
+#include "support/case_names.h"
 #include "win32/comctl32/listview_fixture.h"
 
 namespace tam::test {
@@ -55,6 +56,7 @@ struct SetStateCase {
     std::vector<int> selected;
     int focused;
 };
+void PrintTo(const SetStateCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const SetStateCase kSetStates[] = {
     {"selectOne", 0, {}, 1, LVIS_SELECTED, LVIS_SELECTED, TRUE, {{1, 0, 2}}, {1}, -1},
@@ -113,6 +115,9 @@ struct NextCase {
     UINT flags;
     int found;
 };
+void PrintTo(const NextCase& c, std::ostream* os) {
+    *os << "start " << c.start << " flags " << std::hex << c.flags << std::dec;
+}
 // Items 0 selected, 2 selected and focused, 3 cut; 4 items.
 const NextCase kNext[] = {
     {-1, LVNI_ALL, 0},
@@ -146,7 +151,7 @@ TEST_P(ListViewNextItem, FindsTheNextItemWithTheStates) {
         << c.start << " " << std::hex << c.flags;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ListViewNextItem, testing::ValuesIn(kNext));
+INSTANTIATE_TEST_SUITE_P(All, ListViewNextItem, testing::ValuesIn(kNext), tam::test::CaseNames());
 
 // The list as Setup's link list makes itself: report view, check boxes,
 // full-row selection and one-click activation, the first item selected and

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/debuglog.h"
+#include "support/case_names.h"
 #include "user32/capture.h"
 #include "win32/comctl32/sheet_fixture.h"
 
@@ -21,6 +22,7 @@ struct OrderCase {
     INT_PTR result;
     Lines log;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 constexpr int kCheckStaple = -1000;
 

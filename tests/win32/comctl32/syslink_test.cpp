@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/test_picture.h"
 #include "user32/capture.h"
@@ -160,6 +161,7 @@ struct MarkupCase {
     std::u16string shown;
     std::vector<Link> links;
 };
+void PrintTo(const MarkupCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const std::u16string kLongId(60, u'i');
 
@@ -238,6 +240,7 @@ struct ClickCase {
     bool disableSecond;
     int link;  // the link clicked, -1 for none
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const ClickCase kClicks[] = {
     {"FirstLink", u"See the ", u"user guide", false, 0},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/test_picture.h"
 #include "user32/capture.h"
@@ -190,6 +191,7 @@ struct AnswerCase {
     std::u16string shown;
     bool asksEachTime;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const AnswerCase kAnswers[] = {
     {"InBuffer", Answer::InBuffer, u"Staple the pages", true},
@@ -253,6 +255,7 @@ struct DelayCase {
     int value;
     UINT initial, autopop, reshow;
 };
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const DelayCase kDelays[] = {
     {"Defaults", 0, -1, 0, kInitial, kAutoPop, kReshow},
@@ -368,6 +371,7 @@ struct StyleCase {
     const char16_t* text;
     const char16_t* shown;
 };
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const StyleCase kStyles[] = {
     {"NoPrefixKeepsAmpersands", TTS_NOPREFIX | TTS_ALWAYSTIP, true, u"Save && &close", u"Save && &close"},
@@ -450,6 +454,7 @@ struct WidthCase {
     const char16_t* text;
     int lines;
 };
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const WidthCase kWidths[] = {
     {"NoMaximumIsOneLine", -1, u"Aaaaaaaaaa Bbbbbbbbbb Cccccccccc", 1},
@@ -494,6 +499,7 @@ struct RelayCase {
     Source source;
     bool shows;
 };
+void PrintTo(const RelayCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const RelayCase kRelays[] = {
     {"WindowRelaysItsOwnMessages", Source::WindowRelaysItself, true},
@@ -594,6 +600,7 @@ struct DirectionCase {
     bool switchToRightToLeft;  // by TTM_SETTOOLINFOW after adding
     bool rightToLeft;
 };
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const DirectionCase kDirections[] = {
     {"LeftToRight", 0, false, false},
@@ -647,6 +654,7 @@ struct SizeCase {
     bool added;
     bool keepsParam;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const SizeCase kSizes[] = {
     {"Zero", 0, false, false},
@@ -744,6 +752,7 @@ struct DestroyedCase {
     UINT destroyOn;
     std::vector<UINT> told;
 };
+void PrintTo(const DestroyedCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const DestroyedCase kDestroyed[] = {
     {"AskingForTheText", TTN_GETDISPINFOW, {TTN_GETDISPINFOW}},

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+#include "support/case_names.h"
 #include "user32/capture.h"
 #include "win32/comdlg32/dialog_fixture.h"
 
@@ -98,6 +99,7 @@ struct MixCase {
     COLORREF result;
     std::vector<std::pair<int, const char16_t*>> shown;  // edits and what they show at the end
 };
+void PrintTo(const MixCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const MixCase kMixes[] = {
     {"RedGreenBlue", CC_FULLOPEN, {{COLOR_RED, u"10"}, {COLOR_GREEN, u"20"}, {COLOR_BLUE, u"30"}}, false,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/case_names.h"
 #include "win32/comdlg32/dialog_fixture.h"
 
 namespace tam::test {
@@ -34,6 +35,7 @@ struct NameCase {
     WORD extension = 0;                  // nFileExtension
     DWORD size = sizeof(OPENFILENAMEW);
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const NameCase kNames[] = {
     {"OpenExisting", false, kBrowseOpen, nullptr, {u"report.txt"}, {}, u"C:\\Work\\report.txt", 15},

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 using tam::test::MachineTest;
@@ -48,6 +49,7 @@ struct SizeCase {
     UINT bitCount;
     DWORD error;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << "x" << c.height << " bits " << c.bitCount; }
 
 const SizeCase kRefusedSizes[] = {
     {-1, 4, 1, ERROR_INVALID_PARAMETER},
@@ -69,7 +71,7 @@ TEST_P(RefusedBitmapSize, FailsWithTheError) {
     EXPECT_EQ(GetLastError(), c.error);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RefusedBitmapSize, testing::ValuesIn(kRefusedSizes));
+INSTANTIATE_TEST_SUITE_P(All, RefusedBitmapSize, testing::ValuesIn(kRefusedSizes), tam::test::CaseNames());
 
 TEST_F(Bitmaps, BitsTravelAsScanLinesOfWholeWords) {
     // 3 pixels of 8 bits: 3 bytes of each line, then one byte of padding.

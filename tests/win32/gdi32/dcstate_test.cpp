@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "support/case_names.h"
 #include "win32/gdi32/compatible_dc_fixture.h"
 
 using tam::test::CompatibleDCTest;
@@ -28,6 +29,7 @@ struct RestoreCase {
     int rop2After;   // the state restored, or the current one when refused
     int nextSave;    // what SaveDC answers afterwards
 };
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << "argument " << c.argument; }
 
 const RestoreCase kRestores[] = {
     {-1, true, 3, 3}, {-3, true, 1, 1}, {2, true, 2, 2}, {3, true, 3, 3}, {1, true, 1, 1},
@@ -48,7 +50,7 @@ TEST_P(RestoreLevel, BringsBackThatStateAndDropsThoseAbove) {
     EXPECT_EQ(SaveDC(dc_), c.nextSave);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RestoreLevel, testing::ValuesIn(kRestores));
+INSTANTIATE_TEST_SUITE_P(All, RestoreLevel, testing::ValuesIn(kRestores), tam::test::CaseNames());
 
 TEST_F(DcState, SaveKeepsObjectsColoursAndMapping) {
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
@@ -73,6 +75,7 @@ struct ModeCase {
     int (*get)(HDC);
     int initial, valid, below, above;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const ModeCase kModes[] = {
     {"Rop2", SetROP2, GetROP2, R2_COPYPEN, R2_XORPEN, 0, R2_LAST + 1},
@@ -132,6 +135,7 @@ struct AdjustmentCase {
     void (*change)(COLORADJUSTMENT&);
     bool accepted;
 };
+void PrintTo(const AdjustmentCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const AdjustmentCase kAdjustments[] = {
     {"Defaults", [](COLORADJUSTMENT&) {}, true},

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "win32/gdi32/font_fixture.h"
 
 namespace {
@@ -74,6 +75,7 @@ struct AskCase {
     const char16_t* wishes;
     Calls asked;
 };
+void PrintTo(const AskCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class DeviceFontsAsked : public DeviceFonts, public testing::WithParamInterface<AskCase> {};
 
@@ -144,6 +146,7 @@ struct MapCase {
     BYTE outPrecision;
     bool device;
 };
+void PrintTo(const MapCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class DeviceFontMapping : public DeviceFonts, public testing::WithParamInterface<MapCase> {};
 
@@ -236,7 +239,8 @@ TEST_P(DeviceFontsWithoutWidths, EveryGlyphIsAverage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DeviceFontsWithoutWidths,
-                         testing::Values(u"refuse-DrvQueryAdvanceWidths", u"without-DrvQueryAdvanceWidths"));
+                         testing::Values(u"refuse-DrvQueryAdvanceWidths", u"without-DrvQueryAdvanceWidths"),
+                         tam::test::CaseNames());
 
 // The font's file, outline and glyph shapes exist only in the printer.
 TEST_F(DeviceFonts, FontFileQueriesFail) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 using tam::test::MachineTest;
@@ -33,6 +34,7 @@ struct LyingHeader {
     void (*spoil)(BITMAPINFOHEADER&);
     DWORD error;
 };
+void PrintTo(const LyingHeader& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const LyingHeader kLies[] = {
     {"SizeTooSmall", [](BITMAPINFOHEADER& h) { h.biSize = 20; }, ERROR_INVALID_PARAMETER},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/case_names.h"
 #include "win32/gdi32/memory_dc_fixture.h"
 
 using tam::test::DibPixel;
@@ -49,6 +50,7 @@ TEST_F(DrawBlit, BitBltCopiesAndCutsTheSourceToItsBitmap) {
 struct StretchCase {
     int wDest, hDest;  // negative: mirrored
 };
+void PrintTo(const StretchCase& c, std::ostream* os) { *os << c.wDest << " by " << c.hDest; }
 class StretchColorOnColor : public DrawBlit, public testing::WithParamInterface<StretchCase> {};
 
 TEST_P(StretchColorOnColor, EachPixelTakesTheSourcePixelUnderItsCentre) {
@@ -69,8 +71,8 @@ TEST_P(StretchColorOnColor, EachPixelTakesTheSourcePixelUnderItsCentre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, StretchColorOnColor,
-                         testing::Values(StretchCase{7, 5}, StretchCase{-7, 5}, StretchCase{7, -5},
-                                         StretchCase{2, 2}));
+                         testing::Values(StretchCase{7, 5}, StretchCase{-7, 5}, StretchCase{7, -5}, StretchCase{2, 2}),
+                         tam::test::CaseNames());
 
 // ROPs that read no source take no source DC; PatBlt refuses one that does.
 TEST_F(DrawBlit, RopsWithoutSource) {

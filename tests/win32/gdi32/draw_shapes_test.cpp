@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/case_names.h"
 #include "win32/gdi32/memory_dc_fixture.h"
 
 using tam::test::DibPixel;
@@ -71,6 +72,9 @@ struct FillModeCase {
     int mode;
     bool polyPolygon;
 };
+void PrintTo(const FillModeCase& c, std::ostream* os) {
+    *os << "mode " << c.mode << (c.polyPolygon ? " polypolygon" : " polygon");
+}
 class PolygonFillMode : public DrawShapes, public testing::WithParamInterface<FillModeCase> {};
 
 TEST_P(PolygonFillMode, NestedSquares) {
@@ -97,7 +101,8 @@ TEST_P(PolygonFillMode, NestedSquares) {
 
 INSTANTIATE_TEST_SUITE_P(All, PolygonFillMode,
                          testing::Values(FillModeCase{ALTERNATE, false}, FillModeCase{WINDING, false},
-                                         FillModeCase{ALTERNATE, true}, FillModeCase{WINDING, true}));
+                                         FillModeCase{ALTERNATE, true}, FillModeCase{WINDING, true}),
+                         tam::test::CaseNames());
 
 // Ellipse(4, 2, 26, 20): with its pen it reaches exactly columns 4..25 and
 // rows 2..19 (the compatible rule's box, one short on the right and

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "support/case_names.h"
 #include "win32/gdi32/font_fixture.h"
 
 using namespace tam::test;
@@ -219,6 +220,7 @@ struct StopCase {
     int result;
     bool all;  // every family reported
 };
+void PrintTo(const StopCase& c, std::ostream* os) { *os << "stop at " << c.stopAt << " answer " << c.answer; }
 class FontEnumStop : public FontEnum, public testing::WithParamInterface<StopCase> {};
 
 // A callback's 0 ends the enumeration, and the call answers the last
@@ -234,8 +236,9 @@ TEST_P(FontEnumStop, LastCallbackValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FontEnumStop,
-                         testing::Values(StopCase{1, 1, 0, false}, StopCase{3, 1, 0, false},
-                                         StopCase{0, 7, 7, true}, StopCase{0, -1, -1, true}));
+                         testing::Values(StopCase{1, 1, 0, false}, StopCase{3, 1, 0, false}, StopCase{0, 7, 7, true},
+                                         StopCase{0, -1, -1, true}),
+                         tam::test::CaseNames());
 
 TEST_F(FontEnum, VerticalFamilyByName) {
     Collector vertical, none;

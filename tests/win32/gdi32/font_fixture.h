@@ -31,6 +31,7 @@ inline const char* DcKindName(DcKind kind) {
         default: return "Information";
     }
 }
+inline void PrintTo(DcKind kind, std::ostream* os) { *os << DcKindName(kind); }
 
 // A face of a host font file at a pixel em, hinted as GDI hints for
 // one-bit output: the face's own instructions, never the auto-hinter.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "support/case_names.h"
 #include "win32/gdi32/font_fixture.h"
 
 using namespace tam::test;
@@ -108,7 +109,8 @@ TEST_P(GlyphBitmap, IsFreeTypesMonochromeRendering) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, GlyphBitmap, testing::Values(u'A', u'g', u'@', u'W', u'j', u'%'));
+INSTANTIATE_TEST_SUITE_P(Characters, GlyphBitmap, testing::Values(u'A', u'g', u'@', u'W', u'j', u'%'),
+                         tam::test::CaseNames());
 
 // A contour's points as TrueType holds them, from its first point on the
 // curve, with whether each is on the curve.
@@ -230,12 +232,14 @@ TEST_P(NativeOutline, BezierFormTracesTheSameCurves) {
     EXPECT_EQ(std::memcmp(&native, &bezier, sizeof(native)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, NativeOutline, testing::Values(u'A', u'g', u'O', u'S', u'8', u'@'));
+INSTANTIATE_TEST_SUITE_P(Characters, NativeOutline, testing::Values(u'A', u'g', u'O', u'S', u'8', u'@'),
+                         tam::test::CaseNames());
 
 struct GrayCase {
     UINT format;
     BYTE top;  // the level of a pixel the glyph covers wholly
 };
+void PrintTo(const GrayCase& c, std::ostream* os) { *os << "format " << c.format; }
 class GrayBitmap : public GlyphOutline, public testing::WithParamInterface<GrayCase> {};
 
 // The levels run from 0 to the format's top, the stems of an H reach the
@@ -261,7 +265,8 @@ TEST_P(GrayBitmap, LevelsOfTheFormat) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, GrayBitmap,
                          testing::Values(GrayCase{GGO_GRAY2_BITMAP, 4}, GrayCase{GGO_GRAY4_BITMAP, 16},
-                                         GrayCase{GGO_GRAY8_BITMAP, 64}));
+                                         GrayCase{GGO_GRAY8_BITMAP, 64}),
+                         tam::test::CaseNames());
 
 // A quarter turn counter-clockwise maps each point (x, y) to (-y, x) and
 // turns the advance upward.

@@ -16,6 +16,7 @@ struct Face {
     const char* hostFile;  // the file the mapper gives it
     const char* label;
 };
+void PrintTo(const Face& face, std::ostream* os) { *os << face.label; }
 const Face kFaces[] = {{u"DejaVu Sans", kDejaVuSans, "DejaVuSans"}, {u"Arial", kLiberationSans, "Arial"}};
 
 const std::u16string kText = u"Hamburgefonstiv, WAVE 0123!";

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 
+#include "support/case_names.h"
 #include "win32/gdi32/font_fixture.h"
 
 using namespace tam::test;
@@ -41,6 +42,9 @@ struct FaceNameCase {
     const char16_t* text;  // what the buffer holds after a success
     DWORD error;           // for a failure, which writes nothing
 };
+void PrintTo(const FaceNameCase& c, std::ostream* os) {
+    *os << "count " << c.c << (c.buffer ? " buffer" : " no buffer");
+}
 const FaceNameCase kFaceNames[] = {
     {0, false, 6, u"", 0},                        // the length with the terminator
     {64, true, 6, u"Arial", 0},                   // "Arial" as asked for, not the face it maps to
@@ -70,7 +74,7 @@ TEST_P(TextFace, BufferProtocol) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, TextFace, testing::ValuesIn(kFaceNames));
+INSTANTIATE_TEST_SUITE_P(All, TextFace, testing::ValuesIn(kFaceNames), tam::test::CaseNames());
 
 // --- GetFontData ----------------------------------------------------------------------
 
@@ -83,6 +87,7 @@ struct FontDataCase {
     DWORD offset;
     DWORD size;  // the buffer's size; 0 asks for the size
 };
+void PrintTo(const FontDataCase& c, std::ostream* os) { *os << tam::test::CaseName(c.label); }
 const FontDataCase kFontData[] = {
     {"WholeFile", u"DejaVu Sans", kDejaVuSans, 0, 0, 0, 0},
     {"WholeFileRead", u"DejaVu Sans", kDejaVuSans, 0, 0, 0, 0x7FFFFFFF},
@@ -307,6 +312,7 @@ struct ErrorCase {
     DWORD error;
     std::function<DWORD(HDC)> call;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << tam::test::CaseName(c.label); }
 
 const WCHAR kAbc[] = u"abc";
 TEXTMETRICW gTm;
@@ -459,6 +465,7 @@ struct HeightCase {
     LONG height;
     LONG em;  // the em realised
 };
+void PrintTo(const HeightCase& c, std::ostream* os) { *os << "height " << c.height; }
 class ExtremeHeight : public FontTest, public testing::WithParamInterface<HeightCase> {};
 
 // Height 0 is GDI's default em of 12; an em of 100000 pixels still measures,
@@ -487,7 +494,8 @@ TEST_P(ExtremeHeight, MeasuresWithoutBitmaps) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ExtremeHeight, testing::Values(HeightCase{0, 12}, HeightCase{-100000, 100000}));
+INSTANTIATE_TEST_SUITE_P(All, ExtremeHeight, testing::Values(HeightCase{0, 12}, HeightCase{-100000, 100000}),
+                         tam::test::CaseNames());
 
 // A million characters are measured in one pass over the string.
 TEST_F(FontQueries, MillionCharacterString) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "support/case_names.h"
 #include "win32/gdi32/compatible_dc_fixture.h"
 
 using tam::test::CompatibleDCTest;
@@ -31,6 +32,7 @@ struct FixedModeCase {
     int mode;
     double unitsPerMillimetre;
 };
+void PrintTo(const FixedModeCase& c, std::ostream* os) { *os << "mode " << c.mode; }
 
 const FixedModeCase kFixedModes[] = {
     {MM_LOMETRIC, 10},          {MM_HIMETRIC, 100},        {MM_LOENGLISH, 100 / 25.4},
@@ -65,7 +67,7 @@ TEST_P(FixedMode, MapsPhysicalUnitsWithYUp) {
     EXPECT_EQ(old.cx, before.cx);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FixedMode, testing::ValuesIn(kFixedModes));
+INSTANTIATE_TEST_SUITE_P(All, FixedMode, testing::ValuesIn(kFixedModes), tam::test::CaseNames());
 
 TEST_F(Mapping, TextModeMovesByTheOrigins) {
     POINT old{};

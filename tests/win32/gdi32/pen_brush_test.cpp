@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 using tam::test::MachineTest;
@@ -20,6 +21,7 @@ struct ExtPenCase {
     const DWORD* styles;
     bool accepted;
 };
+void PrintTo(const ExtPenCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const ExtPenCase kExtPens[] = {
     {"CosmeticSolid", PS_COSMETIC | PS_SOLID, 1, BS_SOLID, 0, nullptr, true},

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "support/case_names.h"
 #include "win32/win32k/engine_fixture.h"
 
 using tam::test::EngineTest;
@@ -113,6 +114,7 @@ struct RectangleCase {
     const char* wishes;
     Calls calls;
 };
+void PrintTo(const RectangleCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const RectangleCase kRectangle[] = {
     {"Together", "", {"DrvStrokeAndFillPath"}},
     {"TogetherRefused", "refuse-DrvStrokeAndFillPath", {"DrvStrokeAndFillPath", "DrvFillPath", "DrvStrokePath"}},

@@ -1,6 +1,7 @@
 // Printer DCs: CreateDCW and CreateICW through the spooler and the graphics
 // engine, GetObjectType and DeleteDC.
 #include "gdi32/dc.h"
+#include "support/case_names.h"
 #include "win32/win32k/engine_fixture.h"
 #include "winspool/spooler.h"
 
@@ -105,7 +106,7 @@ TEST_P(PrinterDCRefused, WithTheReasonAndWithoutTouchingTheDriver) {
     EXPECT_TRUE(w32::LoadedDrivers().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PrinterDCRefused, testing::ValuesIn(kRefused));
+INSTANTIATE_TEST_SUITE_P(All, PrinterDCRefused, testing::ValuesIn(kRefused), tam::test::CaseNames());
 
 TEST_F(PrinterDC, FailsWithTheSpoolersErrorWhileTheSpoolerIsStopped) {
     InstallFakePrinter();
@@ -148,7 +149,7 @@ TEST_P(PrinterDCFailingDriver, LeavesNoDCAndNothingOpenOrLoaded) {
     EXPECT_FALSE(DriverLoaded());
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PrinterDCFailingDriver, testing::ValuesIn(kFailingDrivers));
+INSTANTIATE_TEST_SUITE_P(All, PrinterDCFailingDriver, testing::ValuesIn(kFailingDrivers), tam::test::CaseNames());
 
 TEST_F(PrinterDC, DeleteDCDisablesInOrderAndUnloadsTheDriverAtTheLastDC) {
     InstallFakePrinter();

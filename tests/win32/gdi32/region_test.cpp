@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/case_names.h"
 #include "win32/gdi32/kept_objects_fixture.h"
 
 using tam::test::KeptObjectsTest;
@@ -77,6 +78,7 @@ struct CombineCase {
     int mode;
     int complexity;
 };
+void PrintTo(const CombineCase& c, std::ostream* os) { *os << "mode " << c.mode; }
 
 const CombineCase kCombines[] = {
     {RGN_AND, SIMPLEREGION}, {RGN_OR, COMPLEXREGION}, {RGN_XOR, COMPLEXREGION},
@@ -116,7 +118,7 @@ TEST_P(Combine, GivesTheSetOfPixelsAndItsComplexity) {
     EXPECT_EQ(area, expected.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Combine, testing::ValuesIn(kCombines));
+INSTANTIATE_TEST_SUITE_P(All, Combine, testing::ValuesIn(kCombines), tam::test::CaseNames());
 
 TEST_F(Regions, CombineIntoItselfAndBadArguments) {
     HRGN a = Keep(CreateRectRgn(0, 0, 4, 4));
@@ -221,6 +223,7 @@ struct BadData {
     const char* name;
     void (*spoil)(RGNDATAHEADER&, DWORD& size);
 };
+void PrintTo(const BadData& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const BadData kBadData[] = {
     {"HeaderSize", [](RGNDATAHEADER& h, DWORD&) { h.dwSize = 16; }},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 using tam::test::MachineTest;
@@ -13,6 +14,7 @@ struct StockCase {
     int index;
     DWORD type;
 };
+void PrintTo(const StockCase& c, std::ostream* os) { *os << "index " << c.index; }
 
 const StockCase kStock[] = {
     {WHITE_BRUSH, OBJ_BRUSH},      {LTGRAY_BRUSH, OBJ_BRUSH},     {GRAY_BRUSH, OBJ_BRUSH},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gdi32/pngsave.h"
+#include "support/case_names.h"
 #include "win32/gdi32/font_fixture.h"
 #include "win32/gdi32/memory_dc_fixture.h"
 
@@ -107,6 +108,7 @@ struct PlacementCase {
     int charExtra;
     LONG escapement;
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const PlacementCase kPlacement[] = {
     {"LeftTopAdvances", TA_LEFT | TA_TOP, 0, {}, 0, 0},
     {"LeftTopDx", TA_LEFT | TA_TOP, 0, {30, 25, 41, 10, 6}, 0, 0},
@@ -307,6 +309,7 @@ struct AlignCase {
     UINT align;
     bool centred;  // lpDx of an even total, so that the centre is a whole pixel
 };
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const AlignCase kAlign[] = {
     {"RightTop", TA_RIGHT | TA_TOP, false},
     {"CenterTop", TA_CENTER | TA_TOP, true},
@@ -344,6 +347,7 @@ struct UpdateCpCase {
     UINT horizontal;
     int direction;  // the current position moves by the run's width this way
 };
+void PrintTo(const UpdateCpCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const UpdateCpCase kUpdateCp[] = {{"Left", TA_LEFT, 1}, {"Right", TA_RIGHT, -1}, {"Center", TA_CENTER, 0}};
 class RasterUpdateCp : public RasterText, public testing::WithParamInterface<UpdateCpCase> {};
 

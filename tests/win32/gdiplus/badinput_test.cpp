@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "support/case_names.h"
 #include "support/failing_stream.h"
 #include "support/gif_builder.h"
 #include "win32/gdiplus/gdiplus_fixture.h"
@@ -74,6 +75,7 @@ struct BadCase {
     std::function<Bytes()> bytes;
     Status expected;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const BadCase kBadData[] = {
     {"Empty", [] { return Bytes{}; }, UnknownImageFormat},

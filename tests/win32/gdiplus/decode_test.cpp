@@ -3,6 +3,7 @@
 // JPEG within YCbCr rounding.
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "win32/gdiplus/gdiplus_fixture.h"
 
 using namespace Gdiplus;
@@ -19,6 +20,7 @@ struct DecodeCase {
     int tolerance;
     GUID dimension;
 };
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 std::vector<DWORD> JpegPixels() {
     std::vector<DWORD> pixels;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "support/case_names.h"
 #include "win32/gdiplus/gdiplus_fixture.h"
 
 using namespace Gdiplus;
@@ -26,6 +27,7 @@ struct DrawCase {
     // where the canvas keeps its colour.
     std::function<bool(LONG cx, LONG cy, LONG& x, LONG& y)> source;
 };
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const DrawCase kDraws[] = {
     {"NaturalSizeAtAPoint", IDR_ALPHA_PNG, u"PNG", [](Graphics& g, Image* i) { return g.DrawImage(i, 2, 1); },

@@ -4,6 +4,7 @@
 // takes over from the default one for images.
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "win32/gdiplus/gdiplus_fixture.h"
 
 using namespace Gdiplus;
@@ -40,7 +41,7 @@ TEST_P(Gamma, MapsEveryChannelBeforeBlending) {
     EXPECT_EQ(DrawWith(png.get(), &attributes), Expected(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Gamma, testing::Values(0.4f, 1.0f, 2.2f));
+INSTANTIATE_TEST_SUITE_P(All, Gamma, testing::Values(0.4f, 1.0f, 2.2f), tam::test::CaseNames());
 
 // 0.4 lightens: mid grey 128 becomes 194 (the 128-alpha pixel blends it).
 TEST_F(GdiplusTest, GammaBelowOneLightens) {

@@ -10,6 +10,7 @@
 #include "support/gif_builder.h"
 #include "gdiplus/gpobjects.h"
 #include "win32/gdiplus/gdiplus_fixture.h"
+#include "support/case_names.h"
 
 using namespace Gdiplus;
 
@@ -85,6 +86,7 @@ struct DisposalCase {
     int disposal;  // of the middle frame
     std::vector<DWORD> third;
 };
+void PrintTo(const DisposalCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 // A 3x1 screen: red everywhere, then green over the middle pixel (disposed
 // of as the case says), then a blue image over the right pixel.

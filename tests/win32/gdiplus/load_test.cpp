@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel32/memory.h"
+#include "support/case_names.h"
 #include "win32/gdiplus/gdiplus_fixture.h"
 
 using namespace Gdiplus;
@@ -59,6 +60,7 @@ struct ResourceCase {
     int id;
     std::vector<DWORD> pixels;
 };
+void PrintTo(const ResourceCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const ResourceCase kResources[] = {
     {"Colours24", IDB_COLOURS, kBmpPixels},

@@ -3,6 +3,7 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "win32/gdiplus/image_fixtures.h"
 
@@ -64,6 +65,7 @@ struct BadStartupCase {
     bool giveToken, giveInput, giveOutput;
     Status expected;
 };
+void PrintTo(const BadStartupCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const BadStartupCase kBadStartups[] = {
     {"NoToken", 1, FALSE, false, true, false, InvalidParameter},

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hhctrl/hhctrl.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/printer_fixture.h"
 
@@ -101,7 +102,7 @@ TEST_P(HtmlHelpRequest, RecordedAndAnswered) {
     FreeLibrary(module);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, HtmlHelpRequest, testing::ValuesIn(kRequests));
+INSTANTIATE_TEST_SUITE_P(All, HtmlHelpRequest, testing::ValuesIn(kRequests), tam::test::CaseNames());
 
 TEST_F(HelpViewer, CommandsTheStandInLacksFailAsNotImplemented) {
     SetLastError(0);

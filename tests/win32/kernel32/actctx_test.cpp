@@ -9,6 +9,7 @@
 
 #include "kernel32/actctx.h"
 #include "modules/testres.h"
+#include "support/case_names.h"
 #include "support/module_install.h"
 #include "win32/kernel32/file_helpers.h"
 
@@ -59,6 +60,7 @@ struct CreateCase {
     DWORD error;                  // 0: made
     const char16_t* controls;     // the common controls' version bound inside it
 };
+void PrintTo(const CreateCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const CreateCase kCreate[] = {
     {"ModuleHandleAndResource", Source::Handle, IDM_COMMON_CONTROLS_6, 0, u"6.0.0.0"},

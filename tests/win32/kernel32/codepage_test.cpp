@@ -9,6 +9,7 @@
 
 #include "machine/machine.h"
 #include "machine/unicode.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_P(DoubleByte, ConvertsBothWays) {
     EXPECT_FALSE(used);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, DoubleByte, testing::ValuesIn(kDbcs));
+INSTANTIATE_TEST_SUITE_P(All, DoubleByte, testing::ValuesIn(kDbcs), tam::test::CaseNames());
 
 TEST_F(CodePage, SizeProtocolOfMultiByteToWideChar) {
     // Counted input has no terminator; -1 counts it.
@@ -382,7 +383,7 @@ TEST_P(RefusedFlags, FailWithInvalidFlagsAndWriteNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RefusedFlags, testing::ValuesIn(RefusedFlagCases()));
+INSTANTIATE_TEST_SUITE_P(All, RefusedFlags, testing::ValuesIn(RefusedFlagCases()), tam::test::CaseNames());
 
 TEST_F(CodePage, Utf8TakesTheFlagForInvalidInput) {
     WCHAR wide[8] = {};

@@ -9,6 +9,7 @@
 
 #include "machine/machine.h"
 #include "machine/unicode.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_P(CompareStringTable, OrdersAndIsAntisymmetric) {
     EXPECT_EQ(GetLastError(), 0xdeadbeefu);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CompareStringTable, testing::ValuesIn(kCompare));
+INSTANTIATE_TEST_SUITE_P(All, CompareStringTable, testing::ValuesIn(kCompare), tam::test::CaseNames());
 
 TEST(LinguisticCompare, SortsAListAsWindowsDoes) {
     std::vector<std::u16string> names = {u"b",  u"B",   u"_", u"a",  u"1",   u"A", u"#",
@@ -256,7 +257,7 @@ TEST_P(LstrcmpTable, ReturnsMinusOneZeroOrOne) {
     EXPECT_EQ(lstrcmpiW(c.b, c.a), -c.cmpi);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LstrcmpTable, testing::ValuesIn(kLstr));
+INSTANTIATE_TEST_SUITE_P(All, LstrcmpTable, testing::ValuesIn(kLstr), tam::test::CaseNames());
 
 TEST_F(NarrowCompare, LstrcmpNarrowFormsAgreeWithTheWideOnes) {
     EXPECT_EQ(lstrcmpA("a", "A"), -1);

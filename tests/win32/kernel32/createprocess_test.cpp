@@ -11,6 +11,7 @@
 #include <string>
 
 #include "machine/shelllog.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
 
@@ -92,6 +93,7 @@ struct StartFailureCase {
     DWORD error;
     DWORD flags = 0;
 };
+void PrintTo(const StartFailureCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const StartFailureCase kStartFailures[] = {
     {"MissingProgram", u"\"C:\\Program Files\\Korvan\\none.exe\" x", nullptr, ERROR_FILE_NOT_FOUND},
     {"MissingFolder", u"\"C:\\Nowhere\\none.exe\"", nullptr, ERROR_PATH_NOT_FOUND},

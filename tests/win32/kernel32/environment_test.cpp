@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "win32/kernel32/expand_cases.h"
 
@@ -104,6 +105,6 @@ TEST_P(ExpandTable, ExpandsAndFollowsTheSizeProtocol) {
     EXPECT_EQ(ExpandEnvironmentStringsW(GetParam().text, nullptr, 0), needed);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ExpandTable, testing::ValuesIn(tam::test::kExpandCases));
+INSTANTIATE_TEST_SUITE_P(All, ExpandTable, testing::ValuesIn(tam::test::kExpandCases), tam::test::CaseNames());
 
 }  // namespace

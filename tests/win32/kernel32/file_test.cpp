@@ -5,6 +5,7 @@
 
 #include "file_helpers.h"
 #include "kernel32/devicename.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_P(Dispositions, OpenOrCreateAsWindowsDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Dispositions, testing::ValuesIn(kDispositions));
+INSTANTIATE_TEST_SUITE_P(All, Dispositions, testing::ValuesIn(kDispositions), tam::test::CaseNames());
 
 TEST_F(FileTest, CreateAlwaysTruncatesEvenForAReader) {
     PutHostFile(u"C:\\a.txt", "old");
@@ -256,7 +257,7 @@ TEST_P(ShareModes, SecondOpenMeetsTheFirst) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ShareModes, testing::ValuesIn(kShares));
+INSTANTIATE_TEST_SUITE_P(All, ShareModes, testing::ValuesIn(kShares), tam::test::CaseNames());
 
 TEST_F(FileTest, DeletingAnOpenFileNeedsShareDelete) {
     PutHostFile(u"C:\\a.txt", "a");
@@ -401,7 +402,10 @@ TEST_P(BadPaths, AreRefusedWithTheWindowsError) {
     EXPECT_EQ(GetLastError(), c.error);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, BadPaths, testing::ValuesIn(kBadPaths));
+INSTANTIATE_TEST_SUITE_P(All, BadPaths, testing::ValuesIn(kBadPaths),
+                         [](const testing::TestParamInfo<BadPathCase>& info) {
+                             return tam::test::SpeltName(info.param.path);
+                         });
 
 TEST(FilesWithoutDrive, EveryPathFailsWithPathNotFound) {
     w32::Machine::CloseCurrent();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "file_helpers.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -63,7 +64,10 @@ TEST_P(Wildcards, MatchAsWindowsDoes) {
     EXPECT_EQ(error, DWORD(ERROR_NO_MORE_FILES));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Wildcards, testing::ValuesIn(kWildcards));
+INSTANTIATE_TEST_SUITE_P(All, Wildcards, testing::ValuesIn(kWildcards),
+                         [](const testing::TestParamInfo<WildcardCase>& info) {
+                             return tam::test::SpeltName(info.param.pattern);
+                         });
 
 TEST_F(FileTest, FindGivesSizesAndAttributesAndNoDotsAtTheRoot) {
     PutHostFile(u"C:\\Data\\f.bin", std::string(1234, 'x'));

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <string>
 #include <vector>
+#include "support/case_names.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ struct InsertCase {
     std::vector<DWORD_PTR> args;
     std::u16string expected;
 };
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << tam::test::CaseName(c.format); }
 
 class FormatMessageInserts : public testing::TestWithParam<InsertCase> {};
 
@@ -68,10 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                     InsertCase{u"%1!S!/%2!c!/%3!s!", {P(kNarrow), u'Z', 0}, u"abc/Z/(null)"},
                     InsertCase{u"%1!.2s!|%1!6s!", {P(kBill)}, u"Bi|  Bill"},
                     InsertCase{u"100%% done%nnext", {}, u"100% done\r\nnext"},
-                    InsertCase{u"a%tb%rc%! %. % x", {}, u"a\tb\rc! .  x"},
-                    InsertCase{u"stop%0here %1", {}, u"stop"},
+                    InsertCase{u"a%tb%rc%! %. % x", {}, u"a\tb\rc! .  x"}, InsertCase{u"stop%0here %1", {}, u"stop"},
                     InsertCase{u"one\r\ntwo\nthree", {}, u"one\r\ntwo\nthree"},
-                    InsertCase{u"%1!x!%%1", {255}, u"ff%1"}));
+                    InsertCase{u"%1!x!%%1", {255}, u"ff%1"}),
+    tam::test::CaseNames());
 
 TEST(FormatMessage, VaListInsertsInAnyOrder) {
     EXPECT_EQ(FromList(u"%1!d! x %2!d!", 3, 1), u"3 x 1");
@@ -111,6 +113,9 @@ struct SystemCase {
     std::u16string expected;  // empty: fails with `error`
     DWORD error;
 };
+void PrintTo(const SystemCase& c, std::ostream* os) {
+    *os << "id " << c.id << " language " << std::hex << c.language << " flags " << c.flags << std::dec;
+}
 
 class FormatMessageSystem : public testing::TestWithParam<SystemCase> {};
 
@@ -133,17 +138,18 @@ TEST_P(FormatMessageSystem, ErrorTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, FormatMessageSystem,
-    testing::Values(
-        SystemCase{ERROR_FILE_NOT_FOUND, 0, 0, u"The system cannot find the file specified.\r\n", 0},
-        SystemCase{ERROR_ACCESS_DENIED, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 0, u"Access is denied.\r\n", 0},
-        SystemCase{ERROR_SUCCESS, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                   u"The operation completed successfully. ", 0},
-        SystemCase{ERROR_BAD_EXE_FORMAT, 0, 0, u"setup.exe is not a valid Win32 application.\r\n", 0},
-        SystemCase{ERROR_BAD_EXE_FORMAT, 0, FORMAT_MESSAGE_IGNORE_INSERTS, u"%1 is not a valid Win32 application.\r\n",
-                   0},
-        SystemCase{0x12345, 0, 0, u"", ERROR_MR_MID_NOT_FOUND},
-        SystemCase{ERROR_FILE_NOT_FOUND, MAKELANGID(LANG_FRENCH, SUBLANG_DEFAULT), 0, u"",
-                   ERROR_RESOURCE_LANG_NOT_FOUND}));
+    testing::Values(SystemCase{ERROR_FILE_NOT_FOUND, 0, 0, u"The system cannot find the file specified.\r\n", 0},
+                    SystemCase{ERROR_ACCESS_DENIED, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 0,
+                               u"Access is denied.\r\n", 0},
+                    SystemCase{ERROR_SUCCESS, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                               u"The operation completed successfully. ", 0},
+                    SystemCase{ERROR_BAD_EXE_FORMAT, 0, 0, u"setup.exe is not a valid Win32 application.\r\n", 0},
+                    SystemCase{ERROR_BAD_EXE_FORMAT, 0, FORMAT_MESSAGE_IGNORE_INSERTS,
+                               u"%1 is not a valid Win32 application.\r\n", 0},
+                    SystemCase{0x12345, 0, 0, u"", ERROR_MR_MID_NOT_FOUND},
+                    SystemCase{ERROR_FILE_NOT_FOUND, MAKELANGID(LANG_FRENCH, SUBLANG_DEFAULT), 0, u"",
+                               ERROR_RESOURCE_LANG_NOT_FOUND}),
+    tam::test::CaseNames());
 
 TEST(FormatMessage, CallersBufferMustHoldTheTerminator) {
     WCHAR buffer[8];
@@ -190,6 +196,10 @@ struct FailureCase {
     bool withArguments;
     DWORD error;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << "flags " << std::hex << c.flags << std::dec << (c.source ? " source" : "")
+        << (c.withArguments ? " arguments" : "");
+}
 
 class FormatMessageFailures : public testing::TestWithParam<FailureCase> {};
 
@@ -206,14 +216,15 @@ TEST_P(FormatMessageFailures, FailWithTheLastError) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, FormatMessageFailures,
-    testing::Values(
-        FailureCase{0, u"text", false, ERROR_INVALID_PARAMETER},                           // no source named
-        FailureCase{FORMAT_MESSAGE_FROM_STRING, nullptr, false, ERROR_INVALID_PARAMETER},  // no string
-        FailureCase{FORMAT_MESSAGE_FROM_STRING, u"%1", false, ERROR_INVALID_PARAMETER},    // no arguments
-        FailureCase{FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, u"%1!f!", true,
-                    ERROR_INVALID_PARAMETER},  // floating point is not taken
-        FailureCase{FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_SYSTEM, u"x", false, ERROR_INVALID_PARAMETER},
-        FailureCase{FORMAT_MESSAGE_FROM_HMODULE, nullptr, false, ERROR_CALL_NOT_IMPLEMENTED}));
+    testing::Values(FailureCase{0, u"text", false, ERROR_INVALID_PARAMETER},  // no source named
+                    FailureCase{FORMAT_MESSAGE_FROM_STRING, nullptr, false, ERROR_INVALID_PARAMETER},  // no string
+                    FailureCase{FORMAT_MESSAGE_FROM_STRING, u"%1", false, ERROR_INVALID_PARAMETER},    // no arguments
+                    FailureCase{FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, u"%1!f!", true,
+                                ERROR_INVALID_PARAMETER},  // floating point is not taken
+                    FailureCase{FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_SYSTEM, u"x", false,
+                                ERROR_INVALID_PARAMETER},
+                    FailureCase{FORMAT_MESSAGE_FROM_HMODULE, nullptr, false, ERROR_CALL_NOT_IMPLEMENTED}),
+    tam::test::CaseNames());
 
 TEST(FormatMessage, ResultOverTheLimitFailsWithMoreData) {
     std::u16string huge(70000, u'x');

@@ -7,6 +7,7 @@
 
 #include "file_helpers.h"
 #include "machine/links.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ struct FolderLinkCase {
     bool junction;
     DWORD tag;
 };
+void PrintTo(const FolderLinkCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const FolderLinkCase kFolderLinks[] = {{"Junction", true, IO_REPARSE_TAG_MOUNT_POINT},
                                        {"FolderSymbolicLink", false, IO_REPARSE_TAG_SYMLINK}};

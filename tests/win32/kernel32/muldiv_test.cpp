@@ -1,12 +1,16 @@
 // MulDiv: a 64-bit product, rounded half away from zero, -1 on failure.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "support/case_names.h"
 
 namespace {
 
 struct MulDivCase {
     int number, numerator, denominator, expected;
 };
+void PrintTo(const MulDivCase& c, std::ostream* os) {
+    *os << c.number << " times " << c.numerator << " by " << c.denominator;
+}
 
 class MulDivCases : public testing::TestWithParam<MulDivCase> {};
 
@@ -27,6 +31,6 @@ const MulDivCase kCases[] = {
     {1 << 30, 4, 1, -1},              // overflows an int
     {7, 3, 0, -1},
 };
-INSTANTIATE_TEST_SUITE_P(All, MulDivCases, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(All, MulDivCases, testing::ValuesIn(kCases), tam::test::CaseNames());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
 
@@ -100,6 +101,7 @@ struct ExitCase {
     const char16_t* arguments;
     DWORD code;
 };
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 // Each program waits for Korvan.Exit.Go before it ends, so that it is
 // opened while it runs.
 const ExitCase kExits[] = {
@@ -144,6 +146,7 @@ struct OpenFailureCase {
     DWORD id;
     DWORD error;
 };
+void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const OpenFailureCase kOpenFailures[] = {
     {"Idle", 0, ERROR_INVALID_PARAMETER},
     {"System", 4, ERROR_ACCESS_DENIED},

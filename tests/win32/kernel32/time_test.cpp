@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <windows.h>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -8,6 +11,12 @@ namespace {
 struct Moment {
     WORD year, month, dayOfWeek, day, hour, minute, second, milliseconds;
 };
+void PrintTo(const Moment& m, std::ostream* os) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u.%03u", m.year, m.month, m.day, m.hour, m.minute,
+                  m.second, m.milliseconds);
+    *os << text;
+}
 
 void ExpectMoment(const SYSTEMTIME& t, const Moment& m) {
     EXPECT_EQ(t.wYear, m.year);
@@ -78,7 +87,10 @@ TEST_P(LocalTime, IsUtcPlusTheMachineBias) {
 INSTANTIATE_TEST_SUITE_P(Biases, LocalTime,
                          testing::Values(std::pair<LONG, Moment>{120, {2026, 6, 1, 1, 11, 0, 0, 0}},
                                          std::pair<LONG, Moment>{-570, {2026, 5, 0, 31, 23, 30, 0, 0}},
-                                         std::pair<LONG, Moment>{0, {2026, 6, 1, 1, 9, 0, 0, 0}}));
+                                         std::pair<LONG, Moment>{0, {2026, 6, 1, 1, 9, 0, 0, 0}}),
+                         [](const testing::TestParamInfo<std::pair<LONG, Moment>>& info) {
+                             return "Bias_" + tam::test::CaseName(std::to_string(info.param.first));
+                         });
 
 struct ConversionCase {
     ULONGLONG fileTime;

@@ -17,6 +17,7 @@
 #include "machine/hostprocess.h"
 #include "machine/machine.h"
 #include "machine/registry.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
 
@@ -142,6 +143,7 @@ struct RootCase {
     const char* name;
     HKEY root;
 };
+void PrintTo(const RootCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const RootCase kRoots[] = {{"HKLM", HKEY_LOCAL_MACHINE}, {"HKCU", HKEY_CURRENT_USER}};
 
 class SharedRegistry : public SharedMachine, public testing::WithParamInterface<RootCase> {

@@ -1,6 +1,7 @@
 // The framework's message boxes: AfxMessageBox with the application's name
 // as caption, an icon that fits its buttons when none is asked for, the
 // string-table form; CWnd::MessageBox with the caption and style given.
+#include "support/case_names.h"
 #include "user32/messagebox.h"
 #include "win32/mfc/framework_fixture.h"
 
@@ -31,6 +32,7 @@ struct IconCase {
     UINT shown;
     int button;  // the answer
 };
+void PrintTo(const IconCase& c, std::ostream* os) { *os << "asked " << std::hex << c.asked << std::dec; }
 
 class AfxMessageBoxIcons : public MessageBoxes, public testing::WithParamInterface<IconCase> {};
 
@@ -51,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(All, AfxMessageBoxIcons,
                                          IconCase{MB_YESNO, MB_YESNO | MB_ICONQUESTION, IDYES},
                                          IconCase{MB_YESNOCANCEL, MB_YESNOCANCEL | MB_ICONQUESTION, IDNO},
                                          IconCase{MB_OK | MB_ICONSTOP, MB_OK | MB_ICONSTOP, IDOK},
-                                         IconCase{MB_RETRYCANCEL, MB_RETRYCANCEL, IDRETRY}));
+                                         IconCase{MB_RETRYCANCEL, MB_RETRYCANCEL, IDRETRY}),
+                         tam::test::CaseNames());
 
 TEST_F(MessageBoxes, TheStringFormAndTheApplicationsNameAndWindow) {
     CWinApp app;

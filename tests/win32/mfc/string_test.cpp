@@ -3,6 +3,7 @@
 // runtime's printf rules and with FormatMessageW's inserts.
 #include <gtest/gtest.h>
 #include <afx.h>
+#include "support/case_names.h"
 #include "win32/mfc/cstring_print.h"
 
 #include <climits>
@@ -57,6 +58,7 @@ struct PartCase {
     CString (*part)(const CString&);
     std::u16string expected;
 };
+void PrintTo(const PartCase& c, std::ostream* os) { *os << tam::test::CaseName(c.what); }
 
 class CStringParts : public testing::TestWithParam<PartCase> {};
 
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PartCase{"Right(99)", [](const CString& s) { return s.Right(99); }, u"Korvan T45"},
                     PartCase{"Right(-2)", [](const CString& s) { return s.Right(-2); }, u""},
                     PartCase{"SpanIncluding", [](const CString& s) { return s.SpanIncluding(u"Kor"); }, u"Kor"},
-                    PartCase{"SpanExcluding", [](const CString& s) { return s.SpanExcluding(u" "); }, u"Korvan"}));
+                    PartCase{"SpanExcluding", [](const CString& s) { return s.SpanExcluding(u" "); }, u"Korvan"}),
+    tam::test::CaseNames());
 
 TEST(CStringTest, FindAnswersMinusOneOutsideTheString) {
     const CString text(u"a\\b\\c");

@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include <thread>
+#include "support/case_names.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct InitCase {
     const char* name;
     std::vector<InitStep> steps;
 };
+void PrintTo(const InitCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const InitCase kInits[] = {
     {"AgainInTheSameModel",

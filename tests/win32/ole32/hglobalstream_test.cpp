@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel32/memory.h"
+#include "support/case_names.h"
 #include "support/failing_stream.h"
 
 namespace {
@@ -102,6 +103,7 @@ struct SeekCase {
     HRESULT expected;
     ULONGLONG position;  // from 3; unchanged when refused
 };
+void PrintTo(const SeekCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const SeekCase kSeeks[] = {
     {"FromTheStart", 7, STREAM_SEEK_SET, S_OK, 7},

@@ -10,6 +10,7 @@
 #include <climits>
 #include <functional>
 
+#include "support/case_names.h"
 #include "support/failing_stream.h"
 #include "support/gif_builder.h"
 #include "support/machine_fixture.h"
@@ -53,6 +54,7 @@ struct PictureCase {
     std::vector<DWORD> pixels;  // 0 where transparent
     int tolerance;
 };
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const PictureCase kPictures[] = {
     {"Jpeg", IDR_PHOTO_JPG, u"JPG", 16, 8, 423, 212, JpegPixels(), kJpegTolerance},
@@ -239,6 +241,7 @@ struct RefusedCase {
     const char* name;
     std::function<std::vector<BYTE>()> bytes;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const RefusedCase kRefused[] = {
     {"Png", [] { return ResourceBytes(IDR_ALPHA_PNG, u"PNG"); }},

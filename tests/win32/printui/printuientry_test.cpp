@@ -7,6 +7,7 @@
 #include <winspool.h>
 
 #include "machine/debuglog.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/printer_fixture.h"
 
@@ -66,6 +67,7 @@ struct RefusedTaskCase {
     const char16_t* arguments;
     const char* logged;  // what the debug log says
 };
+void PrintTo(const RefusedTaskCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const RefusedTaskCase kRefusedTasks[] = {
     {"NoSuchPrinter", u"/dl /n \"Korvan Gone\"", "printui: cannot open the printer \"Korvan Gone\": error 1801"},
     {"NoPrinterNamed", u"/dl", "printui: no task for a printer"},

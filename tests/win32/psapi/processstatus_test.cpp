@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
 
@@ -129,6 +130,7 @@ struct ModuleRightsCase {
     DWORD access;
     BOOL listed;
 };
+void PrintTo(const ModuleRightsCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const ModuleRightsCase kModuleRights[] = {
     {"QueryAndRead", PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, TRUE},
     {"QueryAlone", PROCESS_QUERY_INFORMATION, FALSE},
@@ -182,6 +184,7 @@ struct DamagedRecordCase {
     Damage damage;
     bool held;  // locked as the record of a live process is
 };
+void PrintTo(const DamagedRecordCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const DamagedRecordCase kDamagedRecords[] = {
     {"PipeOfThatName", Damage::Pipe, false},
     {"FolderOfThatName", Damage::Folder, false},

@@ -2,6 +2,7 @@
 // enumerator, a class and the flags, how it refuses bad requests, and the
 // enumeration and identifier protocols of the set.
 #include "device_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -36,6 +37,7 @@ struct SelectionCase {
     DWORD flags;
     std::vector<std::u16string> expected;  // "$korvan", "$other", "$keyboard", "$hub", "$korvanprint", "$otherprint", "$kbd", "$roothub"
 };
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class Selection : public SeededDevices, public testing::WithParamInterface<SelectionCase> {
 protected:
@@ -106,6 +108,7 @@ struct RefusalCase {
     const char16_t* machine;
     DWORD error;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class Refusal : public SeededDevices, public testing::WithParamInterface<RefusalCase> {};
 

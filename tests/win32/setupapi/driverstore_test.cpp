@@ -5,6 +5,7 @@
 #include <newdev.h>
 
 #include "device_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -115,6 +116,7 @@ struct CopyRefusal {
     DWORD style;
     DWORD error;
 };
+void PrintTo(const CopyRefusal& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class CopyRefusals : public DriverStore, public testing::WithParamInterface<CopyRefusal> {};
 
@@ -183,6 +185,7 @@ struct UninstallRefusal {
     bool reserved;
     DWORD error;
 };
+void PrintTo(const UninstallRefusal& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class UninstallRefusals : public DriverStore, public testing::WithParamInterface<UninstallRefusal> {};
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "device_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -68,6 +69,7 @@ struct PropertyCase {
     DWORD type;
     std::vector<BYTE> bytes;
 };
+void PrintTo(const PropertyCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class PropertyValues : public Properties, public testing::WithParamInterface<PropertyCase> {};
 
@@ -168,6 +170,7 @@ struct SetCase {
     bool nullBuffer;
     DWORD error;
 };
+void PrintTo(const SetCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class PropertyChanges : public Properties, public testing::WithParamInterface<SetCase> {};
 

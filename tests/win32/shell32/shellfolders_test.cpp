@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_P(SpecialFolders, MissingFolderIsReportedOrCreated) {
     EXPECT_TRUE(std::filesystem::is_directory(host));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SpecialFolders, testing::ValuesIn(kFolders));
+INSTANTIATE_TEST_SUITE_P(All, SpecialFolders, testing::ValuesIn(kFolders), tam::test::CaseNames());
 
 class SpecialFolders32 : public tam::test::MachineTest, public testing::WithParamInterface<FolderCase> {
 protected:
@@ -83,7 +84,7 @@ TEST_P(SpecialFolders32, PathOnAThirtyTwoBitMachine) {
     EXPECT_EQ(std::u16string(path), GetParam().path32);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SpecialFolders32, testing::ValuesIn(kFolders));
+INSTANTIATE_TEST_SUITE_P(All, SpecialFolders32, testing::ValuesIn(kFolders), tam::test::CaseNames());
 
 using ShellFolders = tam::test::MachineTest;
 

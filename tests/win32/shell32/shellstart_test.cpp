@@ -11,6 +11,7 @@
 
 #include "machine/processes.h"
 #include "machine/shelllog.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
 
@@ -92,6 +93,7 @@ struct LogInTheWayCase {
     const char* name;
     bool pipe;  // else a folder
 };
+void PrintTo(const LogInTheWayCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const LogInTheWayCase kLogsInTheWay[] = {{"Pipe", true}, {"Folder", false}};
 
 class ShellLogInTheWay : public ShellStart, public testing::WithParamInterface<LogInTheWayCase> {};

@@ -2,6 +2,7 @@
 // groups, owner drawing and the dialog codes, as Windows' buttons behave.
 #include <tuple>
 
+#include "support/case_names.h"
 #include "win32/user32/control_fixture.h"
 
 namespace tam::test {
@@ -57,7 +58,7 @@ TEST_P(ButtonSetCheck, ChangesTheCheckAndNotifiesNobody) {
     EXPECT_EQ(Check(button), BST_UNCHECKED);
     EXPECT_TRUE(Heard().empty());
 }
-INSTANTIATE_TEST_SUITE_P(All, ButtonSetCheck, testing::ValuesIn(kSetCheck));
+INSTANTIATE_TEST_SUITE_P(All, ButtonSetCheck, testing::ValuesIn(kSetCheck), tam::test::CaseNames());
 
 // A checked radio button is the one Tab stops at in its group.
 TEST_F(Button, RadioCheckCarriesTheTabStop) {
@@ -141,7 +142,8 @@ TEST_P(ButtonClick, ChangesTheCheckThenSendsClicked) {
 }
 INSTANTIATE_TEST_SUITE_P(All, ButtonClick,
                          testing::Combine(testing::ValuesIn(kClick),
-                                          testing::Values(ClickBy::Mouse, ClickBy::Space, ClickBy::Message)));
+                                          testing::Values(ClickBy::Mouse, ClickBy::Space, ClickBy::Message)),
+                         tam::test::CaseNames());
 
 // A press takes the focus and the capture; while the pointer is away the
 // button is up, and released away from it there is no click.
@@ -276,7 +278,7 @@ TEST_P(ButtonDialogCode, AnswersItsKind) {
     HWND button = MakeButton(GetParam().style);
     EXPECT_EQ(SendMessageW(button, WM_GETDLGCODE, 0, 0), GetParam().code);
 }
-INSTANTIATE_TEST_SUITE_P(All, ButtonDialogCode, testing::ValuesIn(kDialogCodes));
+INSTANTIATE_TEST_SUITE_P(All, ButtonDialogCode, testing::ValuesIn(kDialogCodes), tam::test::CaseNames());
 
 // The dialog manager moves the default between push buttons with
 // BM_SETSTYLE; the button's other style bits stay.
@@ -333,7 +335,7 @@ TEST_P(ButtonNotify, FocusAndDoubleClick) {
     EXPECT_EQ(Heard(), expected);
     SendMessageW(button, WM_LBUTTONUP, 0, kInside);  // ends a press that the double click began
 }
-INSTANTIATE_TEST_SUITE_P(All, ButtonNotify, testing::ValuesIn(kNotify));
+INSTANTIATE_TEST_SUITE_P(All, ButtonNotify, testing::ValuesIn(kNotify), tam::test::CaseNames());
 
 TEST_F(Button, KeepsItsFontAndImage) {
     HWND button = MakeButton(BS_PUSHBUTTON | BS_BITMAP);
@@ -363,6 +365,7 @@ struct OwnerDrawCase {
     bool pushed, focused, disabled;
     UINT state;
 };
+void PrintTo(const OwnerDrawCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const OwnerDrawCase kOwnerDraw[] = {
     {"normal", false, false, false, 0},
     {"pushed", true, false, false, ODS_SELECTED},

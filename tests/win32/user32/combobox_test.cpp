@@ -1,5 +1,6 @@
 // The "ComboBox" control: its parts, the CB_ messages, and the order of the
 // notifications a person's clicks and keys send.
+#include "support/case_names.h"
 #include "win32/user32/listcombo_fixture.h"
 
 namespace tam::test {
@@ -182,7 +183,7 @@ TEST_P(ComboBoxCancel, SendsSelEndCancelThenCloseUpAndKeepsTheSelection) {
     EXPECT_EQ(WindowText(combo), u"Letter");
     EXPECT_EQ(GetCapture(), nullptr);
 }
-INSTANTIATE_TEST_SUITE_P(All, ComboBoxCancel, testing::ValuesIn(kCancels));
+INSTANTIATE_TEST_SUITE_P(All, ComboBoxCancel, testing::ValuesIn(kCancels), tam::test::CaseNames());
 
 TEST_F(ComboBox, KeysMoveTheSelectionOfAClosedListWithSelChangeOnly) {
     HWND combo = MakeCombo(CBS_DROPDOWNLIST, {u"A4", u"Letter", u"Legal", u"B5"});
@@ -257,7 +258,7 @@ TEST_P(ComboBoxFind, SearchesTheItemsWithoutCase) {
     const FindCase& c = GetParam();
     EXPECT_EQ(SendMessageW(combo, c.message, WPARAM(c.start), reinterpret_cast<LPARAM>(c.text)), c.expected);
 }
-INSTANTIATE_TEST_SUITE_P(All, ComboBoxFind, testing::ValuesIn(kFinds));
+INSTANTIATE_TEST_SUITE_P(All, ComboBoxFind, testing::ValuesIn(kFinds), tam::test::CaseNames());
 
 struct ComboBadIndexCase {
     UINT message;
@@ -283,7 +284,7 @@ TEST_P(ComboBoxBadIndex, AnswersErr) {
     EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(buffer[0], u'x');
 }
-INSTANTIATE_TEST_SUITE_P(All, ComboBoxBadIndex, testing::ValuesIn(kComboBadIndexes));
+INSTANTIATE_TEST_SUITE_P(All, ComboBoxBadIndex, testing::ValuesIn(kComboBadIndexes), tam::test::CaseNames());
 
 TEST_F(ComboBox, ItemsKeepTheirDataAndTextThroughTheList) {
     HWND combo = MakeCombo(CBS_DROPDOWNLIST | CBS_SORT, {u"Letter", u"A4"});

@@ -1,6 +1,7 @@
 // Combo boxes with an edit (CBS_DROPDOWN and CBS_SIMPLE): the edit holds
 // the text, CBN_EDITUPDATE and CBN_EDITCHANGE come only from typing, and
 // the combo box counts as focused while its edit has the focus.
+#include "support/case_names.h"
 #include "win32/user32/listcombo_fixture.h"
 
 namespace tam::test {
@@ -111,7 +112,7 @@ TEST_P(ComboEditSelection, SetEditSelSelectsInTheEdit) {
     EXPECT_EQ(end, c.end2);
     EXPECT_EQ(both, MAKELRESULT(c.start2, c.end2));
 }
-INSTANTIATE_TEST_SUITE_P(All, ComboEditSelection, testing::ValuesIn(kSelections));
+INSTANTIATE_TEST_SUITE_P(All, ComboEditSelection, testing::ValuesIn(kSelections), tam::test::CaseNames());
 
 TEST_F(ComboEdit, TheComboBoxIsFocusedWhileItsEditIs) {
     HWND combo = MakeCombo(CBS_DROPDOWN, {u"Letter"});

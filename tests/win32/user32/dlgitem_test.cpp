@@ -1,5 +1,6 @@
 // The dialog item helpers: numbers in controls' text, check states, and
 // failures for ids no control has.
+#include "support/case_names.h"
 #include "win32/user32/dialog_fixture.h"
 
 namespace tam::test {
@@ -58,7 +59,9 @@ const IntCase kInts[] = {
     {u"4294967295", FALSE, 4294967295u, TRUE},
     {u"4294967296", FALSE, 0, FALSE},
 };
-INSTANTIATE_TEST_SUITE_P(All, DialogItemInt, testing::ValuesIn(kInts));
+INSTANTIATE_TEST_SUITE_P(All, DialogItemInt, testing::ValuesIn(kInts), [](const testing::TestParamInfo<IntCase>& info) {
+    return tam::test::SpeltName(info.param.text) + (info.param.isSigned ? "_signed" : "_unsigned");
+});
 
 TEST_F(DialogItems, SetDlgItemIntWritesSignedOrUnsignedText) {
     WCHAR text[16];

@@ -1,5 +1,6 @@
 // The keyboard interface of dialogs: tab and group order, IsDialogMessageW's
 // keys and mnemonics, and the default push button.
+#include "support/case_names.h"
 #include "win32/user32/dialog_fixture.h"
 
 namespace tam::test {
@@ -52,7 +53,7 @@ const OrderCase kTabOrder[] = {
     {IDCANCEL, FALSE, IDC_USERNAME},     {IDC_USERNAME, TRUE, IDCANCEL},
     {IDC_APPLY, TRUE, IDC_PORTRAIT},     {IDC_LANDSCAPE, TRUE, IDC_PORTRAIT},
 };
-INSTANTIATE_TEST_SUITE_P(All, TabOrder, testing::ValuesIn(kTabOrder));
+INSTANTIATE_TEST_SUITE_P(All, TabOrder, testing::ValuesIn(kTabOrder), tam::test::CaseNames());
 
 class GroupOrder : public Navigation, public testing::WithParamInterface<OrderCase> {};
 
@@ -68,7 +69,7 @@ const OrderCase kGroupOrder[] = {
     {IDC_LABEL, FALSE, IDC_USERNAME},     {IDC_USERNAME, FALSE, IDC_LABEL},
     {0, FALSE, IDC_APPLY},                {0, TRUE, IDC_USERNAME},
 };
-INSTANTIATE_TEST_SUITE_P(All, GroupOrder, testing::ValuesIn(kGroupOrder));
+INSTANTIATE_TEST_SUITE_P(All, GroupOrder, testing::ValuesIn(kGroupOrder), tam::test::CaseNames());
 
 TEST_F(Navigation, TabMovesToTheNextTabStopAndNextDlgCtlBack) {
     ASSERT_EQ(GetFocus(), Id(IDC_USERNAME));

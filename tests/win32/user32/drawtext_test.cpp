@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gdi32/pngsave.h"
+#include "support/case_names.h"
 #include "support/dib_canvas.h"
 #include "support/machine_fixture.h"
 
@@ -66,6 +67,7 @@ struct CalcCase {
     std::u16string widthOf;  // the rectangle is as wide as this text, less a unit; empty: 1000
     std::vector<std::u16string> lines;
 };
+void PrintTo(const CalcCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const CalcCase kCalc[] = {
     {"SingleLine", u"Hello world", DT_SINGLELINE, u"", {u"Hello world"}},
     {"LineBreaks", u"One\nTwo three\r\nFour", 0, u"", {u"One", u"Two three", u"Four"}},
@@ -139,6 +141,7 @@ struct PlaceCase {
     char across;  // 'l', 'c', 'r': left, centred, right
     char down;    // 't', 'c', 'b': top, centred, bottom
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const PlaceCase kPlace[] = {
     {"LeftTop", DT_LEFT | DT_TOP, 'l', 't'},
     {"Center", DT_CENTER, 'c', 't'},
@@ -208,6 +211,7 @@ struct PrefixCase {
     std::u16string shown;  // the text drawn; empty: none
     bool underline;
 };
+void PrintTo(const PrefixCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const PrefixCase kPrefix[] = {
     {"Underlined", 0, u"File", true},
     {"Hidden", DT_HIDEPREFIX, u"File", false},
@@ -243,6 +247,7 @@ struct EllipsisCase {
     UINT format;
     std::u16string shown;  // the rectangle is as wide as this
 };
+void PrintTo(const EllipsisCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const EllipsisCase kEllipsis[] = {
     {"End", u"Hello wonderful world", DT_END_ELLIPSIS, u"Hello won..."},
     {"Word", u"Hello wonderful world", DT_WORD_ELLIPSIS, u"Hello won..."},

@@ -1,5 +1,6 @@
 // The "Edit" control: its text, the notifications changes send, the limit,
 // undo, and the styles that refuse or change what is typed.
+#include "support/case_names.h"
 #include "win32/user32/edit_fixture.h"
 
 namespace tam::test {
@@ -24,6 +25,7 @@ struct SetTextCase {
     const char16_t* before;
     const char16_t* after;
 };
+void PrintTo(const SetTextCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const SetTextCase kSetText[] = {
     {"SingleLine", ES_AUTOHSCROLL, u"old", u"new text"},
     {"SameText", ES_AUTOHSCROLL, u"same", u"same"},
@@ -109,6 +111,9 @@ struct KeyCharCase {
     char16_t ch;
     const char16_t* expected;
 };
+void PrintTo(const KeyCharCase& c, std::ostream* os) {
+    *os << "style " << std::hex << c.style << " char " << int(c.ch) << std::dec;
+}
 const KeyCharCase kKeyChars[] = {
     {ES_MULTILINE | ES_WANTRETURN, u'\r', u"ab\r\n"}, {ES_MULTILINE, u'\t', u"ab\t"},
     {0, u'\r', u"ab"}, {0, u'\t', u"ab"}, {0, 0x1B, u"ab"}, {ES_MULTILINE, 0x1B, u"ab"}, {0, 0x02, u"ab"},
@@ -121,7 +126,7 @@ TEST_P(EditKeyChars, GoInOnlyWhereTheControlTakesThem) {
     Type(edit, std::u16string(1, GetParam().ch));
     EXPECT_EQ(Text(edit), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(All, EditKeyChars, testing::ValuesIn(kKeyChars));
+INSTANTIATE_TEST_SUITE_P(All, EditKeyChars, testing::ValuesIn(kKeyChars), tam::test::CaseNames());
 
 TEST_F(EditTest, DefaultLimitAndWhatZeroStandsFor) {
     HWND single = MakeEdit(0);
@@ -181,6 +186,7 @@ struct FullCase {
     const char16_t* unit;  // typed again and again
     bool stops;
 };
+void PrintTo(const FullCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const FullCase kFull[] = {
     {"SingleLineFixed", 0, u"W", true},
     {"SingleLineScrolling", ES_AUTOHSCROLL, u"W", false},
@@ -294,6 +300,9 @@ struct CaseStyle {
     const char16_t* typed;
     const char16_t* expected;
 };
+void PrintTo(const CaseStyle& c, std::ostream* os) {
+    *os << "style " << std::hex << c.style << std::dec << " typed " << tam::test::CaseName(c.typed);
+}
 const CaseStyle kCaseStyles[] = {
     {ES_UPPERCASE, u"MixEd 1", u"MIXED 1"},
     {ES_LOWERCASE, u"MixEd 1", u"mixed 1"},
@@ -308,7 +317,7 @@ TEST_P(EditCase, ConvertsTypedAndSetText) {
     SetWindowTextW(edit, GetParam().typed);
     EXPECT_EQ(Text(edit), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(All, EditCase, testing::ValuesIn(kCaseStyles));
+INSTANTIATE_TEST_SUITE_P(All, EditCase, testing::ValuesIn(kCaseStyles), tam::test::CaseNames());
 
 TEST_F(EditTest, PasswordCharacterAndTheRealText) {
     HWND edit = MakeEdit(ES_PASSWORD, u"secret");
@@ -360,6 +369,9 @@ struct DialogCodeCase {
     UINT key;  // 0: no message asked about
     LRESULT expected;
 };
+void PrintTo(const DialogCodeCase& c, std::ostream* os) {
+    *os << "style " << std::hex << c.style << " key " << c.key << std::dec;
+}
 constexpr LRESULT kSingleCode = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
 const DialogCodeCase kDialogCodes[] = {
     {0, 0, kSingleCode},
@@ -379,7 +391,7 @@ TEST_P(EditDialogCode, AnswersWhatItWants) {
     LPARAM asked = c.key ? reinterpret_cast<LPARAM>(&msg) : 0;
     EXPECT_EQ(SendMessageW(edit, WM_GETDLGCODE, c.key, asked), c.expected);
 }
-INSTANTIATE_TEST_SUITE_P(All, EditDialogCode, testing::ValuesIn(kDialogCodes));
+INSTANTIATE_TEST_SUITE_P(All, EditDialogCode, testing::ValuesIn(kDialogCodes), tam::test::CaseNames());
 
 TEST_F(EditTest, FontIsKeptWithTheMarginsItGives) {
     HWND edit = MakeEdit(0);

@@ -1,5 +1,6 @@
 // The edit control's selection: EM_SETSEL's rules, EM_GETSEL's two forms,
 // where the caret goes, and selecting with the mouse.
+#include "support/case_names.h"
 #include "win32/user32/edit_fixture.h"
 
 namespace tam::test {
@@ -13,6 +14,7 @@ struct SetSelCase {
     DWORD selStart, selEnd;
     DWORD caret;  // the end the caret is at
 };
+void PrintTo(const SetSelCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const SetSelCase kSetSel[] = {
     {"All", 0, -1, 0, 6, 6},
     {"PastTheEndToTheEnd", 999, -1, 6, 6, 6},

@@ -1,6 +1,7 @@
 // Keyboard and mouse input: where SendInput's clicks and keys go, the
 // messages around them, the key state threads see, the characters
 // TranslateMessage types, and TrackMouseEvent.
+#include "support/case_names.h"
 #include "win32/user32/window_fixture.h"
 
 namespace tam::test {
@@ -90,6 +91,7 @@ struct ClickCase {
     enum { Plain, Disabled, Hidden, UnderTransparent, CapturedElsewhere } setup;
     std::vector<std::string> expected;
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 // Each button message is preceded by WM_SETCURSOR, which a child passes to
 // its parent first, unless a window holds the capture.
@@ -207,6 +209,7 @@ struct DoubleClickCase {
     int moved;        // pixels between the clicks
     std::vector<UINT> expected;
 };
+void PrintTo(const DoubleClickCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const DoubleClickCase kDoubleClicks[] = {
     {"double", true, 100, 1, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
@@ -256,6 +259,7 @@ struct TypingCase {
     std::vector<INPUT> keys;
     std::vector<std::pair<UINT, WPARAM>> expected;  // key and character messages
 };
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const TypingCase kTyping[] = {
     {"letter", {Key('A', false), Key('A', true)}, {{WM_KEYDOWN, 'A'}, {WM_CHAR, u'a'}, {WM_KEYUP, 'A'}}},

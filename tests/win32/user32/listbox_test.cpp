@@ -1,5 +1,6 @@
 // The "ListBox" control: items, searches, selection, and the notifications
 // that only a person's clicks and keys send.
+#include "support/case_names.h"
 #include "win32/user32/listcombo_fixture.h"
 
 namespace tam::test {
@@ -70,7 +71,7 @@ TEST_P(ListBoxBadIndex, AnswersErrAndChangesNothing) {
     EXPECT_EQ(rect.left, 1);
     EXPECT_TRUE(Codes(list).empty());
 }
-INSTANTIATE_TEST_SUITE_P(All, ListBoxBadIndex, testing::ValuesIn(kBadIndexes));
+INSTANTIATE_TEST_SUITE_P(All, ListBoxBadIndex, testing::ValuesIn(kBadIndexes), tam::test::CaseNames());
 
 TEST_F(ListBox, DeleteAnswersTheCountLeftAndTheSelectionFollowsItsItem) {
     HWND list = MakeList(0, {u"a", u"b", u"c", u"d"});
@@ -142,7 +143,7 @@ TEST_P(ListBoxFind, SearchesWithoutCaseFromAfterTheStart) {
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), selection);
     EXPECT_TRUE(Codes(list).empty());
 }
-INSTANTIATE_TEST_SUITE_P(All, ListBoxFind, testing::ValuesIn(kFinds));
+INSTANTIATE_TEST_SUITE_P(All, ListBoxFind, testing::ValuesIn(kFinds), tam::test::CaseNames());
 
 TEST_F(ListBox, ProgramSelectionSendsNothingButAPersonsClickDoes) {
     HWND list = MakeList(LBS_NOTIFY, {u"a", u"b", u"c"});
@@ -214,7 +215,7 @@ TEST_P(ListBoxKeys, MoveTheSelectionAndNotifyWhenItMoved) {
     EXPECT_LE(top, GetParam().to);
     EXPECT_GT(top + 4, GetParam().to);
 }
-INSTANTIATE_TEST_SUITE_P(All, ListBoxKeys, testing::ValuesIn(kKeys));
+INSTANTIATE_TEST_SUITE_P(All, ListBoxKeys, testing::ValuesIn(kKeys), tam::test::CaseNames());
 
 TEST_F(ListBox, ALetterSelectsTheNextItemStartingWithIt) {
     HWND list = MakeList(LBS_NOTIFY, {u"Paper", u"tray", u"Photo", u"plain", u"Tray 2"});

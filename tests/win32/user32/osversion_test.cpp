@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -14,6 +15,7 @@ struct OsCase {
     BYTE productType;
     bool serverR2;
 };
+void PrintTo(const OsCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const OsCase kSystems[] = {
     {"Server2003R2", 5, 2, 3790, VER_NT_SERVER, true},

@@ -1,6 +1,7 @@
 // The "ScrollBar" class and the scroll functions on SB_CTL: range, page and
 // position kept as Windows keeps them, and the requests a person's clicks
 // send to the parent.
+#include "support/case_names.h"
 #include "win32/user32/control_fixture.h"
 
 namespace tam::test {
@@ -75,7 +76,7 @@ TEST_P(ScrollBarClamp, SetScrollPosAnswersThePreviousPosition) {
     EXPECT_EQ(SetScrollPos(bar, SB_CTL, c.asked, TRUE), start);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), c.kept);
 }
-INSTANTIATE_TEST_SUITE_P(All, ScrollBarClamp, testing::ValuesIn(kClamp));
+INSTANTIATE_TEST_SUITE_P(All, ScrollBarClamp, testing::ValuesIn(kClamp), tam::test::CaseNames());
 
 TEST_F(ScrollBar, NarrowingTheRangeMovesThePosition) {
     HWND bar = MakeBar();
@@ -105,6 +106,7 @@ struct FailureCase {
     DWORD windowStyle;
     DWORD error;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const FailureCase kFailures[] = {
     {"badHandle", SB_CTL, sizeof(SCROLLINFO), SIF_ALL, true, 0, ERROR_INVALID_WINDOW_HANDLE},
     {"badSize", SB_CTL, sizeof(SCROLLINFO) + 4, SIF_ALL, false, 0, ERROR_INVALID_PARAMETER},
@@ -172,7 +174,7 @@ TEST_P(ScrollBarClick, SendsTheRequestThenEndScroll) {
     EXPECT_EQ(Heard(), (std::vector<Notification>{{message, 0, c.request, bar}, {message, 0, SB_ENDSCROLL, bar}}));
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);  // the parent moves the bar, not the bar itself
 }
-INSTANTIATE_TEST_SUITE_P(All, ScrollBarClick, testing::ValuesIn(kClicks));
+INSTANTIATE_TEST_SUITE_P(All, ScrollBarClick, testing::ValuesIn(kClicks), tam::test::CaseNames());
 
 TEST_F(ScrollBar, DisabledArrowIgnoresTheMouse) {
     HWND bar = MakeBar();

@@ -1,5 +1,6 @@
 // The "Static" class: hit-testing and notifications with and without
 // SS_NOTIFY, images, owner drawing, as Windows' statics behave.
+#include "support/case_names.h"
 #include "win32/user32/control_fixture.h"
 
 namespace tam::test {
@@ -39,7 +40,9 @@ TEST_P(StaticNotify, HitTestAndNotifications) {
     }
     EXPECT_EQ(Heard(), expected);
 }
-INSTANTIATE_TEST_SUITE_P(All, StaticNotify, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(All, StaticNotify, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "WithSsNotify" : "WithoutSsNotify");
+});
 
 TEST_F(Static, AnswersStaticDialogCode) {
     EXPECT_EQ(SendMessageW(MakeStatic(SS_LEFT), WM_GETDLGCODE, 0, 0), DLGC_STATIC);
@@ -81,8 +84,13 @@ TEST_P(StaticKeepsItsSize, WithRealSizeOrCentredImage) {
     DestroyWindow(control);
     DeleteObject(bitmap);
 }
-INSTANTIATE_TEST_SUITE_P(All, StaticKeepsItsSize, testing::Values(DWORD(SS_REALSIZEIMAGE), DWORD(SS_REALSIZECONTROL),
-                                                              DWORD(SS_CENTERIMAGE)));
+INSTANTIATE_TEST_SUITE_P(All, StaticKeepsItsSize,
+                         testing::Values(DWORD(SS_REALSIZEIMAGE), DWORD(SS_REALSIZECONTROL), DWORD(SS_CENTERIMAGE)),
+                         [](const testing::TestParamInfo<DWORD>& info) {
+                             return std::string(info.param == SS_REALSIZEIMAGE     ? "RealSizeImage"
+                                                : info.param == SS_REALSIZECONTROL ? "RealSizeControl"
+                                                                                   : "CentreImage");
+                         });
 
 TEST_F(Static, IconMessagesWorkOnIconStatics) {
     HWND control = MakeStatic(SS_ICON | SS_REALSIZEIMAGE);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 using tam::test::MachineTest;
@@ -55,7 +56,7 @@ TEST_P(EngineToMultiByte, ConvertsWithTheAnsiCodePageAndStopsWhereTheBufferIsFul
     EXPECT_EQ(out.substr(written), std::string(80 - written, '\xCC'));  // nothing written beyond
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EngineToMultiByte, testing::ValuesIn(kToMultiByte));
+INSTANTIATE_TEST_SUITE_P(All, EngineToMultiByte, testing::ValuesIn(kToMultiByte), tam::test::CaseNames());
 
 struct ToUnicodeCase {
     UINT ansi;
@@ -91,7 +92,7 @@ TEST_P(EngineToUnicode, ConvertsWithTheAnsiCodePageAndCountsBytes) {
     EXPECT_EQ(out.substr(c.expected.size()), std::u16string(40 - c.expected.size(), u'\xCCCC'));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EngineToUnicode, testing::ValuesIn(kToUnicode));
+INSTANTIATE_TEST_SUITE_P(All, EngineToUnicode, testing::ValuesIn(kToUnicode), tam::test::CaseNames());
 
 TEST_F(EngineCodePage, NothingToConvertOrNowhereToPutItWritesNothing) {
     char bytes[4] = {'x', 'x', 'x', 'x'};

@@ -2,6 +2,7 @@
 // and XLATEOBJ translations, made as the dispatch makes them for a call.
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "win32k/ddiobj.h"
 
 // Found by the standard algorithms, which look in the record's own namespace.
@@ -61,6 +62,7 @@ struct DirectionCase {
     ULONG direction;
     std::vector<RECTL> order;
 };
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << "direction " << c.direction; }
 const DirectionCase kDirections[] = {
     {CD_RIGHTDOWN, {{0, 0, 10, 10}, {20, 0, 30, 10}, {0, 20, 30, 30}}},
     {CD_LEFTDOWN, {{20, 0, 30, 10}, {0, 0, 10, 10}, {0, 20, 30, 30}}},
@@ -75,7 +77,7 @@ TEST_P(ClipDirection, OrdersTheRectangles) {
     // One rectangle a call: the buffer holds no more than its size says.
     EXPECT_EQ(Enumerate(&clip, 1), GetParam().order);
 }
-INSTANTIATE_TEST_SUITE_P(All, ClipDirection, testing::ValuesIn(kDirections));
+INSTANTIATE_TEST_SUITE_P(All, ClipDirection, testing::ValuesIn(kDirections), tam::test::CaseNames());
 
 TEST(ClipObject, EnumerationWithinBoundsLimitAndSmallBuffers) {
     // Drawing only the left half: without bAll, the rectangles inside rclBounds, cut to it.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/case_names.h"
 #include "win32k/ddiobj.h"
 #include "win32k/drawing.h"
 
@@ -30,6 +31,7 @@ struct HeaderCase {
     UINT usage;
     DWORD error;  // 0: accepted
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const HeaderCase kHeaders[] = {
     {"Core12", 12, 1, 24, BI_RGB, 2, 2, 0, {}, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},

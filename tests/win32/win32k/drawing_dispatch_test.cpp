@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/case_names.h"
 #include "win32/win32k/engine_fixture.h"
 #include "win32k/ddiobj.h"
 #include "win32k/drawing.h"
@@ -135,6 +136,7 @@ struct RealizeCase {
     ULONG hatch;
     const char* expected;  // the DrvRealizeBrush line
 };
+void PrintTo(const RealizeCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 // Background white (PAL_RGB 00ffffff); blue lines 00ff0000 in PAL_RGB. The
 // pattern brush is a 2x2 monochrome bitmap without colours of its own:
 // text colour black for 0, background white for 1.
@@ -199,6 +201,7 @@ struct OtherCallCase {
     const char* line;  // what the hooked callback logs
     unsigned long inked;  // pixels the engine inks on its temporary bitmap
 };
+void PrintTo(const OtherCallCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 bool PaintTwoRects(const w32::DrawContext& dc, const w32::BlitSource&) {
     const RECTL rects[] = {{10, 10, 14, 12}, {20, 10, 22, 12}};
@@ -290,6 +293,7 @@ struct PuntCase {
     unsigned long inked;
     const char* first;  // the first inked pixel, as the device's pixel
 };
+void PrintTo(const PuntCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 bool CopyRed(const w32::DrawContext& dc, const w32::BlitSource& source) {
     return w32::DrawBitBlt(dc, RECTL{10, 10, 14, 14}, &source, nullptr, {}, nullptr, 0xCCCC);

@@ -2,6 +2,7 @@
 // its PDEVs, through the engine's own entry (EnablePrinterDevice), as GDI
 // uses it for a printer DC.
 #include "engine_fixture.h"
+#include "support/case_names.h"
 
 using tam::test::EngineTest;
 using tam::test::kFakePrinter;
@@ -190,7 +191,7 @@ TEST_P(EngineDriverEnable, SucceedsOrUndoesEverything) {
     EXPECT_TRUE(w32::LoadedDrivers().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EngineDriverEnable, testing::ValuesIn(kEnableCases));
+INSTANTIATE_TEST_SUITE_P(All, EngineDriverEnable, testing::ValuesIn(kEnableCases), tam::test::CaseNames());
 
 TEST_F(EngineDriver, RefusesSettingsWithoutAPlausibleSizeBeforeLoadingTheDriver) {
     InstallFakePrinter();

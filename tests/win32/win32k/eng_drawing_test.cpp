@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "support/case_names.h"
 #include "win32k/ddiobj.h"
 #include "win32k/drawing.h"
 
@@ -94,7 +95,8 @@ TEST_P(EngBitBltRops, FollowTheTruthTableInsideTheClipOnly) {
 }
 
 // Copy, invert, and, merge, pattern invert and two that read all three.
-INSTANTIATE_TEST_SUITE_P(All, EngBitBltRops, testing::Values(0xCC, 0x66, 0x88, 0xBB, 0x5A, 0xE2, 0xB8));
+INSTANTIATE_TEST_SUITE_P(All, EngBitBltRops, testing::Values(0xCC, 0x66, 0x88, 0xBB, 0x5A, 0xE2, 0xB8),
+                         tam::test::CaseNames());
 
 // A path the engine made (a complex clip as a path) filled in ALTERNATE
 // mode paints exactly the clip's rectangles.

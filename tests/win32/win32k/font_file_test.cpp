@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "support/case_names.h"
 #include "win32k/fontfile.h"
 
 namespace w32 {
@@ -30,6 +31,7 @@ struct FaceCase {
     bool bold, italic, fixedPitch;
     BYTE familyClass;
 };
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << tam::test::CaseName(c.file); }
 const FaceCase kFaces[] = {
     {"dejavu/DejaVuSans.ttf", u"DejaVu Sans", FW_NORMAL, false, false, false, FF_SWISS},
     {"dejavu/DejaVuSans-Bold.ttf", u"DejaVu Sans", FW_BOLD, true, false, false, FF_SWISS},
@@ -62,7 +64,7 @@ TEST_P(FontFaces, DescribeThemselves) {
     EXPECT_FALSE(face.CoversCharset(SHIFTJIS_CHARSET));
 }
 
-INSTANTIATE_TEST_SUITE_P(Installed, FontFaces, testing::ValuesIn(kFaces));
+INSTANTIATE_TEST_SUITE_P(Installed, FontFaces, testing::ValuesIn(kFaces), tam::test::CaseNames());
 
 // Every table of every face of a collection is the range of the file that
 // FreeType reads for it.

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "support/case_names.h"
 #include "win32k/fontrealize.h"
 
 namespace w32 {
@@ -106,6 +107,9 @@ struct SizeCase {
     const std::string* file;
     int points, dpi;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << tam::test::CaseName(*c.file) << " " << c.points << " points " << c.dpi << " dpi";
+}
 
 class FontRealizeSizes : public testing::TestWithParam<SizeCase> {};
 
@@ -206,6 +210,7 @@ struct GlyphCase {
     const std::string* file;
     LONG em;
 };
+void PrintTo(const GlyphCase& c, std::ostream* os) { *os << tam::test::CaseName(*c.file) << " em " << c.em; }
 class FontRealizeGlyphs : public testing::TestWithParam<GlyphCase> {};
 
 // The one-bit bitmap is FreeType's monochrome rendering of the hinted glyph
@@ -307,6 +312,7 @@ struct TurnCase {
     Lands glyph;
     int cellX, cellY;  // the advance vector in advances
 };
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class FontRealizeTurns : public testing::TestWithParam<TurnCase> {};
 
@@ -633,6 +639,7 @@ struct RefusedCase {
     XFORM transform;
     ULONG face;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 class FontRealizeRefuses : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(FontRealizeRefuses, WithInvalidParameter) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "support/case_names.h"
 #include "win32k/engobj.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_P(EnginePalettes, HoldWhatTheirModeTakes) {
     EXPECT_EQ(w32::LookupPalette(palette), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EnginePalettes, testing::ValuesIn(kPalettes));
+INSTANTIATE_TEST_SUITE_P(All, EnginePalettes, testing::ValuesIn(kPalettes), tam::test::CaseNames());
 
 TEST(EnginePalette, RefusesAnUnknownModeAndTooManyEntries) {
     for (ULONG mode : {0u, 3u, 0x20u}) {

@@ -24,6 +24,7 @@ struct Format {
         return bits[format];
     }
 };
+inline void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
 
 inline const Format kFormats[] = {
     {"1bpp", BMF_1BPP, 0, 0, 0, false},          {"4bpp", BMF_4BPP, 0, 0, 0, true},

@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "support/case_names.h"
 #include "win32k/region.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct Combination {
     Region (Region::*op)(const Region&) const;
     std::vector<RECTL> rects;
 };
+void PrintTo(const Combination& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const Combination kCombinations[] = {
     {"Union", &Region::Union, {{0, 0, 4, 2}, {0, 2, 6, 4}, {2, 4, 6, 6}}},

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine_fixture.h"
+#include "support/case_names.h"
 
 using tam::test::EngineTest;
 
@@ -102,7 +103,7 @@ TEST_P(EngineBitmaps, LayOutScanLinesTopDownOrBottomUp) {
     EXPECT_TRUE(EngDeleteSurface(reinterpret_cast<HSURF>(bitmap)));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EngineBitmaps, testing::ValuesIn(kBitmaps));
+INSTANTIATE_TEST_SUITE_P(All, EngineBitmaps, testing::ValuesIn(kBitmaps), tam::test::CaseNames());
 
 TEST(EngineSurface, ABitmapOnTheCallersMemoryUsesItAsItIs) {
     BYTE memory[2][8] = {};

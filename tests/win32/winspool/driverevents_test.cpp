@@ -8,6 +8,7 @@
 
 #include "machine/debuglog.h"
 #include "spooler_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ struct ThreadCase {
     Step step;
     std::string thread;  // what the handler's thread logged
 };
+void PrintTo(const ThreadCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class DriverEventsCallingTheSpooler : public DriverEvents, public testing::WithParamInterface<ThreadCase> {
 protected:

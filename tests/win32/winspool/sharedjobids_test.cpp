@@ -8,6 +8,7 @@
 #include <string>
 
 #include "job_fixture.h"
+#include "support/case_names.h"
 #include "support/machine_peer.h"
 
 namespace {
@@ -54,6 +55,7 @@ struct CounterDamage {
     const char* name;
     const char* text;  // what the counter file holds
 };
+void PrintTo(const CounterDamage& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const CounterDamage kCounterDamages[] = {
     {"Emptied", ""},  // a process died between cutting it and writing it
     {"Garbage", "zz\n"},

@@ -14,6 +14,7 @@
 #include "machine/debuglog.h"
 #include "pcl6/gdi/job/jobctrl.h"
 #include "pcl6/gdi/nt/ddi.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -24,6 +25,7 @@ struct VersionCase {
     BOOL enabled;
     ULONG driverVersion;  // when enabled
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << "engine " << c.engine << " size " << c.size; }
 // A newer engine is answered with the older interface number.
 const VersionCase kVersions[] = {
     {0x00030101, sizeof(DRVENABLEDATA), TRUE, 0x20000},
@@ -88,6 +90,9 @@ struct QueryCase {
     DWORD needed;    // 0xFFFF: left as it was
     DWORD answer;    // the buffer afterwards
 };
+void PrintTo(const QueryCase& c, std::ostream* os) {
+    *os << "mode " << c.mode << (c.buffer ? " buffer " : " no buffer ") << c.size;
+}
 const QueryCase kQueries[] = {
     {DRVQUERY_USERMODE, true, 4, TRUE, 0, 4, 1},
     {DRVQUERY_USERMODE, true, 8, TRUE, 0, 4, 1},

@@ -21,6 +21,7 @@
 #include "pcl6/gdi/output/rowcompress.h"
 #include "pcl6/gdi/spool/spool.h"
 #include "pcl6/intrface/util.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -352,7 +353,7 @@ TEST_P(ImageReference, DecodesToTheReferencePixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ImageReference, testing::ValuesIn(kImages));
+INSTANTIATE_TEST_SUITE_P(All, ImageReference, testing::ValuesIn(kImages), tam::test::CaseNames());
 
 // One image of many bands, of rows that do not compress and rows that do,
 // sent raw and run-length (modes 0 and 1) and as delta rows (mode 3),
@@ -651,7 +652,7 @@ TEST_P(ImageOptions, SentSize) {
     Compare(decoded.rasters[0], source, {0, 0}, c.w, c.h, false, false, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ImageOptions, testing::ValuesIn(kOptions));
+INSTANTIATE_TEST_SUITE_P(All, ImageOptions, testing::ValuesIn(kOptions), tam::test::CaseNames());
 
 // Images reduced by the percentage or trial options carry the marker when
 // the options ask for it, labelled with the trial's result (999 when the

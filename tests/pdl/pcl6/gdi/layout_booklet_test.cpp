@@ -9,6 +9,7 @@
 
 #include "pcl6/gdi/page/layout.h"
 #include "pdl/pcl6/gdi/layout_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -79,7 +80,7 @@ TEST_P(BookletScale, TurnsTheSheetAndScalesThePage) {
     EXPECT_DOUBLE_EQ(st.BookletScale, t.scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, BookletScale, testing::ValuesIn(kBookletScales));
+INSTANTIATE_TEST_SUITE_P(All, BookletScale, testing::ValuesIn(kBookletScales), tam::test::CaseNames());
 
 TEST(BookletScale, OffGivesOneAndKeepsTheSheet) {
     LayoutPdev pdev(kA4Portrait);
@@ -96,6 +97,10 @@ struct PlaceCase {
     int order, orientation, index, columns, rows;
     int column, row;
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << "order " << c.order << " orientation " << c.orientation << " index " << c.index << " grid " << c.columns
+        << "x" << c.rows;
+}
 const PlaceCase kPlaces[] = {
     // Two places: order 0 left to right, order 1 right to left; a portrait
     // sheet reads them top to bottom.
@@ -119,7 +124,7 @@ TEST_P(BookletPlace, ColumnAndRow) {
     EXPECT_EQ(k, t.row);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, BookletPlace, testing::ValuesIn(kPlaces));
+INSTANTIATE_TEST_SUITE_P(All, BookletPlace, testing::ValuesIn(kPlaces), tam::test::CaseNames());
 
 TEST(BookletGutter, AcrossForSideBySideHalvesDownForStackedOnes) {
     LayoutPdev portrait(kA4Portrait);
@@ -209,7 +214,7 @@ TEST_P(BookletHalfPosition, MovesThePageOnItsHalf) {
     EXPECT_EQ(dy, t.dy);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, BookletHalfPosition, testing::ValuesIn(kHalfPositions));
+INSTANTIATE_TEST_SUITE_P(All, BookletHalfPosition, testing::ValuesIn(kHalfPositions), tam::test::CaseNames());
 
 // ---- Cell transform of the booklet replay ----
 

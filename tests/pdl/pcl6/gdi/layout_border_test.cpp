@@ -14,6 +14,7 @@
 #include "pcl6/gdi/output/pjl.h"
 #include "pcl6/gdi/page/layout.h"
 #include "pcl6/intrface/xmodel.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -100,6 +101,7 @@ struct PenCase {
     int flags;
     int red, green, blue;
 };
+void PrintTo(const PenCase& c, std::ostream* os) { *os << "flags " << c.flags; }
 const PenCase kPens[] = {
     {0x0, 0, 0, 0},          {0x1, 255, 255, 255},   {0x3, 0xFF, 0xC8, 0xC8},
     {0x5, 0xC8, 0xFA, 0x96}, {0x9, 0xC8, 0xC8, 0xC8}, {0x8, 0, 0, 0},
@@ -123,7 +125,7 @@ TEST_P(LayoutGridPen, FlagsPickThePenColour) {
     EXPECT_EQ(rgb->value.Int(2), GetParam().blue);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LayoutGridPen, testing::ValuesIn(kPens));
+INSTANTIATE_TEST_SUITE_P(All, LayoutGridPen, testing::ValuesIn(kPens), tam::test::CaseNames());
 
 TEST_F(LayoutBorders, CellFrameIsTheCellInsetWithPenThree) {
     PDEV* pdev = Start(4);
@@ -148,6 +150,7 @@ struct ShiftedFrameCase {
     int fit;
     Box frame;
 };
+void PrintTo(const ShiftedFrameCase& c, std::ostream* os) { *os << "cell " << c.cell << " fit " << c.fit; }
 const ShiftedFrameCase kShiftedFrames[] = {
     {1, 1, {204 + 18, 18, 204 + 2282 - 18, 3390}},
     {2, 1, {2384 + 102 + 18, 18, 2384 + 102 + 2282 - 18, 3390}},
@@ -180,7 +183,7 @@ TEST_P(LayoutShiftedFrame, IsTheCellAsItsPageIsPlaced) {
     EXPECT_EQ(boxes[1], c.frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LayoutShiftedFrame, testing::ValuesIn(kShiftedFrames));
+INSTANTIATE_TEST_SUITE_P(All, LayoutShiftedFrame, testing::ValuesIn(kShiftedFrames), tam::test::CaseNames());
 
 TEST_F(LayoutBorders, SheetGridCoversThePrintableArea) {
     PDEV* pdev = Start(4);

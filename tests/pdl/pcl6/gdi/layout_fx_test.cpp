@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "pcl6/gdi/base/fxmath.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct AngleCase {
     int angle;
     int sine;
 };
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << "angle " << c.angle; }
 // Whole degrees read the table; tenths interpolate (integer division) and
 // the sign follows the half-turn.
 const AngleCase kSines[] = {
@@ -40,7 +42,7 @@ TEST_P(FxSine, CosineIsTheSineAQuarterTurnOn) {
     EXPECT_EQ(Fx_Cos(GetParam().angle - 900), GetParam().sine);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FxSine, testing::ValuesIn(kSines));
+INSTANTIATE_TEST_SUITE_P(All, FxSine, testing::ValuesIn(kSines), tam::test::CaseNames());
 
 TEST(FxSine, ExtremeAnglesReduceWithoutOverflow) {
     EXPECT_EQ(Fx_Sin(INT_MIN), -16316);        // INT_MIN is -848 tenths after whole turns
@@ -53,6 +55,7 @@ struct MulCase {
     int factor;
     int product;
 };
+void PrintTo(const MulCase& c, std::ostream* os) { *os << c.value << " times " << c.factor; }
 const MulCase kProducts[] = {
     {1000, 0, 0},
     {1000, 16384, 1000},
@@ -68,7 +71,7 @@ class FxMul : public testing::TestWithParam<MulCase> {};
 
 TEST_P(FxMul, ShiftsTheProduct) { EXPECT_EQ(Fx_Mul(GetParam().value, GetParam().factor), GetParam().product); }
 
-INSTANTIATE_TEST_SUITE_P(All, FxMul, testing::ValuesIn(kProducts));
+INSTANTIATE_TEST_SUITE_P(All, FxMul, testing::ValuesIn(kProducts), tam::test::CaseNames());
 
 TEST(FxRotate, TurnsAValueByTheAngle) {
     EXPECT_EQ(Fx_RotateX(0, 1000), 1000);
@@ -85,6 +88,7 @@ struct DirectionCase {
     int y;
     int angle;
 };
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << "x " << c.x << " y " << c.y; }
 const DirectionCase kDirections[] = {
     {1, 0, 0},          {0, 1, 900},       {-1, 0, 1800},     {1, -1, 3150},     {1, 1, 450},
     {-1, -1, 2250},     {0, -5, 2700},     {10000, 175, 10},  // exactly tan 1 degree
@@ -97,6 +101,6 @@ class FxAtan : public testing::TestWithParam<DirectionCase> {};
 
 TEST_P(FxAtan, GivesTheVectorsDirection) { EXPECT_EQ(Fx_Atan(GetParam().x, GetParam().y), GetParam().angle); }
 
-INSTANTIATE_TEST_SUITE_P(All, FxAtan, testing::ValuesIn(kDirections));
+INSTANTIATE_TEST_SUITE_P(All, FxAtan, testing::ValuesIn(kDirections), tam::test::CaseNames());
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "pcl6/gdi/page/layout.h"
 #include "pdl/pcl6/gdi/layout_fixture.h"
+#include "support/case_names.h"
 #include "support/page_box.h"
 
 namespace tam::test {
@@ -31,6 +32,9 @@ struct OrderTable {
     int order;
     const char* cells;
 };
+void PrintTo(const OrderTable& c, std::ostream* os) {
+    *os << c.columns << "x" << c.rows << " orientation " << c.orientation << " order " << c.order;
+}
 const OrderTable kOrders[] = {
     {2, 2, 0, 0, "00 10 01 11"},
     {2, 2, 0, 1, "00 01 10 11"},
@@ -126,7 +130,7 @@ TEST_P(CellOrder, PlacesEveryPageOfTheSheet) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CellOrder, testing::ValuesIn(kOrders));
+INSTANTIATE_TEST_SUITE_P(All, CellOrder, testing::ValuesIn(kOrders), tam::test::CaseNames());
 
 TEST(CellOrder, UnknownOrderAndEmptyGridGiveTheFirstCell) {
     struct Case {
@@ -325,7 +329,7 @@ TEST_P(NupLayoutTable, EveryPageLiesOnThePrintersPageWithoutOverlap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, NupLayoutTable, testing::ValuesIn(kLayouts));
+INSTANTIATE_TEST_SUITE_P(All, NupLayoutTable, testing::ValuesIn(kLayouts), tam::test::CaseNames());
 
 // ---- Grids the user interface does not offer, borders, duplex shifts ----
 
@@ -423,6 +427,7 @@ struct DuplexShiftCase {
     double frontScale;
     double backScale;
 };
+void PrintTo(const DuplexShiftCase& c, std::ostream* os) { *os << "front " << c.front << " back " << c.back; }
 // 4-up A4 with duplex and image shift toward the top (direction 1): each
 // side's shift less D comes off the sheet's printable height.
 const DuplexShiftCase kDuplexShifts[] = {
@@ -448,7 +453,7 @@ TEST_P(NupDuplexShift, FrontAndBackScales) {
     EXPECT_DOUBLE_EQ(pdev.layout().ShiftScaleBack, GetParam().backScale);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, NupDuplexShift, testing::ValuesIn(kDuplexShifts));
+INSTANTIATE_TEST_SUITE_P(All, NupDuplexShift, testing::ValuesIn(kDuplexShifts), tam::test::CaseNames());
 
 // With the shift fitted, every grid leaves the shift its room and shares it
 // over the cells as they lie on the printer's page: in every direction
@@ -551,6 +556,10 @@ struct RecomputeCase {
     double front;
     double back;       // 1 without a back scale of its own
 };
+void PrintTo(const RecomputeCase& c, std::ostream* os) {
+    *os << c.first.name << " pages " << c.pagesPerSheet << " later paper " << c.laterPaper << " direction "
+        << c.direction << " turned " << c.turned;
+}
 // A Letter page (printable 4908 x 6408) on the A4 sheet the first page set
 // up goes into the same cells on the same sheet, which stays turned where
 // it was: a 2 x 1 grid of a landscape first page runs down its portrait
@@ -609,7 +618,7 @@ TEST_P(NupRecompute, FitsThePageToTheFirstPagesCells) {
     EXPECT_DOUBLE_EQ(st.ShiftScale, t.front);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, NupRecompute, testing::ValuesIn(kRecomputes));
+INSTANTIATE_TEST_SUITE_P(All, NupRecompute, testing::ValuesIn(kRecomputes), tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

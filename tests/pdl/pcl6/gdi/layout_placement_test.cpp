@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "spool_fixture.h"
+#include "support/case_names.h"
 #include "support/page_box.h"
 
 namespace tam::test {
@@ -175,7 +176,7 @@ std::vector<BookletPlacementCase> BookletPlacementCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BookletPlacement, testing::ValuesIn(BookletPlacementCases()));
+INSTANTIATE_TEST_SUITE_P(Table, BookletPlacement, testing::ValuesIn(BookletPlacementCases()), tam::test::CaseNames());
 
 // ---- Poster ----
 
@@ -273,7 +274,7 @@ std::vector<PosterPlacementCase> PosterPlacementCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PosterPlacement, testing::ValuesIn(PosterPlacementCases()));
+INSTANTIATE_TEST_SUITE_P(Table, PosterPlacement, testing::ValuesIn(PosterPlacementCases()), tam::test::CaseNames());
 
 // ---- N-up ----
 
@@ -496,7 +497,7 @@ const NupPlacementCase kNupJobs[] = {
     {8, "LPLPLPLPPLPLPLPL", 2, 6, 500, 300, 2, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, NupJobPlacement, testing::ValuesIn(kNupJobs));
+INSTANTIATE_TEST_SUITE_P(Table, NupJobPlacement, testing::ValuesIn(kNupJobs), tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

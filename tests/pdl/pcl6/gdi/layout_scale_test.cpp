@@ -8,6 +8,7 @@
 
 #include "pcl6/gdi/page/layout.h"
 #include "pdl/pcl6/gdi/layout_fixture.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace tam::test {
@@ -74,7 +75,7 @@ TEST_P(PageScale, ScaleXAndScaleY) {
     EXPECT_DOUBLE_EQ(pdev.layout().ScaleY, t.scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PageScale, testing::ValuesIn(kScales));
+INSTANTIATE_TEST_SUITE_P(All, PageScale, testing::ValuesIn(kScales), tam::test::CaseNames());
 
 TEST(PosterSettings, SizeGivesTilesPerSide) {
     LayoutPdev pdev(kA4Portrait);
@@ -123,6 +124,7 @@ struct SubstituteCase {
     int sheetWidth;
     double scale;
 };
+void PrintTo(const SubstituteCase& c, std::ostream* os) { *os << "country " << c.country << " paper " << c.paper; }
 const SubstituteCase kSubstitutes[] = {
     {49, DMPAPER_A4, 4960, 4768.0 / 6823},      // A4: min(4768 / 6823, 6816 / 9729)
     {1, DMPAPER_LETTER, 5100, 6408.0 / 9729},   // Letter: min(4908 / 6823, 6408 / 9729)
@@ -142,7 +144,7 @@ TEST_P(PaperSubstitute, FitsThePageToTheCountrysPaper) {
     EXPECT_DOUBLE_EQ(pdev.layout().ScaleY, GetParam().scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PaperSubstitute, testing::ValuesIn(kSubstitutes));
+INSTANTIATE_TEST_SUITE_P(All, PaperSubstitute, testing::ValuesIn(kSubstitutes), tam::test::CaseNames());
 
 TEST(FitRatio, DegeneratePapersGiveOne) {
     LayoutPdev pdev(kA4Portrait);
@@ -213,7 +215,7 @@ TEST_P(ShiftFit, ShrinksTheShiftedSide) {
     EXPECT_DOUBLE_EQ(y, x);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ShiftFit, testing::ValuesIn(kShiftFits));
+INSTANTIATE_TEST_SUITE_P(All, ShiftFit, testing::ValuesIn(kShiftFits), tam::test::CaseNames());
 
 TEST(ShiftFit, OnlyForOneUnscaledPagePerSheetWithTheFitByte) {
     struct Case {

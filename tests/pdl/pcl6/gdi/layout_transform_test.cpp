@@ -10,6 +10,7 @@
 
 #include "pcl6/gdi/page/layout.h"
 #include "pdl/pcl6/gdi/layout_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -121,7 +122,7 @@ TEST_P(CellTurn, OriginAndRotation) {
     EXPECT_EQ(pdev.layout().PageRotation, t.rotation);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CellTurn, testing::ValuesIn(kTurns));
+INSTANTIATE_TEST_SUITE_P(All, CellTurn, testing::ValuesIn(kTurns), tam::test::CaseNames());
 
 // ---- Print-position adjustment ----
 
@@ -199,7 +200,7 @@ TEST_P(PrintPositionAdjust, OffsetsAndFormValues) {
     EXPECT_EQ(Layout_FormHeight(pdev.get()), -t.dy);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PrintPositionAdjust, testing::ValuesIn(kAdjusts));
+INSTANTIATE_TEST_SUITE_P(All, PrintPositionAdjust, testing::ValuesIn(kAdjusts), tam::test::CaseNames());
 
 TEST(PrintPositionAdjust, FrontPageMovesByTheAdjustmentAndKeepsItsFormValuesToItself) {
     LayoutPdev pdev(kA4Portrait);
@@ -287,7 +288,7 @@ TEST_P(CellCorner, MovesThePageInItsCell) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CellCorner, testing::ValuesIn(kCellCorners));
+INSTANTIATE_TEST_SUITE_P(All, CellCorner, testing::ValuesIn(kCellCorners), tam::test::CaseNames());
 
 // ---- Image shift ----
 
@@ -299,6 +300,10 @@ struct DirectionCase {
     int pagesPerSheet;
     int direction;
 };
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+    *os << "raw " << c.raw << " turn " << c.pageTurn << " duplex " << c.duplex << " page " << c.page << " pages "
+        << c.pagesPerSheet;
+}
 const DirectionCase kDirections[] = {
     {1, 0, 0, 1, 1, 1}, {1, 1, 0, 1, 1, 4},   // a page turned by 180 degrees
     {2, 0, 1, 2, 1, 3},                       // back side: an even page
@@ -325,7 +330,7 @@ TEST_P(ShiftDirection, MirroredForTurnedPagesAndBackSides) {
     EXPECT_EQ(Layout_ShiftDirection(pdev.get()), t.direction);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ShiftDirection, testing::ValuesIn(kDirections));
+INSTANTIATE_TEST_SUITE_P(All, ShiftDirection, testing::ValuesIn(kDirections), tam::test::CaseNames());
 
 struct SingleShiftCase {
     const char* name;
@@ -380,7 +385,7 @@ TEST_P(SingleShift, MovesTheOrigin) {
     EXPECT_EQ(placed.rotation, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SingleShift, testing::ValuesIn(kSingleShifts));
+INSTANTIATE_TEST_SUITE_P(All, SingleShift, testing::ValuesIn(kSingleShifts), tam::test::CaseNames());
 
 TEST(ShiftOffsets, AShiftWithinDClearsBothOutputs) {
     LayoutPdev pdev(kA4Portrait1200);
@@ -407,6 +412,9 @@ struct UprightCase {
     int cell;  // 1..4 of a 2 x 2 sheet in order 0
     int dx, dy;
 };
+void PrintTo(const UprightCase& c, std::ostream* os) {
+    *os << "direction " << c.direction << " fit " << c.shiftFit << " flip " << c.backSideFlip << " cell " << c.cell;
+}
 // 4-up A4 portrait, a shift of 204: with the fit byte it is shared out over
 // the columns or rows, so that the sheet's cells stay on the sheet.
 const UprightCase kUprights[] = {
@@ -441,7 +449,7 @@ TEST_P(UprightCellShift, MovesThePageAndSharesTheShift) {
     EXPECT_EQ(placed.y, 96 + 3408 * row + t.dy);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, UprightCellShift, testing::ValuesIn(kUprights));
+INSTANTIATE_TEST_SUITE_P(All, UprightCellShift, testing::ValuesIn(kUprights), tam::test::CaseNames());
 
 TEST(TurnedCellShift, MovesTheTurnedPageTowardTheSheetsSide) {
     // 2-up A4 portrait: a landscape sheet, so the shift runs down (5) or up (7).

@@ -11,6 +11,7 @@
 #include "pcl6/gdi/output/pagemedia.h"
 #include "pcl6/gdi/output/pjl.h"
 #include "pcl6/gdi/page/layout.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -166,6 +167,7 @@ struct PaperCase {
     const char* mediaSize;  // null: a custom size
     int firstPaper;
 };
+void PrintTo(const PaperCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const PaperCase kMediaPapers[] = {
     {"the job's paper", DMPAPER_A4, 0, 0, false, "A4", "A4", DMPAPER_A4},
     {"the page override", DMPAPER_A4, DMPAPER_LETTER, 0, false, "LETTER", "LETTER", DMPAPER_LETTER},
@@ -217,8 +219,7 @@ TEST_P(PaperOfTheSheets, HeaderAndBeginPageNameOnePaper) {
     EXPECT_EQ(pdev->Job.State.FirstPaper, c.firstPaper);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PaperOfTheSheets, testing::ValuesIn(kMediaPapers),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(All, PaperOfTheSheets, testing::ValuesIn(kMediaPapers), tam::test::CaseNames());
 
 // The settings check keeps the paper type within the seven types the job
 // can name; a type beyond them that reaches the job anyway (7 to 11 are

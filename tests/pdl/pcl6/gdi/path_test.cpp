@@ -15,6 +15,7 @@
 #include "pcl6/gdi/draw/path.h"
 #include "pcl6/gdi/nt/ddi.h"
 #include "pcl6/intrface/util.h"
+#include "support/case_names.h"
 #include "win32k/ddiobj.h"
 
 namespace tam::test {
@@ -61,6 +62,7 @@ struct WriteCase {
     DevicePath path;
     const char* bytes;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 std::vector<WriteCase> WriteCases() {
     DevicePath curve;
@@ -219,6 +221,7 @@ struct StrokeCase {
     bool pathHasSegments;
     const char* bytes;  // after the call; the path's own bytes are replaced by "..."
 };
+void PrintTo(const StrokeCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class Stroke : public PathTest, public testing::WithParamInterface<StrokeCase> {};
 

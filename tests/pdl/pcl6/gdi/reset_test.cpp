@@ -11,6 +11,7 @@
 
 #include "pcl6/gdi/job/jobctrl.h"
 #include "pdev_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -104,6 +105,7 @@ struct RangeCase {
     size_t offset;
     bool significant;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << "offset " << c.offset; }
 const RangeCase kRanges[] = {
     {99, false},   {100, true},   {107, true},   {108, false}, {539, false},  {540, true},
     {547, true},   {548, true},   {559, true},   {560, false}, {1889, false}, {1890, true},

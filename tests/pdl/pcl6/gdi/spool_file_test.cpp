@@ -178,6 +178,7 @@ struct NoFileCase {
     const char* name;
     void (*settings)(RendDevmode&);
 };
+void PrintTo(const NoFileCase& c, std::ostream* os) { *os << c.name; }
 const NoFileCase kNoFile[] = {
     {"Reverse", [](RendDevmode& s) { s.priv.OppositeOrder = 1; }},
     {"CollatedCopies",
@@ -197,6 +198,7 @@ struct NoFileWay {
     const char* name;
     bool folderIsAFile;
 };
+void PrintTo(const NoFileWay& w, std::ostream* os) { *os << w.name; }
 const NoFileWay kNoFileWays[] = {{"MissingFolder", false}, {"FolderIsAFile", true}};
 
 // A job that prints nothing while its end reports success would be a fault

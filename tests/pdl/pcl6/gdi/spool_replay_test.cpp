@@ -13,6 +13,7 @@
 
 #include "pcl6/gdi/page/layout.h"
 #include "spool_fixture.h"
+#include "support/case_names.h"
 #include "support/page_box.h"
 
 namespace tam::test {
@@ -105,7 +106,7 @@ TEST_P(CopiesAndReverse, PagesComeBackInOrder) {
     EXPECT_TRUE(SpoolFiles().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CopiesAndReverse, testing::ValuesIn(kCopies));
+INSTANTIATE_TEST_SUITE_P(Table, CopiesAndReverse, testing::ValuesIn(kCopies), tam::test::CaseNames());
 
 // Reverse order on a printer that turns the sheets over itself: the sheets
 // come last first, each front before back, so that every page keeps its
@@ -137,7 +138,7 @@ TEST_P(ReverseDuplex, SheetsComeLastFirstWithTheirOwnPages) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReverseDuplex, testing::ValuesIn(kReverseDuplex));
+INSTANTIATE_TEST_SUITE_P(Table, ReverseDuplex, testing::ValuesIn(kReverseDuplex), tam::test::CaseNames());
 
 // ---- Collation switched on by a repeated document start ----
 
@@ -325,7 +326,7 @@ TEST_P(ManualDuplex, BacksLastSheetFirstThenFronts) {
     EXPECT_TRUE(SpoolFiles().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ManualDuplex, testing::ValuesIn(ManualDuplexCases()));
+INSTANTIATE_TEST_SUITE_P(Table, ManualDuplex, testing::ValuesIn(ManualDuplexCases()), tam::test::CaseNames());
 
 TEST_F(SpoolReplay, ManualDuplexRepeatsEachPassPerCopy) {
     PDEV* pdev = EnableWith([](RendDevmode& settings) {
@@ -417,7 +418,7 @@ TEST_P(Booklet, PagesAreImposedTwoToASide) {
     EXPECT_TRUE(SpoolFiles().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Booklet, testing::ValuesIn(BookletCases()));
+INSTANTIATE_TEST_SUITE_P(Table, Booklet, testing::ValuesIn(BookletCases()), tam::test::CaseNames());
 
 TEST_F(SpoolReplay, BookletGroupsImposeEachGroupOnItsOwn) {
     // Groups of one sheet: four pages each, the last group the rest.
@@ -494,7 +495,7 @@ TEST_P(Poster, EachPageIsSentOncePerTile) {
     EXPECT_EQ(Order(), GetParam().order);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Poster, testing::ValuesIn(kPoster));
+INSTANTIATE_TEST_SUITE_P(Table, Poster, testing::ValuesIn(kPoster), tam::test::CaseNames());
 
 struct TileCase {
     int size;   // the poster size setting
@@ -536,7 +537,8 @@ TEST_P(PosterTiles, TilesRowByRowEachWithItsOrigin) {
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PosterTiles, testing::Values(TileCase{0, 2}, TileCase{1, 3}, TileCase{2, 4}));
+INSTANTIATE_TEST_SUITE_P(Sizes, PosterTiles, testing::Values(TileCase{0, 2}, TileCase{1, 3}, TileCase{2, 4}),
+                         tam::test::CaseNames());
 
 // A page that the rotation rule turns by 180 degrees (one page a sheet: the
 // printer turns it through its BeginPage orientation, the stored angle

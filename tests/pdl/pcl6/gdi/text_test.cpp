@@ -9,6 +9,7 @@
 #include "job_fixture.h"
 #include "pcl6/gdi/draw/fontcache.h"
 #include "pcl6/gdi/draw/text.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -71,6 +72,7 @@ struct CharCodeCase {
     UINT16 code;
     BOOL known;
 };
+void PrintTo(const CharCodeCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const CharCodeCase kCharCodes[] = {
     {"Utf16Exchanged", TEXTF_UTF16, 1252, 0x00E9, 0xE900, TRUE},
@@ -155,6 +157,7 @@ struct SpacingCase {
     INT32 escapement;
     const char* spacing;  // after TextData, before Text
 };
+void PrintTo(const SpacingCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const SpacingCase kSpacing[] = {
     {"HorizontalBytes", {{100, 50}, {110, 50}, {122, 50}}, 0, 360, "C8 C0 03 0A 0C 00 F8 AF"},

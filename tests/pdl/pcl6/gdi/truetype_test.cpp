@@ -10,6 +10,7 @@
 #include "font_objects.h"
 #include "job_fixture.h"
 #include "pcl6/gdi/draw/fontcache.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -36,7 +37,6 @@ struct FaceCase {
     UINT16 fontIndex;  // the reader's: 0 outside collections, else 1-based
     std::u16string sample;
 };
-
 void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
 
 class TrueTypeReader : public testing::TestWithParam<FaceCase> {};

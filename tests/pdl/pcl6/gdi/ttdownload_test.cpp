@@ -14,6 +14,7 @@
 #include "font_objects.h"
 #include "pcl6/gdi/draw/fontcache.h"
 #include "pcl6/gdi/output/pjl.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -217,6 +218,7 @@ struct StringCase {
     bool fromBytes;
     std::u16string text;
 };
+void PrintTo(const StringCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class TrueTypeStrings : public TrueTypeDownload, public testing::WithParamInterface<StringCase> {};
 

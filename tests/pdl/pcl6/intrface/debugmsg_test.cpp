@@ -6,6 +6,7 @@
 
 #include "machine/debuglog.h"
 #include "pcl6/intrface/util.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -36,8 +37,10 @@ TEST_P(LongDebugText, WrittenWhole) {
     EXPECT_EQ(w32::DebugLogText(), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LongDebugText, testing::Values(size_t(1), size_t(1024), size_t(1025), size_t(5000),
-                                                             size_t(8192), size_t(1024) << 9));
+INSTANTIATE_TEST_SUITE_P(All, LongDebugText,
+                         testing::Values(size_t(1), size_t(1024), size_t(1025), size_t(5000), size_t(8192),
+                                         size_t(1024) << 9),
+                         tam::test::CaseNames());
 
 // After ten tries (1024 << 9 characters) the text is written as far as it went.
 TEST_F(DebugText, TooLongIsCutAfterTenTries) {

@@ -11,6 +11,7 @@
 
 #include "pcl6/intrface/devmod1.h"
 #include "settings_image.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -220,6 +221,7 @@ struct SizeCase {
     int size;
     int driverExtra;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << "size " << c.size << " extra " << c.driverExtra; }
 class RendConvertRefuses : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(RendConvertRefuses, OtherLayoutsAndWritesNothing) {
@@ -233,7 +235,8 @@ TEST_P(RendConvertRefuses, OtherLayoutsAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(All, RendConvertRefuses,
                          testing::Values(SizeCase{220, 4860}, SizeCase{220, 14680}, SizeCase{220, 0},
-                                         SizeCase{212, 4864}, SizeCase{224, 4864}, SizeCase{188, 4896}));
+                                         SizeCase{212, 4864}, SizeCase{224, 4864}, SizeCase{188, 4896}),
+                         tam::test::CaseNames());
 
 TEST(RendConvert, RefusesMissingBuffers) {
     const ByteImage input = UiDefaultDevmode();
@@ -317,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PaperCase{288, 0, 0, 1, 9, 0, 0, 0, 0, 0},
                     PaperCase{290, 2100, 4000, 1, 9, 0, 0, 0, 0, 0},
                     PaperCase{290, 700, 2970, 1, 9, 0, 0, 0, 0, 0},
-                    PaperCase{290, -2100, 2970, 1, 9, 0, 0, 0, 0, 0}));
+                    PaperCase{290, -2100, 2970, 1, 9, 0, 0, 0, 0, 0}), tam::test::CaseNames());
 
 // Single settings: an edit of the user interface's DEVMODE and the values
 // that must come out at their offsets.
@@ -434,7 +437,7 @@ const FieldCase kFields[] = {
      {{W + 0, 2, 0}, {W + 1122, 2, 0}, {W + 1132, 2, 0}, {R + 6, 1, 0}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(All, RendConvertField, testing::ValuesIn(kFields));
+INSTANTIATE_TEST_SUITE_P(All, RendConvertField, testing::ValuesIn(kFields), tam::test::CaseNames());
 
 // Texts that do not end inside their record fields are cut, and nothing
 // is written past the block's fields.

@@ -14,6 +14,7 @@
 #include "pcl6/intrface/devmod2.h"
 #include "pcl6/intrface/xmodel.h"
 #include "settings_image.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace tam::test {
@@ -50,6 +51,7 @@ struct VersionCase {
     int size, specVersion;
     WORD expected;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << "size " << c.size << " version " << c.specVersion; }
 class RendVersion : public testing::TestWithParam<VersionCase> {};
 
 TEST_P(RendVersion, BySizeElseAsStored) {
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(All, RendVersion,
                          testing::Values(VersionCase{188, 0, 0x320}, VersionCase{212, 0x401, 0x400},
                                          VersionCase{220, 0x400, 0x401}, VersionCase{192, 0x320, 0x320},
                                          VersionCase{224, 0x401, 0x401}, VersionCase{216, 0, 0},
-                                         VersionCase{5084, 0x300, 0x300}));
+                                         VersionCase{5084, 0x300, 0x300}),
+                         tam::test::CaseNames());
 
 TEST(RendVersionCheck, MissingDevmodeIsVersionZero) { EXPECT_EQ(CheckDevmodeVersion(nullptr), 0); }
 
@@ -194,7 +197,7 @@ const PublicCase kPublic[] = {
     {"colour 2", [](DEVMODEW& d) { d.dmColor = 2; }, dm::Color, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(All, RendMergePublic, testing::ValuesIn(kPublic));
+INSTANTIATE_TEST_SUITE_P(All, RendMergePublic, testing::ValuesIn(kPublic), tam::test::CaseNames());
 
 TEST_F(RendMerge, CopiesOutOfRangeAreRepairedInTheSourceToo) {
     RendDevmode source = Source();
@@ -389,7 +392,7 @@ const AreaCase kAreas[] = {
      13624, 1056, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(All, RendMergeArea, testing::ValuesIn(kAreas));
+INSTANTIATE_TEST_SUITE_P(All, RendMergeArea, testing::ValuesIn(kAreas), tam::test::CaseNames());
 
 TEST_F(RendMerge, RenderOptionsKeepTheirBitsAndGainTheFixedOnes) {
     RendDevmode source = Source();
@@ -421,6 +424,7 @@ TEST_F(RendMerge, ForeignPrivatePartMergesThePublicFieldsOnly) {
 struct MediaCase {
     int paperOverride, media, expected;
 };
+void PrintTo(const MediaCase& c, std::ostream* os) { *os << "paper " << c.paperOverride << " media " << c.media; }
 class RendMergeMedia : public RendMerge, public testing::WithParamInterface<MediaCase> {};
 
 TEST_P(RendMergeMedia, ByThePaperOverride) {
@@ -436,13 +440,14 @@ TEST_P(RendMergeMedia, ByThePaperOverride) {
 
 INSTANTIATE_TEST_SUITE_P(All, RendMergeMedia,
                          testing::Values(MediaCase{0, 2, 2}, MediaCase{0, 6, 6},
-                                         MediaCase{0, 7, 4},    // beyond the paper types: kept
+                                         MediaCase{0, 7, 4},  // beyond the paper types: kept
                                          MediaCase{0, 11, 4}, MediaCase{0, -1, 4},
-                                         MediaCase{9, 5, 0},    // A4 takes no transparencies
-                                         MediaCase{28, 0, 3},   // an envelope defaults to envelopes
+                                         MediaCase{9, 5, 0},   // A4 takes no transparencies
+                                         MediaCase{28, 0, 3},  // an envelope defaults to envelopes
                                          MediaCase{28, 1, 1}, MediaCase{250, 2, 0}, MediaCase{250, 5, 5},
                                          MediaCase{252, 2, 0},  // no class: plain
-                                         MediaCase{8, 5, 5}));  // no row: taken
+                                         MediaCase{8, 5, 5}),
+                         tam::test::CaseNames());  // no row: taken
 
 TEST_F(RendMerge, ResolutionRequestedIn1200DotsRendersAt600) {
     ByteImage input = UiDefaultDevmode();
@@ -478,6 +483,7 @@ struct StressProgramCase {
     const char16_t* path;
     bool defaults;
 };
+void PrintTo(const StressProgramCase& c, std::ostream* os) { *os << tam::test::CaseName(c.path); }
 class RendMergeProgram : public RendMerge, public testing::WithParamInterface<StressProgramCase> {};
 
 TEST_P(RendMergeProgram, StressProgramsGetTheDefaults) {
@@ -503,7 +509,8 @@ INSTANTIATE_TEST_SUITE_P(All, RendMergeProgram,
                                          StressProgramCase{u"C:\\Tools\\devmodecorruptw.exe", true},
                                          StressProgramCase{u"C:\\Tools\\ntsd.exe", false},
                                          StressProgramCase{u"C:\\Tools\\printdrvstress.exe.bak", false},
-                                         StressProgramCase{u"C:\\Program Files\\Korvan\\tamprint.exe", false}));
+                                         StressProgramCase{u"C:\\Program Files\\Korvan\\tamprint.exe", false}),
+                         tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

@@ -7,6 +7,7 @@
 
 #include "pcl6/intrface/util.h"
 #include "pdl/pcl6/intrface/util_cases.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -40,7 +41,7 @@ TEST_P(CountedBlock, CounterFollowsTheBlockAndTheLayoutHoldsTheTotalTwice) {
     EXPECT_EQ(counter, 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CountedBlock, testing::ValuesIn(kCounterSizes));
+INSTANTIATE_TEST_SUITE_P(All, CountedBlock, testing::ValuesIn(kCounterSizes), tam::test::CaseNames());
 
 TEST(CountedMemory, WithoutCounter) {
     void* block = Util_GlobalAlloc(nullptr, 16);

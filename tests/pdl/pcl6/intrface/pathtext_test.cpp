@@ -9,6 +9,7 @@
 
 #include "machine/unicode.h"
 #include "pcl6/intrface/util.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/printer_fixture.h"
 
@@ -47,7 +48,7 @@ TEST_P(TrimPath, CutAfterTheLastSeparator) {
     EXPECT_EQ(std::u16string(path.c_str()), GetParam().folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, TrimPath, testing::ValuesIn(kTrims));
+INSTANTIATE_TEST_SUITE_P(All, TrimPath, testing::ValuesIn(kTrims), tam::test::CaseNames());
 
 TEST(TrimPathNull, GivesZero) { EXPECT_EQ(TrimToFolder(nullptr, TRUE), 0); }
 
@@ -76,7 +77,7 @@ TEST_P(OemText, ConvertedAndTerminated) {
     EXPECT_EQ(buffer[GetParam().bufferSize], '#');  // nothing past the buffer
 }
 
-INSTANTIATE_TEST_SUITE_P(All, OemText, testing::ValuesIn(kOem));
+INSTANTIATE_TEST_SUITE_P(All, OemText, testing::ValuesIn(kOem), tam::test::CaseNames());
 
 class PendingTempFile : public MachineTest {
 protected:

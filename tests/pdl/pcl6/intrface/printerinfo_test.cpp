@@ -7,6 +7,7 @@
 
 #include "machine/debuglog.h"
 #include "pcl6/intrface/util.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/printer_fixture.h"
 
@@ -69,7 +70,7 @@ TEST_P(PrinterInfoFailure, NoneAndTheDebugText) {
     EXPECT_EQ(w32::DebugLogText(), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PrinterInfoFailure, testing::ValuesIn(kFailures));
+INSTANTIATE_TEST_SUITE_P(All, PrinterInfoFailure, testing::ValuesIn(kFailures), tam::test::CaseNames());
 
 TEST_F(PrinterInfo, DriverLevel3) {
     LPBYTE block = GetPrinterDriverInfo(printer_, 3);

@@ -9,6 +9,7 @@
 #include "machine/unicode.h"
 #include "pcl6/intrface/util.h"
 #include "pdl/pcl6/intrface/util_cases.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace tam::test {
@@ -21,7 +22,7 @@ TEST_P(RenderA4Country, ByTheUsersCountryCode) {
     EXPECT_EQ(IsA4Country(), GetParam().a4) << GetParam().country;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RenderA4Country, testing::ValuesIn(kCountries));
+INSTANTIATE_TEST_SUITE_P(All, RenderA4Country, testing::ValuesIn(kCountries), tam::test::CaseNames());
 
 class RenderCountedBlock : public testing::TestWithParam<CounterCase> {};
 
@@ -34,7 +35,7 @@ TEST_P(RenderCountedBlock, CounterFollowsTheBlock) {
     EXPECT_EQ(counter, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RenderCountedBlock, testing::ValuesIn(kCounterSizes));
+INSTANTIATE_TEST_SUITE_P(All, RenderCountedBlock, testing::ValuesIn(kCounterSizes), tam::test::CaseNames());
 
 struct CallingProgramCase {
     const char16_t* programPath;
@@ -61,7 +62,7 @@ TEST_P(RenderCallingProgram, ByTheActiveWindowsModule) {
     EXPECT_EQ(IsCallingApplication(GetParam().name, nullptr), GetParam().calling);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RenderCallingProgram, testing::ValuesIn(kCallingPrograms));
+INSTANTIATE_TEST_SUITE_P(All, RenderCallingProgram, testing::ValuesIn(kCallingPrograms), tam::test::CaseNames());
 
 using RenderSystemQueries = MachineTest;
 

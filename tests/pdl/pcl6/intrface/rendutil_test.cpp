@@ -12,6 +12,7 @@
 
 #include "pcl6/intrface/rendutil.h"
 #include "pcl6/intrface/util.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 #include "support/module_install.h"
 #include "win32/kernel32/modules/testres.h"
@@ -71,6 +72,9 @@ struct CutCase {
     BOOL dropSeparator;
     const char16_t* expected;
 };
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << tam::test::CaseName(c.path) << (c.dropSeparator ? " dropping the separator" : "");
+}
 class RendCutFileName : public testing::TestWithParam<CutCase> {};
 
 TEST_P(RendCutFileName, KeepsTheFolder) {
@@ -86,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(All, RendCutFileName,
                                          CutCase{u"C:\\Forms\\page.dfd", TRUE, u"C:\\Forms"},
                                          CutCase{u"C:/Forms/a\\b/page", TRUE, u"C:/Forms/a\\b"},
                                          CutCase{u"page.dfd", TRUE, u"page.dfd"}, CutCase{u"", FALSE, u""},
-                                         CutCase{u"C:\\", FALSE, u"C:\\"}));
+                                         CutCase{u"C:\\", FALSE, u"C:\\"}),
+                         tam::test::CaseNames());
 
 TEST(RendFilePart, AfterTheLastSeparator) {
     EXPECT_EQ(std::u16string(Util_FilePart(u"C:\\Forms\\page.dfd")), u"page.dfd");
@@ -127,9 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RectCase{{0, 0, 10, 10}, {10, 0, 20, 10}, {10, 0, 10, 10}, TRUE},  // touching: a zero width
                     RectCase{{0, 0, 10, 10}, {11, 0, 20, 10}, {0, 0, 0, 0}, FALSE},
                     RectCase{{0, 0, 10, 10}, {0, 20, 10, 30}, {0, 0, 0, 0}, FALSE},
-                    RectCase{{10, 0, 0, 10}, {0, 0, 20, 20}, {0, 0, 0, 0}, FALSE},     // right left of left
+                    RectCase{{10, 0, 0, 10}, {0, 0, 20, 20}, {0, 0, 0, 0}, FALSE},  // right left of left
                     RectCase{{0, 10, 10, 0}, {0, 0, 20, 20}, {0, 0, 0, 0}, FALSE},
-                    RectCase{{-30, -30, -10, -10}, {-20, -40, 0, -15}, {-20, -30, -10, -15}, TRUE}));
+                    RectCase{{-30, -30, -10, -10}, {-20, -40, 0, -15}, {-20, -30, -10, -15}, TRUE}),
+    tam::test::CaseNames());
 
 TEST(RendIntersectMissing, EmptyResult) {
     RECTL a{0, 0, 1, 1}, out{5, 5, 5, 5};

@@ -8,6 +8,7 @@
 #include "machine/unicode.h"
 #include "pcl6/intrface/util.h"
 #include "pdl/pcl6/intrface/util_cases.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace tam::test {
@@ -34,7 +35,7 @@ TEST_P(VersionClass, FromTheReportedVersion) {
     EXPECT_EQ(GetWindowsVersionClass(), GetParam().versionClass);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, VersionClass, testing::ValuesIn(kVersions));
+INSTANTIATE_TEST_SUITE_P(All, VersionClass, testing::ValuesIn(kVersions), tam::test::CaseNames());
 
 using SystemQueries = MachineTest;
 
@@ -50,7 +51,7 @@ TEST_P(A4Country, ByTheUsersCountryCode) {
     EXPECT_EQ(IsA4Country(), GetParam().a4) << GetParam().country;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, A4Country, testing::ValuesIn(kCountries));
+INSTANTIATE_TEST_SUITE_P(All, A4Country, testing::ValuesIn(kCountries), tam::test::CaseNames());
 
 struct ProgramCase {
     const char16_t* programPath;
@@ -79,7 +80,7 @@ TEST_P(CallingProgram, ByTheActiveWindowsModule) {
     EXPECT_EQ(IsCallingApplication(GetParam().name, nullptr), GetParam().calling);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CallingProgram, testing::ValuesIn(kPrograms));
+INSTANTIATE_TEST_SUITE_P(All, CallingProgram, testing::ValuesIn(kPrograms), tam::test::CaseNames());
 
 TEST_F(SystemQueries, CallingProgramNameIsReadUpTo255Characters) {
     std::u16string folder = u"C:\\" + std::u16string(248, u'f');

@@ -10,6 +10,7 @@
 #include "machine/unicode.h"
 #include "pcl6/intrface/xmodel.h"
 #include "settings_image.h"
+#include "support/case_names.h"
 #include "support/machine_fixture.h"
 
 namespace tam::test {
@@ -68,17 +69,17 @@ TEST_P(XmodelGeometry, SizeAndMarginsInDeviceDots) {
     EXPECT_EQ(BytesOf(out), BytesOf(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, XmodelGeometry,
-    testing::Values(GeometryCase{9, 1, 0, {4960, 7008, 96, 96, 96, 96}},
-                    GeometryCase{9, 1, 1, {9920, 14016, 192, 192, 192, 192}},
-                    GeometryCase{9, 2, 0, {7008, 4960, 96, 96, 96, 96}},
-                    GeometryCase{1, 1, 0, {5100, 6600, 96, 96, 96, 96}},
-                    GeometryCase{142, 2, 0, {19866, 14031, 96, 96, 96, 96}},
-                    GeometryCase{149, 1, 0, {5102, 6543, 96, 96, 96, 96}},
-                    GeometryCase{288, 1, 0, {3543, 4724, 96, 96, 96, 96}},
-                    GeometryCase{288, 2, 1, {9448, 7086, 192, 192, 192, 192}},
-                    GeometryCase{307, 1, 0, {2000, 3000, 96, 96, 96, 96}}));
+INSTANTIATE_TEST_SUITE_P(All, XmodelGeometry,
+                         testing::Values(GeometryCase{9, 1, 0, {4960, 7008, 96, 96, 96, 96}},
+                                         GeometryCase{9, 1, 1, {9920, 14016, 192, 192, 192, 192}},
+                                         GeometryCase{9, 2, 0, {7008, 4960, 96, 96, 96, 96}},
+                                         GeometryCase{1, 1, 0, {5100, 6600, 96, 96, 96, 96}},
+                                         GeometryCase{142, 2, 0, {19866, 14031, 96, 96, 96, 96}},
+                                         GeometryCase{149, 1, 0, {5102, 6543, 96, 96, 96, 96}},
+                                         GeometryCase{288, 1, 0, {3543, 4724, 96, 96, 96, 96}},
+                                         GeometryCase{288, 2, 1, {9448, 7086, 192, 192, 192, 192}},
+                                         GeometryCase{307, 1, 0, {2000, 3000, 96, 96, 96, 96}}),
+                         tam::test::CaseNames());
 
 TEST(Xmodel, UnknownPaperOrOrientationLeavesTheOutput) {
     const PaperGeometry before{1, 2, 3, 4, 5, 6};
@@ -143,6 +144,7 @@ struct CountryCase {
     DWORD country;
     bool a4;
 };
+void PrintTo(const CountryCase& c, std::ostream* os) { *os << "country " << c.country; }
 class RendDefaults : public MachineTest, public testing::WithParamInterface<CountryCase> {};
 
 TEST_P(RendDefaults, ExactBytesForTheCountry) {
@@ -158,7 +160,8 @@ TEST_P(RendDefaults, ExactBytesForTheCountry) {
 
 INSTANTIATE_TEST_SUITE_P(All, RendDefaults,
                          testing::Values(CountryCase{1, false}, CountryCase{52, false}, CountryCase{44, true},
-                                         CountryCase{86, true}));
+                                         CountryCase{86, true}),
+                         tam::test::CaseNames());
 
 using RendDefaultsMore = MachineTest;
 

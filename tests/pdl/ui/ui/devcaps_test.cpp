@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/tamrend_fixture.h"
 #include "ui/ui/papertable.h"
 #include "ui/ui/settingsstore.h"
@@ -103,7 +104,7 @@ TEST_P(Capability, AnswerAndBytesWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Capability, testing::ValuesIn(kCapabilities));
+INSTANTIATE_TEST_SUITE_P(All, Capability, testing::ValuesIn(kCapabilities), tam::test::CaseNames());
 
 // The answers come from the driver's defaults, not from the caller's DEVMODE.
 TEST_F(DeviceCapabilities, CallersDevmodeIsNotConsulted) {

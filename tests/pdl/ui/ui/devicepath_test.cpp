@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/foundation/machine_snapshot.h"
+#include "support/case_names.h"
 #include "ui/ui/devicepath.h"
 #include "win32/setupapi/device_fixture.h"
 
@@ -87,6 +88,22 @@ TEST_F(DevicePath, TheFirstOfTwoInterfacesOnOnePortWins) {
 // a DOT4 function's, an unplugged printer's, and printers whose parameters
 // lost their port number or hold it as bytes rather than a number.
 enum class Blocker { Dot4, Unplugged, NoPortNumber, PortNumberAsBytes };
+void PrintTo(Blocker blocker, std::ostream* os) {
+    switch (blocker) {
+        case Blocker::Dot4:
+            *os << "Dot4";
+            break;
+        case Blocker::Unplugged:
+            *os << "Unplugged";
+            break;
+        case Blocker::NoPortNumber:
+            *os << "NoPortNumber";
+            break;
+        case Blocker::PortNumberAsBytes:
+            *os << "PortNumberAsBytes";
+            break;
+    }
+}
 
 class DevicePathBlockers : public DevicePath, public testing::WithParamInterface<Blocker> {};
 
@@ -118,7 +135,8 @@ TEST_P(DevicePathBlockers, ArePassedOver) {
 
 INSTANTIATE_TEST_SUITE_P(All, DevicePathBlockers,
                          testing::Values(Blocker::Dot4, Blocker::Unplugged, Blocker::NoPortNumber,
-                                         Blocker::PortNumberAsBytes));
+                                         Blocker::PortNumberAsBytes),
+                         tam::test::CaseNames());
 
 // Looking up never makes a key, even for an interface whose parameters are gone.
 TEST_F(DevicePath, TheRegistryIsOnlyRead) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "devmode_test_support.h"
+#include "support/case_names.h"
 #include "ui/ui/devmode.h"
 
 using namespace devmode_test;
@@ -56,7 +57,7 @@ TEST_P(DevmodePublicGet, ReadsAndRepairsInPlace) {
     EXPECT_TRUE(DifferingOffsets(&dm, &expected, sizeof(dm)).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, DevmodePublicGet, testing::ValuesIn(kGets));
+INSTANTIATE_TEST_SUITE_P(Fields, DevmodePublicGet, testing::ValuesIn(kGets), tam::test::CaseNames());
 
 struct SetCase {
     DWORD selector;
@@ -88,7 +89,7 @@ TEST_P(DevmodePublicSet, WritesTheSelectedFieldsOnly) {
     EXPECT_TRUE(DifferingOffsets(&dm, &expected, sizeof(dm)).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, DevmodePublicSet, testing::ValuesIn(kSets));
+INSTANTIATE_TEST_SUITE_P(Fields, DevmodePublicSet, testing::ValuesIn(kSets), tam::test::CaseNames());
 
 TEST(DevmodePublicField, PaperFieldsSelectorMarksLengthWidthAndFormName) {
     auto context = MakeContext();

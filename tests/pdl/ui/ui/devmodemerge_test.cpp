@@ -239,6 +239,7 @@ const char* BitInName(BitIn bitIn) {
         default: return "IncomingBitOnly";
     }
 }
+void PrintTo(BitIn bitIn, std::ostream* os) { *os << BitInName(bitIn); }
 class PublicFields : public DevmodeMergeTest, public testing::WithParamInterface<std::tuple<FieldCase, BitIn>> {};
 
 TEST_P(PublicFields, TakenOnlyWithTheBitInBothAndWhenValid) {

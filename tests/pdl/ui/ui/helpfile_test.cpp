@@ -2,6 +2,7 @@
 #include <htmlhelp.h>
 
 #include "hhctrl/hhctrl.h"
+#include "support/case_names.h"
 #include "ui_fixture.h"
 
 namespace tam::test {
@@ -22,7 +23,10 @@ struct HelpCase {
     bool withEnus;
     const char16_t* used;
 };
-void PrintTo(const HelpCase& c, std::ostream* os) { *os << Utf8(c.used); }
+void PrintTo(const HelpCase& c, std::ostream* os) {
+    *os << (c.withEnGB ? "enGB " : "") << (c.withEn ? "en " : "") << (c.withEnus ? "enus " : "") << "gives "
+        << Utf8(c.used);
+}
 
 const HelpCase kHelpFiles[] = {
     {true, true, true, u"TamsheetenGB.chm"},
@@ -45,7 +49,7 @@ TEST_P(HelpFilePath, FirstThatExists) {
     EXPECT_EQ(std::u16string(path), InDriverFolder(c.used));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, HelpFilePath, testing::ValuesIn(kHelpFiles));
+INSTANTIATE_TEST_SUITE_P(All, HelpFilePath, testing::ValuesIn(kHelpFiles), tam::test::CaseNames());
 
 TEST_F(HelpFile, RegistrySuffixNamesTheHelpFile) {
     SetSuffixKey(u"deDE");

@@ -1,5 +1,6 @@
 // The language suffix, the language flags, and the language and bitmap DLLs
 // with their fallbacks.
+#include "support/case_names.h"
 #include "ui_fixture.h"
 
 namespace tam::test {
@@ -70,7 +71,7 @@ TEST_P(LanguageTag, NamesTheLanguageDll) {
     EXPECT_EQ(std::u16string(name), GetParam().dllName);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LanguageTag, testing::ValuesIn(kTags));
+INSTANTIATE_TEST_SUITE_P(All, LanguageTag, testing::ValuesIn(kTags), tam::test::CaseNames());
 
 TEST_F(LanguageSuffix, RegistryWinsOverTheUserLanguage) {
     SetUserLanguage(0x0407);
@@ -114,7 +115,7 @@ TEST_P(LanguageFlags, SetWhenTheNameIsBuilt) {
     EXPECT_EQ(bool(IsRightToLeftLanguage()), GetParam().rightToLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LanguageFlags, testing::ValuesIn(kFlags));
+INSTANTIATE_TEST_SUITE_P(All, LanguageFlags, testing::ValuesIn(kFlags), tam::test::CaseNames());
 
 TEST_F(LanguageSuffix, FlagsStaySetForTheProcess) {
     WCHAR name[UI_PATH_CHARS];
@@ -182,7 +183,7 @@ TEST_P(LanguageDllOrder, FirstThatExistsLoads) {
     FreeLibrary(dll);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LanguageDllOrder, testing::ValuesIn(kCandidates));
+INSTANTIATE_TEST_SUITE_P(All, LanguageDllOrder, testing::ValuesIn(kCandidates), tam::test::CaseNames());
 
 TEST_F(LanguageSuffix, EmptySuffixTriesThePrefixAloneFirst) {
     SetSuffixKey(nullptr);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "ui/ui/namecheck.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct NameCase {
     bool valid;
     const char16_t* cleaned;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << tam::test::SpeltName(c.name); }
 
 const NameCase kNames[] = {
     {u"A<b>c.d", false, u"Abcd"},
@@ -40,7 +42,7 @@ TEST_P(NameCheck, ValidityAndCleanUp) {
     EXPECT_TRUE(IsValidSettingName(buffer.c_str()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NameCheck, testing::ValuesIn(kNames));
+INSTANTIATE_TEST_SUITE_P(Names, NameCheck, testing::ValuesIn(kNames), tam::test::CaseNames());
 
 TEST(NameCheck, NoNameIsInvalidAndCleansToNone) {
     EXPECT_FALSE(IsValidSettingName(nullptr));
@@ -53,6 +55,9 @@ struct TrimCase {
     char16_t character;
     const char16_t* trimmed;
 };
+void PrintTo(const TrimCase& c, std::ostream* os) {
+    *os << tam::test::SpeltName(c.text) << " less " << tam::test::SpeltName(std::u16string(1, c.character));
+}
 
 const TrimCase kTrims[] = {
     {u"**a*b**", u'*', u"a*b"}, {u"****", u'*', u""},   {u"", u'*', u""},       {u"abc", u'*', u"abc"},
@@ -70,6 +75,6 @@ TEST_P(TrimChars, LeadingAndTrailingOnly) {
     EXPECT_EQ(std::u16string(buffer.c_str()), c.trimmed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TrimChars, testing::ValuesIn(kTrims));
+INSTANTIATE_TEST_SUITE_P(Texts, TrimChars, testing::ValuesIn(kTrims), tam::test::CaseNames());
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The driver prefix, taken from the module's own file name.
+#include "support/case_names.h"
 #include "ui_fixture.h"
 
 namespace tam::test {
@@ -84,7 +85,7 @@ TEST_P(PrefixByModuleName, PrefixAndDebugText) {
     FreeLibrary(renamed);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PrefixByModuleName, testing::ValuesIn(kPrefixes));
+INSTANTIATE_TEST_SUITE_P(All, PrefixByModuleName, testing::ValuesIn(kPrefixes), tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

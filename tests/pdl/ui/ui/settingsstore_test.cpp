@@ -339,6 +339,7 @@ const char* FirstWriteName(FirstWrite write) {
         default: return "Delete";
     }
 }
+void PrintTo(FirstWrite write, std::ostream* os) { *os << FirstWriteName(write); }
 class CutSettingsFile : public SettingsStoreTest, public testing::WithParamInterface<FirstWrite> {};
 
 TEST_P(CutSettingsFile, KeepsEveryWholeEntryAndTheFileAside) {

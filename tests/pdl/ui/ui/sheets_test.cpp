@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/case_names.h"
 #include "ui/ui/contextdevmode.h"
 #include "ui/ui/processlanguage.h"
 #include "ui/ui/sheets.h"
@@ -227,6 +228,7 @@ struct SetResultCase {
     bool deviceSheet;
     bool writesDevmode;
 };
+void PrintTo(const SetResultCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 class SetResult : public SheetTest, public testing::WithParamInterface<SetResultCase> {};
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "devmode_test_support.h"
+#include "support/case_names.h"
 #include "ui/ui/snapshot.h"
 
 using namespace devmode_test;
@@ -22,6 +23,7 @@ struct FieldCase {
     long long value;
     bool counts;  // a field the snapshot holds
 };
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const FieldCase kFields[] = {
     {"scale copy", false, 1960, 2, 150, true},
@@ -93,7 +95,7 @@ TEST_P(SnapshotField, ChangeCountsOnlyForTheRecordedOptions) {
     EXPECT_EQ(tracker.Compare(3, context_.get()), TRACKER_UNCHANGED_OTHER_MODE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, SnapshotField, testing::ValuesIn(kFields));
+INSTANTIATE_TEST_SUITE_P(Fields, SnapshotField, testing::ValuesIn(kFields), tam::test::CaseNames());
 
 TEST(SettingsSnapshot, OneByteOfTheWatermarkTextIsAChange) {
     auto context = MakeContext();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "support/case_names.h"
 #include "ui/res/uires.h"
 #include "ui/ui/processlanguage.h"
 #include "ui/ui/uimessage.h"
@@ -25,6 +26,7 @@ struct MessageCase {
     const char16_t* caption;  // the English DLL has no captions: their placeholders name the ids
     UINT style;
 };
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const MessageCase kMessages[] = {
     {"warning", Kind::Warning, IDS_UNTITLED, u"Untitled", u"id:2000 missing!", MB_ICONEXCLAMATION},

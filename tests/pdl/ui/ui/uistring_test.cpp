@@ -1,4 +1,5 @@
 // Strings of the language DLL and the placeholder for a missing one.
+#include "support/case_names.h"
 #include "ui_fixture.h"
 
 namespace tam::test {
@@ -57,7 +58,7 @@ TEST_P(UiStringLoad, TextAndLength) {
     EXPECT_EQ(buffer.substr(size_t(c.size)), u"####");
 }
 
-INSTANTIATE_TEST_SUITE_P(All, UiStringLoad, testing::ValuesIn(kStrings));
+INSTANTIATE_TEST_SUITE_P(All, UiStringLoad, testing::ValuesIn(kStrings), tam::test::CaseNames());
 
 TEST_F(UiStrings, NoBufferOrNoSizeWritesNothing) {
     WCHAR buffer[4] = u"abc";

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "ui/ui/unitvalue.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct ConversionCase {
     INT32 decimals;
     double inches, millimetres, device;  // at 600 units per inch
 };
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << tam::test::CaseName(c.what); }
 
 const ConversionCase kConversions[] = {
     // One decimal: nothing is cut.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "print_fixture.h"
+#include "support/case_names.h"
 #include "support/page_marks.h"
 #include "win32k/engobj.h"
 
@@ -166,6 +167,7 @@ struct RopCase {
     std::vector<std::string> calls;  // the driver callbacks the page sees
     std::vector<ExpectedMark> marks;
 };
+void PrintTo(const RopCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 // A solid black brush the driver gets straight from the caller, as the
 // engine passes a brush it needs no realisation for.
@@ -392,6 +394,7 @@ struct PuntCase {
     const char* callback;
     ExpectedMark mark;
 };
+void PrintTo(const PuntCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 std::vector<PuntCase> PuntCases() {
     using K = Mark::Kind;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dc_fixture.h"
+#include "support/case_names.h"
 
 namespace tam::test {
 namespace {
@@ -25,6 +26,7 @@ struct CapsCase {
     // Expected, from the device's formulas.
     int horzRes, vertRes, logPixels, physWidth, physHeight, offset, horzSize, vertSize, aspect, aspectXY;
 };
+void PrintTo(const CapsCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 const CapsCase kCaps[] = {
     {"A4", 9, 2100, 2970, 1, 100, 600, 4768, 6816, 600, 4960, 7008, 96, 201, 288, 600, 848},
     {"Letter", 1, 2159, 2794, 1, 100, 600, 4908, 6408, 600, 5100, 6600, 96, 207, 271, 600, 848},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "print_fixture.h"
+#include "support/case_names.h"
 #include "support/page_box.h"
 
 namespace tam::test {
@@ -154,7 +155,7 @@ TEST_P(NupPlacement, EveryPageLiesOnItsSheetApartFromTheOthers) {
     EXPECT_EQ(page, pages.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, NupPlacement, testing::ValuesIn(kMixed));
+INSTANTIATE_TEST_SUITE_P(Documents, NupPlacement, testing::ValuesIn(kMixed), tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

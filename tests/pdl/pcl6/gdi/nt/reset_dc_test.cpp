@@ -12,6 +12,7 @@
 
 #include "dc_fixture.h"
 #include "print_fixture.h"
+#include "support/case_names.h"
 #include "support/page_box.h"
 
 namespace tam::test {
@@ -209,7 +210,7 @@ TEST_P(GridChange, LaterPagesTakeTheNewLayout) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, GridChange, testing::ValuesIn(kGridSwitches));
+INSTANTIATE_TEST_SUITE_P(Documents, GridChange, testing::ValuesIn(kGridSwitches), tam::test::CaseNames());
 
 }  // namespace
 }  // namespace tam::test

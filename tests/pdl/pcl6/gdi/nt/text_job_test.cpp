@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "print_fixture.h"
+#include "support/case_names.h"
 #include "support/placed_text.h"
 
 namespace tam::test {
@@ -84,6 +85,7 @@ struct SpacingCase {
     std::u16string text;
     std::vector<INT> dx;
 };
+void PrintTo(const SpacingCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const SpacingCase kSpacing[] = {
     {"Even", u"Hello", {40, 40, 40, 40, 40}},
@@ -264,6 +266,7 @@ struct ReplayCase {
     const char* name;
     void (*edit)(UiDevmode&);
 };
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const ReplayCase kReplays[] = {
     {"ReverseOrder", [](UiDevmode& s) { s.priv.OppositeSide = 1; }},
