@@ -15,6 +15,7 @@
 #include "pcl6/gdi/draw/color.h"
 #include "pcl6/gdi/draw/gx.h"
 #include "pcl6/gdi/output/pjl.h"
+#include "support/fresh_process.h"
 #include "support/module_install.h"
 
 namespace tam::test {
@@ -133,17 +134,24 @@ TEST_F(ColorAdjustment, IdentityLibraryIsAskedButChangesNothing) {
     EXPECT_EQ(Calls(""), 0u) << w32::DebugLogText();
 }
 
+// A library once bound stays for the life of the process, so a process
+// without it is one of its own.
 TEST_F(ColorAdjustment, WithoutTheLibraryColoursStayAsTheyAre) {
-    if (Ips_Binding().Library) GTEST_SKIP() << "the library is bound in this process already";
-    PDEV* pdev = StartPage(true);
-    ASSERT_NE(pdev, nullptr);
-    pdev->Job.JobDevmode.priv.ColorAdjust.AllObjectsMode = 1;
-    SetTriple(pdev, 3, 10, 10, 10);
-    EXPECT_EQ(Adjusted(pdev, 1, 2, 3), (std::vector<int>{1, 2, 3}));
-    pdev->Job.JobDevmode.priv.ColorAdjust.GreyForced = 1;
-    BYTE grey = 50;
-    Color_AdjustGray(pdev, &grey);
-    EXPECT_EQ(grey, 50);
+    InFreshProcess([&] {
+        [&] {
+            ASSERT_EQ(Ips_Binding().Library, nullptr);
+            PDEV* pdev = StartPage(true);
+            ASSERT_NE(pdev, nullptr);
+            pdev->Job.JobDevmode.priv.ColorAdjust.AllObjectsMode = 1;
+            SetTriple(pdev, 3, 10, 10, 10);
+            EXPECT_EQ(Adjusted(pdev, 1, 2, 3), (std::vector<int>{1, 2, 3}));
+            pdev->Job.JobDevmode.priv.ColorAdjust.GreyForced = 1;
+            BYTE grey = 50;
+            Color_AdjustGray(pdev, &grey);
+            EXPECT_EQ(grey, 50);
+        }();
+        TearDown();
+    });
 }
 
 TEST_F(ColorAdjustment, GreyLevelsByMode) {

@@ -15,6 +15,7 @@
 #include "pcl6/gdi/output/papername.h"
 #include "pcl6/gdi/output/pjl.h"
 #include "pcl6/gdi/spool/spool.h"
+#include "support/fresh_process.h"
 #include "support/module_install.h"
 
 namespace tam::test {
@@ -388,19 +389,26 @@ TEST_F(JobFrame, JobOwnerIsTheComputerName) {
     }
 }
 
+// The library stays bound for the life of the process, so the session start
+// that binds it is seen in a process of its own.
 TEST_F(JobFrame, BindsTheImageLibraryAtSessionStart) {
-    if (Ips_Binding().Library) GTEST_SKIP() << "the library is bound in this process already";
-    InstallModule(machine(), "Zodaridoz.dll", InDriverFolder(kIpsFile));
-    HMODULE module = LoadLibraryW(InDriverFolder(kTamrendFile).c_str());
-    ASSERT_NE(module, nullptr);
-    Tamrend_SetModule(module);
-    PDEV* pdev = EnableDefault();
-    ASSERT_NE(pdev, nullptr);
-    OpenJob(pdev);
-    ASSERT_TRUE(Pxl_WriteBeginSession(pdev, 600));
-    EXPECT_EQ(Ips_Binding().Library, GetModuleHandleW(InDriverFolder(kIpsFile).c_str()));
-    EXPECT_NE(Ips_Binding().GrayAdjustmentTRC, nullptr);
-    Tamrend_SetModule(nullptr);
+    InFreshProcess([&] {
+        [&] {
+            ASSERT_EQ(Ips_Binding().Library, nullptr);
+            InstallModule(machine(), "Zodaridoz.dll", InDriverFolder(kIpsFile));
+            HMODULE module = LoadLibraryW(InDriverFolder(kTamrendFile).c_str());
+            ASSERT_NE(module, nullptr);
+            Tamrend_SetModule(module);
+            PDEV* pdev = EnableDefault();
+            ASSERT_NE(pdev, nullptr);
+            OpenJob(pdev);
+            ASSERT_TRUE(Pxl_WriteBeginSession(pdev, 600));
+            EXPECT_EQ(Ips_Binding().Library, GetModuleHandleW(InDriverFolder(kIpsFile).c_str()));
+            EXPECT_NE(Ips_Binding().GrayAdjustmentTRC, nullptr);
+        }();
+        Tamrend_SetModule(nullptr);
+        TearDown();
+    });
 }
 
 // A printer whose print processor is "Pellixpps" gets the session start in
