@@ -40,6 +40,11 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR=1
 
+# TAM_WERROR=ON in the environment makes every compiler warning an error (CI
+# sets it); the folder is configured again when its setting differs.
+WERROR=${TAM_WERROR:-OFF}
+WERROR=${WERROR^^}
+
 # configure_and_build DIR [--target TARGET] [CMAKE OPTIONS...]: configures
 # DIR once, then builds everything, or only TARGET and what it needs.
 configure_and_build() {
@@ -51,7 +56,9 @@ configure_and_build() {
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
+        cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DTAM_WERROR="$WERROR" "$@"
+    elif ! grep -qx "TAM_WERROR:BOOL=$WERROR" "$dir/CMakeCache.txt"; then
+        cmake -S . -B "$dir" -DTAM_WERROR="$WERROR"
     fi
     cmake --build "$dir" "${target[@]}"
 }
