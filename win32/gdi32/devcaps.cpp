@@ -9,13 +9,15 @@
 //
 // A memory DC answers for the device it is compatible with: a printer's
 // capabilities, copied when the DC was made, or the screen's. The screen
-// is a 1920 x 1080 display of 32 bits per pixel at 96 dots per inch
-// (508 x 286 mm), which blends and fills gradients itself; a window's DC
+// is a 1920 x 1080 display of 32 bits per pixel (508 x 286 mm), which
+// blends and fills gradients itself; its logical pixels per inch are the
+// machine's setting (96 unless the user scaled the display). A window's DC
 // answers for it too.
 #include <windows.h>
 #include <winddi.h>
 
 #include "gdi32/dc.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -105,8 +107,9 @@ void ScreenInfo(GDIINFO& gdi, DEVINFO& dev) {
     gdi.cPlanes = 1;
     gdi.ulNumColors = ULONG(-1);
     gdi.flRaster = 0;
-    gdi.ulLogPixelsX = 96;
-    gdi.ulLogPixelsY = 96;
+    const ULONG dpi = w32::Machine::Current().Settings().screenDpi;
+    gdi.ulLogPixelsX = dpi;
+    gdi.ulLogPixelsY = dpi;
     gdi.flTextCaps = TC_RA_ABLE;
     gdi.ulDACRed = gdi.ulDACGreen = gdi.ulDACBlue = 8;
     gdi.ulAspectX = gdi.ulAspectY = 36;

@@ -154,6 +154,7 @@ const std::vector<Field>& Fields() {
         TextField("programPath", &MachineSettings::programPath),
         TextField("programWindowTitle", &MachineSettings::programWindowTitle),
         BoolField("programManifestsVersion", &MachineSettings::programManifestsVersion),
+        NumberField("screenDpi", &MachineSettings::screenDpi),
         NumberField("timeZoneBiasMinutes", &MachineSettings::timeZoneBiasMinutes),
         BoolField("virtualClock", &MachineSettings::virtualClock),
     };

@@ -44,6 +44,10 @@ struct MachineSettings {
     // declares support for it; others see 6.2.
     bool programManifestsVersion = false;
 
+    // The screen's logical pixels per inch (LOGPIXELSX and LOGPIXELSY of a
+    // screen DC): 96 at 100 % scaling, 120 at 125 %, 144 at 150 %.
+    DWORD screenDpi = 96;
+
     // Minutes to add to UTC for local time.
     LONG timeZoneBiasMinutes = 0;
 

@@ -26,8 +26,6 @@ namespace {
 
 // Point size that asks for the message box font.
 constexpr WORD kMessageBoxFontSize = 0x7FFF;
-// The screen's logical pixels per inch.
-constexpr int kScreenDpi = 96;
 
 void LogTemplateFault(const std::string& reason) {
     std::string line = "dialog template refused: " + reason + "\n";
@@ -39,8 +37,12 @@ HFONT MakeTemplateFont(const DialogTemplate& t, bool& owns) {
     owns = false;
     if (!t.hasFont) return nullptr;
     if (t.pointSize == kMessageBoxFontSize) return MessageFont();
+    // Points become pixels at the screen's logical pixels per inch.
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
     LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(t.pointSize, kScreenDpi, 72);
+    lf.lfHeight = -MulDiv(t.pointSize, dpi, 72);
     lf.lfWeight = t.weight;
     lf.lfItalic = t.italic ? TRUE : FALSE;
     lf.lfCharSet = t.charSet;

@@ -455,6 +455,54 @@ bool ScriptedUser::Choose(HWND control, std::u16string_view text) {
     return true;
 }
 
+bool ScriptedUser::ChooseTab(HWND window, std::u16string_view text) {
+    if (!IsWindow(window)) {
+        Fail("cannot choose a tab: the window is gone", false);
+        return false;
+    }
+    HWND tab = nullptr;
+    if (SameIgnoringCase(ClassOf(window), WC_TABCONTROLW)) {
+        tab = window;
+    } else {
+        std::vector<HWND> all;
+        Descendants(window, all);
+        for (HWND hwnd : all) {
+            if (SameIgnoringCase(ClassOf(hwnd), WC_TABCONTROLW)) {
+                tab = hwnd;
+                break;
+            }
+        }
+    }
+    if (!tab) {
+        Fail("cannot choose a tab in " + Describe(window) + ": it has no tab control", false);
+        return false;
+    }
+    const int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int index = 0; index < count; ++index) {
+        WCHAR label[256] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = label;
+        item.cchTextMax = 256;
+        if (!SendMessageW(tab, TCM_GETITEMW, WPARAM(index), reinterpret_cast<LPARAM>(&item))) continue;
+        const std::u16string_view shown(label);
+        if (shown != text && WithoutMnemonic(shown) != text) continue;
+        RECT rect{};
+        if (!SendMessageW(tab, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&rect))) {
+            Fail("tab \"" + ToUtf8(text) + "\" of " + Describe(window) + " has no rectangle", false);
+            return false;
+        }
+        if (!ClickAt(tab, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2})) return false;
+        if (SendMessageW(tab, TCM_GETCURSEL, 0, 0) != index) {
+            Fail("the click did not choose tab \"" + ToUtf8(text) + "\" of " + Describe(window), false);
+            return false;
+        }
+        return true;
+    }
+    Fail("no tab \"" + ToUtf8(text) + "\" in " + Describe(window), false);
+    return false;
+}
+
 bool ScriptedUser::Tick(HWND button, bool checked) {
     const LRESULT want = checked ? BST_CHECKED : BST_UNCHECKED;
     for (int i = 0; i < 3; ++i) {

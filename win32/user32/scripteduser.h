@@ -127,6 +127,12 @@ public:
     // does: a combo box's list is dropped with a click on its arrow and the
     // item clicked; the list is scrolled to an item out of sight first.
     bool Choose(HWND listOrCombo, std::u16string_view item);
+    // Chooses the tab of this text (its '&' may be left out) as a person
+    // does, with a click on the tab's rectangle (TCM_GETITEMRECT), in the
+    // window if it is a tab control, else in the first tab control among its
+    // descendants (a property sheet's); false when no tab has the text, or
+    // when the click did not select it (the page shown refused to be left).
+    bool ChooseTab(HWND window, std::u16string_view text);
     // Clicks a check box (or radio button) until its check is `checked`.
     bool Tick(HWND button, bool checked);
     // Rests the pointer at the centre of the window (or at a point of its

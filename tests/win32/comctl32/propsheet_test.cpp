@@ -8,6 +8,7 @@
 #include "machine/debuglog.h"
 #include "support/case_names.h"
 #include "user32/capture.h"
+#include "user32/scripteduser.h"
 #include "win32/comctl32/sheet_fixture.h"
 
 namespace tam::test {
@@ -422,6 +423,65 @@ TEST_F(SheetTest, ModelessSheetAnswersItsWindowAndEndsWithoutDestroyingItself) {
     DestroyWindow(sheet);
     EXPECT_EQ(LogFrom(3), (Lines{"A INIT", "A SETACTIVE", "A KILLACTIVE", "A APPLY 1", "A RELEASE", "B RELEASE"}));
 }
+
+// The scripted user chooses a sheet's tab by its text as a person does,
+// with a click on the tab: the pages hear it as they hear any click, and a
+// page that keeps itself shown keeps the tab where it was.
+struct TabChoiceCase {
+    const char* name;
+    const char16_t* text;
+    bool refuse;        // the shown page answers PSN_KILLACTIVE with TRUE
+    bool chosen;        // ChooseTab's answer
+    char shown;         // the page shown afterwards
+    const char* failure;  // what LastFailure() begins with, when not chosen
+};
+
+void PrintTo(const TabChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+const TabChoiceCase kTabChoices[] = {
+    {"ByTitle", u"Finishing", false, true, 'B', ""},
+    {"BackToTheFirst", u"General", false, true, 'A', ""},
+    {"WithoutItsMnemonic", u"Finishing", false, true, 'B', ""},
+    {"NoSuchTab", u"Paper", false, false, 'A', "no tab \"Paper\""},
+    {"PageKeepsItselfShown", u"Finishing", true, false, 'A', "the click did not choose tab \"Finishing\""},
+};
+
+class TabChoice : public SheetTest, public testing::WithParamInterface<TabChoiceCase> {};
+
+TEST_P(TabChoice, ClickOnTheTabOfThatText) {
+    const TabChoiceCase& c = GetParam();
+    std::vector<PROPSHEETPAGEW> pages = TwoPages();
+    std::u16string mnemonic = u"&Finishing";
+    if (std::string(c.name) == "WithoutItsMnemonic") {
+        pages[1].dwFlags = PSP_USECALLBACK | PSP_USETITLE;
+        pages[1].pszTitle = mnemonic.c_str();
+    }
+    if (c.refuse) Answers()[{'A', PSN_KILLACTIVE}] = TRUE;
+    PROPSHEETHEADERW header = Header(pages, PSH_MODELESS);
+    HWND sheet = reinterpret_cast<HWND>(PropertySheetW(&header));
+    ASSERT_TRUE(IsWindow(sheet));
+    w32::ScriptedUser user;
+    if (std::u16string(c.text) == u"General") {
+        ASSERT_TRUE(user.ChooseTab(sheet, u"Finishing")) << user.LastFailure();
+    }
+    const size_t before = Log().size();
+    EXPECT_EQ(user.ChooseTab(sheet, c.text), c.chosen) << user.LastFailure();
+    EXPECT_EQ(Letter(CurrentPage(sheet)), c.shown);
+    EXPECT_EQ(SendMessageW(TabOf(sheet), TCM_GETCURSEL, 0, 0), c.shown == 'A' ? 0 : 1);
+    if (c.chosen) {
+        // The page left heard it first, then the page chosen was shown.
+        const Lines after = LogFrom(before);
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front(), std::string(1, c.shown == 'A' ? 'B' : 'A') + " KILLACTIVE");
+        EXPECT_EQ(after.back(), std::string(1, c.shown) + " SETACTIVE");
+    } else {
+        EXPECT_EQ(user.LastFailure().rfind(c.failure, 0), 0u) << user.LastFailure();
+    }
+    DestroyWindow(sheet);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TabChoice, testing::ValuesIn(kTabChoices),
+                         [](const testing::TestParamInfo<TabChoiceCase>& info) { return info.param.name; });
 
 TEST_F(SheetTest, TemplateInMemoryMakesThePageWithItsCaptionAsTitle) {
     HMODULE self = GetModuleHandleW(nullptr);

@@ -99,3 +99,36 @@ TEST_F(MemoryDC, PrinterDcAndMemoryDcStartTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen's logical pixels per inch are the machine's setting, kept
+// with the machine; a memory DC compatible with the screen answers them.
+class ScreenResolution : public tam::test::MachineTest, public testing::WithParamInterface<DWORD> {
+protected:
+    w32::MachineSettings MakeSettings() const override {
+        w32::MachineSettings settings = MachineTest::MakeSettings();
+        settings.screenDpi = GetParam();
+        return settings;
+    }
+};
+
+TEST_P(ScreenResolution, CompatibleMemoryDCAnswersTheMachinesScreenResolution) {
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) Reopen();
+        HDC dc = CreateCompatibleDC(nullptr);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), int(GetParam())) << "pass " << pass;
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), int(GetParam())) << "pass " << pass;
+        // The display keeps its pixels whatever the scaling.
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1920);
+        DeleteDC(dc);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ScreenResolution, testing::Values(96u, 120u, 144u),
+                         [](const testing::TestParamInfo<DWORD>& info) {
+                             return "Dpi" + std::to_string(info.param);
+                         });
+
+}  // namespace

@@ -462,5 +462,46 @@ TEST_F(Dialog, InMemoryTemplatesOfBothFormsMakeTheirControlsWithCreationData) {
     }
 }
 
+// A template's font is sized at the screen's resolution: its points become
+// pixels at LOGPIXELSY, and the dialog's units, its controls and its size
+// follow the font.
+struct DpiFontCase {
+    DWORD dpi;
+    LONG height;  // lfHeight of 8 points
+};
+
+void PrintTo(const DpiFontCase& c, std::ostream* os) { *os << c.dpi << " dpi"; }
+
+class DialogAtResolution : public DialogTest, public testing::WithParamInterface<DpiFontCase> {
+protected:
+    w32::MachineSettings MakeSettings() const override {
+        w32::MachineSettings settings = DialogTest::MakeSettings();
+        settings.screenDpi = GetParam().dpi;
+        return settings;
+    }
+};
+
+TEST_P(DialogAtResolution, TemplateFontIsSizedAtTheScreensResolution) {
+    HWND dialog = MakeDialog(IDD_SETTINGS);
+    ASSERT_NE(dialog, nullptr);
+    auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW lf{};
+    ASSERT_EQ(GetObjectW(font, sizeof(lf), &lf), int(sizeof(lf)));
+    EXPECT_EQ(lf.lfHeight, GetParam().height);
+    const SIZE units = MeasureBaseUnits(font);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    ExpectRect(client, InDialogUnits(0, 0, 200, 120, units));
+    DestroyWindow(dialog);
+}
+
+const DpiFontCase kDpiFonts[] = {{96, -11}, {120, -13}, {144, -16}};
+
+INSTANTIATE_TEST_SUITE_P(All, DialogAtResolution, testing::ValuesIn(kDpiFonts),
+                         [](const testing::TestParamInfo<DpiFontCase>& info) {
+                             return "Dpi" + std::to_string(info.param.dpi);
+                         });
+
 }  // namespace
 }  // namespace tam::test

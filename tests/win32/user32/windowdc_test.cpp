@@ -158,3 +158,45 @@ TEST(SystemColors, AreWindows10sDefaultsWithStockBrushes) {
 
 }  // namespace
 }  // namespace tam::test
+
+namespace tam::test {
+namespace {
+
+// The screen's DC, a window's client and whole-window DCs all answer the
+// machine's screen resolution for LOGPIXELSX and LOGPIXELSY.
+class ScreenResolution : public WindowTest, public testing::WithParamInterface<DWORD> {
+protected:
+    w32::MachineSettings MakeSettings() const override {
+        w32::MachineSettings settings = WindowTest::MakeSettings();
+        settings.screenDpi = GetParam();
+        return settings;
+    }
+};
+
+TEST_P(ScreenResolution, WindowAndScreenDCsAnswerTheMachinesResolution) {
+    HWND window = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, u"", 0, RECT{10, 10, 110, 60});
+    ASSERT_TRUE(window);
+    const int dpi = int(GetParam());
+    struct Source {
+        const char* name;
+        HWND hwnd;
+        HDC dc;
+    } sources[] = {{"screen", nullptr, GetDC(nullptr)},
+                   {"client", window, GetDC(window)},
+                   {"window", window, GetWindowDC(window)}};
+    for (const Source& s : sources) {
+        ASSERT_NE(s.dc, nullptr) << s.name;
+        EXPECT_EQ(GetDeviceCaps(s.dc, LOGPIXELSX), dpi) << s.name;
+        EXPECT_EQ(GetDeviceCaps(s.dc, LOGPIXELSY), dpi) << s.name;
+        EXPECT_EQ(ReleaseDC(s.hwnd, s.dc), 1) << s.name;
+    }
+    DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ScreenResolution, testing::Values(96u, 120u, 144u),
+                         [](const testing::TestParamInfo<DWORD>& info) {
+                             return "Dpi" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace tam::test
