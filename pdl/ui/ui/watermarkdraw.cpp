@@ -30,7 +30,7 @@ constexpr double kPi = 3.14159;
 constexpr LONG kLongestTiledText = 24000;
 // Characters a shortened text keeps at the least.
 constexpr int kShortestText = 2;
-constexpr int kTextChars = 262;
+constexpr int kDrawnTextChars = 262;
 
 struct Rotation {
     double s;  // |sin|
@@ -146,9 +146,9 @@ BOOL DrawTextWatermark(HDC dc, const RendWatermarkBlock& block, int orientation,
                        LONG pageHeight) {
     const int size = block.FontSize;
     if (size <= 0) return TRUE;
-    WCHAR text[kTextChars];
+    WCHAR text[kDrawnTextChars];
     std::memcpy(text, block.Text, sizeof(text));
-    text[kTextChars - 1] = 0;
+    text[kDrawnTextChars - 1] = 0;
     int length = lstrlenW(text);
     if (length == 0) return TRUE;
 
@@ -183,7 +183,7 @@ BOOL DrawTextWatermark(HDC dc, const RendWatermarkBlock& block, int orientation,
         // A tiled copy must fit a page: the text loses its ends until it
         // does, keeping two characters at the least.
         bool shortened = false;
-        WCHAR cut[kTextChars];
+        WCHAR cut[kDrawnTextChars];
         while ((extent.cx > kLongestTiledText || extent.cy > kLongestTiledText) && length - 2 >= kShortestText) {
             CopySubstring(cut, text, 1, length - 2);
             length -= 2;
