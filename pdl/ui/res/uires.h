@@ -46,3 +46,22 @@
 
 /* The refusal of a job whose settings this printer cannot print. */
 #define IDS_QUERY_REFUSED 207
+
+/* The option checker's warnings: their caption, the texts of a paper, layout
+   and watermark conflict, a media conflict's three parts after the media's
+   name, and the names of the media types. */
+#define IDS_CONFLICT_CAPTION 5004
+#define IDS_PAPER_CONFLICT 5041
+#define IDS_LAYOUT_CONFLICT 5032
+#define IDS_MEDIA_CONFLICT_1 5001
+#define IDS_MEDIA_CONFLICT_2 5003
+#define IDS_MEDIA_CONFLICT_3 5002
+#define IDS_OPTION_CONFLICT_1 2068
+#define IDS_OPTION_CONFLICT_2 2067
+#define IDS_MEDIA_PLAIN 127
+#define IDS_MEDIA_THICK 388
+#define IDS_MEDIA_TRANSPARENCY 139
+#define IDS_MEDIA_LABELS 4075
+#define IDS_MEDIA_THIN 334
+#define IDS_MEDIA_BOND 4076
+#define IDS_MEDIA_RECYCLED 5099

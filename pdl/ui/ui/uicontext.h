@@ -9,6 +9,9 @@
 
 #define DEVMODE_KEY_SLOTS 77
 
+// The window word in which a page or dialog keeps its sheet's context.
+constexpr int kContextWindowWord = 8;
+
 struct _DOCUMENTPROPERTYHEADER;
 
 // The callback through which the common property-sheet UI lets a sheet add

@@ -14,8 +14,6 @@ namespace {
 // 4095 (a missing one reads as its placeholder).
 constexpr int kTextChars = 4096;
 
-// The window word in which a page or dialog keeps its sheet's context.
-constexpr int kContextWindowWord = 8;
 
 }  // namespace
 
