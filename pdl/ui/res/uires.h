@@ -65,3 +65,6 @@
 #define IDS_MEDIA_THIN 334
 #define IDS_MEDIA_BOND 4076
 #define IDS_MEDIA_RECYCLED 5099
+
+/* The manifest of the pages' activation context. */
+#define IDM_UI_MANIFEST 2

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "pcl6/intrface/util.h"
+#include "ui/ui/activationcontext.h"
 #include "ui/ui/processlanguage.h"
 #include "ui/ui/resdll.h"
 
@@ -17,6 +18,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
             DeletePendingTempFile();
             break;
         case DLL_PROCESS_DETACH:
+            ReleaseActivationContext();
             FreeProcessLanguageDll();
             break;
         default:

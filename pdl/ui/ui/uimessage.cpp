@@ -5,6 +5,7 @@
 
 #include "ui/ui/processlanguage.h"
 #include "ui/ui/resdll.h"
+#include "ui/ui/resstrings.h"
 #include "ui/ui/uicontext.h"
 #include "ui/ui/uimessagebox.h"
 
@@ -30,12 +31,7 @@ int UiMessage::ShowWarning() const {
 }
 
 int UiMessage::ShowWarningFromDialog() const {
-    HMODULE languageDll = GetProcessLanguageDll();
-    if (window_) {
-        auto* context = reinterpret_cast<UiContext*>(GetWindowLongPtrW(window_, kContextWindowWord));
-        if (context && context->languageDll) languageDll = context->languageDll;
-    }
-    return Show(languageDll, UI_MESSAGE_WARNING_CAPTION, MB_ICONEXCLAMATION);
+    return Show(WindowLanguageDll(window_), UI_MESSAGE_WARNING_CAPTION, MB_ICONEXCLAMATION);
 }
 
 int UiMessage::ShowError() const { return Show(GetProcessLanguageDll(), UI_MESSAGE_ERROR_CAPTION, MB_ICONHAND); }

@@ -1,0 +1,15 @@
+// Strings of a window's language DLL that the pages compare and copy: the
+// name of settings changed since they were chosen (5005), the name of a
+// watermark not yet named (5025) and the decimal sample (108). A window's
+// language DLL is the one of the sheet whose context it keeps in its window
+// word, else the process's.
+#pragma once
+#include <windows.h>
+
+HMODULE WindowLanguageDll(HWND window);
+// String 5005 into a buffer of 260 characters; its length.
+int FormatResString5005(HWND window, LPWSTR buffer);
+// TRUE when the text is string 5025 exactly.
+BOOL MatchResString5025(HWND window, LPCWSTR text);
+// TRUE when string 108 holds no comma.
+BOOL HasNoComma108(HWND window);
