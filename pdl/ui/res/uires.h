@@ -68,3 +68,6 @@
 
 /* The manifest of the pages' activation context. */
 #define IDM_UI_MANIFEST 2
+
+/* The notes' help icon (18 x 18). */
+#define IDI_HELP_NOTE 1077
