@@ -25,3 +25,20 @@ HWND CreateToolTip(HWND dialog, int controlId) {
     SendMessageW(tip, TTM_SETTIPBKCOLOR, kNoteTipColor, 0);
     return tip;
 }
+
+void RefreshNoteTooltip(HWND dialog, HWND tooltip, UINT, int noteId) {
+    HWND note = GetDlgItem(dialog, noteId);
+    if (!note || !IsWindowEnabled(note)) return;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = dialog;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uId = reinterpret_cast<UINT_PTR>(note);
+    GetWindowRect(note, &tool.rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&tool.rect), 2);
+    tool.hinst = WindowLanguageDll(dialog);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tooltip, TTM_ACTIVATE, FALSE, 0);
+    SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tooltip, TTM_ACTIVATE, TRUE, 0);
+}

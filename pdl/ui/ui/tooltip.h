@@ -10,3 +10,9 @@ constexpr int kNoteTipWidth = 300;
 
 // The tooltip for the dialog's control, or null when it cannot be made.
 HWND CreateToolTip(HWND dialog, int controlId);
+
+// Describes the note control to its tooltip again (its rectangle in the
+// dialog, the text on demand from the dialog, the dialog's language DLL)
+// and re-activates the tooltip; nothing while the note is disabled. The
+// pages call it on every mouse move, each tooltip with its own note.
+void RefreshNoteTooltip(HWND dialog, HWND tooltip, UINT mouseMessage, int noteId);

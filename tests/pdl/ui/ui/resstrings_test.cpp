@@ -71,6 +71,31 @@ TEST_F(LanguageStrings, NoteTooltipIsAPaleYellowTipOfItsControl) {
     DestroyWindow(tip);
 }
 
+// A refresh gives an enabled note's tool the language module and the text
+// on demand again; a disabled note's tool is left as it was.
+TEST_F(LanguageStrings, RefreshDescribesOnlyAnEnabledNote) {
+    HWND tip = CreateToolTip(dialog_, kNoteId);
+    ASSERT_NE(tip, nullptr);
+    auto describe = [&] {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = dialog_;
+        tool.uId = reinterpret_cast<UINT_PTR>(note_);
+        EXPECT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+        return tool;
+    };
+    ASSERT_EQ(describe().hinst, nullptr);  // made without a module
+    EnableWindow(note_, FALSE);
+    RefreshNoteTooltip(dialog_, tip, WM_MOUSEMOVE, kNoteId);
+    EXPECT_EQ(describe().hinst, nullptr);
+    EnableWindow(note_, TRUE);
+    RefreshNoteTooltip(dialog_, tip, WM_MOUSEMOVE, kNoteId);
+    const TTTOOLINFOW tool = describe();
+    EXPECT_EQ(tool.hinst, GetProcessLanguageDll());
+    EXPECT_EQ(tool.lpszText, LPSTR_TEXTCALLBACKW);
+    DestroyWindow(tip);
+}
+
 TEST_F(LanguageStrings, ActivationContextComesFromTheLanguageModulesManifest) {
     HANDLE context = CreateModuleActivationContext(GetProcessLanguageDll());
     ASSERT_NE(context, INVALID_HANDLE_VALUE) << GetLastError();
