@@ -1,10 +1,15 @@
 // Page pictures (pagepictures.h).
 #include "ui/ui/pagepictures.h"
 
+#include <mutex>
+
+#include "ui/res/uires.h"
 #include "ui/ui/resdll.h"
+#include "ui/ui/resstrings.h"
 
 namespace {
 
+constexpr int kHelpIconSize = 18;
 // The source strip a right-to-left interface adds.
 constexpr int kRightToLeftExtra = 2;
 
@@ -31,4 +36,17 @@ int DrawBitmapStretched(HDC dc, HBITMAP bitmap, int left, int top, int right, in
     SelectObject(memory, old);
     DeleteDC(memory);
     return 1;
+}
+
+void ShowHelpIcon(HWND dialog, int controlId) {
+    // One icon for the process, used only on the thread that runs the sheet.
+    static std::once_flag loaded;
+    static HICON icon = nullptr;
+    std::call_once(loaded, [dialog] {
+        icon = static_cast<HICON>(LoadImageW(WindowLanguageDll(dialog), MAKEINTRESOURCEW(IDI_HELP_NOTE), IMAGE_ICON,
+                                             kHelpIconSize, kHelpIconSize, 0));
+    });
+    HWND note = GetDlgItem(dialog, controlId);
+    SendMessageW(note, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    ShowWindow(note, SW_HIDE);
 }

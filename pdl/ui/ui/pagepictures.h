@@ -1,5 +1,5 @@
-// Pictures on the pages: a bitmap's size and a bitmap stretched into an
-// owner-drawn control.
+// Pictures on the pages: a bitmap's size, a bitmap stretched into an
+// owner-drawn control, and the help icon of the notes.
 #pragma once
 #include <windows.h>
 
@@ -9,3 +9,7 @@ BOOL GetBitmapSize(HBITMAP bitmap, LONG* width, LONG* height);
 // text colour left set on the DC); with a right-to-left user interface the
 // source is taken 2 pixels wider. 1.
 int DrawBitmapStretched(HDC dc, HBITMAP bitmap, int left, int top, int right, int bottom);
+// Puts the help icon (18 x 18, loaded from the dialog's language DLL the
+// first time and kept for the process) on the static note control, and
+// hides the control until its page shows it.
+void ShowHelpIcon(HWND dialog, int controlId);

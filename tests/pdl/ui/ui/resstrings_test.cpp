@@ -6,6 +6,7 @@
 #include "devmode_test_support.h"
 #include "ui/res/uires.h"
 #include "ui/ui/activationcontext.h"
+#include "ui/ui/pagepictures.h"
 #include "ui/ui/processlanguage.h"
 #include "ui/ui/resstrings.h"
 #include "ui/ui/tooltip.h"
@@ -94,6 +95,22 @@ TEST_F(LanguageStrings, RefreshDescribesOnlyAnEnabledNote) {
     EXPECT_EQ(tool.hinst, GetProcessLanguageDll());
     EXPECT_EQ(tool.lpszText, LPSTR_TEXTCALLBACKW);
     DestroyWindow(tip);
+}
+
+TEST_F(LanguageStrings, HelpIconIsTheLanguageModulesAndTheNoteWaitsHidden) {
+    SetWindowLongW(note_, GWL_STYLE, GetWindowLongW(note_, GWL_STYLE) | SS_ICON);
+    ShowHelpIcon(dialog_, kNoteId);
+    EXPECT_FALSE(IsWindowVisible(note_));
+    auto icon = reinterpret_cast<HICON>(SendMessageW(note_, STM_GETICON, 0, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour{};
+    ASSERT_EQ(GetObjectW(info.hbmColor, sizeof(colour), &colour), int(sizeof(colour)));
+    EXPECT_EQ(colour.bmWidth, 18);
+    EXPECT_EQ(colour.bmHeight, 18);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }
 
 TEST_F(LanguageStrings, ActivationContextComesFromTheLanguageModulesManifest) {
