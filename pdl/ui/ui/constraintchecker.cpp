@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "pcl6/intrface/custompaper.h"
 #include "ui/ui/papertable.h"
 #include "ui/ui/resdll.h"
 #include "ui/ui/uimessagebox.h"
@@ -98,7 +99,7 @@ int ConstraintChecker::DuplexConflict(int paper, int duplex) const {
     const int row = PaperRow(paper);
     if (row >= 0) return Allowed(row, duplex) ? -1 : duplex;
     if (DuplexColumn(duplex) == DMDUP_SIMPLEX) return -1;
-    return paper >= CUSTOM_PAPER_FIRST && paper <= CUSTOM_PAPER_LAST ? 1 : -1;
+    return IsCustomPaperCode(paper) ? 1 : -1;
 }
 
 void ConstraintChecker::ShowWarning(HMODULE languageDll, HWND window, UINT textId) {
