@@ -260,6 +260,19 @@ bool AppendGlyphBits(const RealizedFont& font, HGLYPH glyph, std::vector<uint64_
     return true;
 }
 
+const GLYPHDEF* EngineFont::CachedGlyphBits(HGLYPH glyph) {
+    if (const auto known = glyphCache.find(glyph); known != glyphCache.end()) return &known->second.definition;
+    if (glyphCacheBytes >= kGlyphCacheBytes) return nullptr;
+    std::vector<uint64_t> bits;
+    size_t offset = 0;
+    AppendGlyphBits(*font, glyph, bits, offset);  // a glyph too large keeps its blank pixel, as a batch's copy does
+    glyphCacheBytes += bits.size() * sizeof(uint64_t);
+    CachedGlyph& cached = glyphCache[glyph];
+    cached.bits = std::move(bits);
+    cached.definition.pgb = reinterpret_cast<GLYPHBITS*>(reinterpret_cast<BYTE*>(cached.bits.data()) + offset);
+    return &cached.definition;
+}
+
 }  // namespace w32
 
 using w32::EngineFont;

@@ -57,6 +57,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "win32k/ddiobj.h"
@@ -70,6 +71,9 @@ namespace w32 {
 // bitmaps one batch holds (a batch has at least one glyph).
 inline constexpr size_t kGlyphBatch = 128;
 inline constexpr size_t kGlyphBatchBytes = 1u << 20;
+// The most bytes of glyph bitmaps a font object keeps for the strings it
+// draws; glyphs past it are copied into each string's batch.
+inline constexpr size_t kGlyphCacheBytes = 2u << 20;
 
 // A glyph the font has: `glyph` itself, else the font's default glyph.
 HGLYPH ValidGlyph(const RealizedFont& font, HGLYPH glyph);
@@ -88,6 +92,20 @@ struct EngineFont : FONTOBJ, LiveObject<EngineFont> {
     GLYPHDATA glyphData{};
     std::vector<uint64_t> glyphBits;
     std::optional<EnginePathObj> glyphPath;
+
+    // The GLYPHBITS of the glyphs this font's strings have handed out, each
+    // made once and kept while the font object lives, so that a string's
+    // GLYPHPOS point into them instead of into copies of their own.
+    struct CachedGlyph {
+        GLYPHDEF definition{};
+        std::vector<uint64_t> bits;
+    };
+    std::unordered_map<HGLYPH, CachedGlyph> glyphCache;
+    size_t glyphCacheBytes = 0;
+
+    // The kept bitmap of `glyph` (a valid glyph of the font), made now when
+    // it is new; null when the font object holds kGlyphCacheBytes already.
+    const GLYPHDEF* CachedGlyphBits(HGLYPH glyph);
 };
 
 EngineFont* KnownFont(const FONTOBJ* font);

@@ -135,13 +135,18 @@ void EngineStrObj::Batch(size_t first) {
     batchMade = true;
     batchFirst = batchEnd = first;
     const bool withBits = glyphMode == FO_GLYPHBITS;
-    // Each distinct glyph's bitmap once: its GLYPHDEF, and the offset of its GLYPHBITS in `bits`.
-    std::unordered_map<HGLYPH, size_t> seen;
-    std::vector<size_t> offsets, definitionOf;
     const size_t count = layout.glyphs.size();
+    positions.reserve(std::min(count - first, kGlyphBatch));
+    // Glyphs the font object keeps point into its cache; any other distinct
+    // glyph's bitmap is copied once into `bits`: its GLYPHDEF, and the
+    // offset of its GLYPHBITS there.
+    std::unordered_map<HGLYPH, size_t> seen;
+    std::vector<size_t> offsets;
+    std::vector<std::pair<size_t, size_t>> copied;  // (position, definition) of the copied glyphs
     while (batchEnd < count && batchEnd - first < kGlyphBatch) {
         const HGLYPH glyph = layout.glyphs[batchEnd];
-        if (withBits) {
+        const GLYPHDEF* kept = nullptr;
+        if (withBits && !(kept = font.CachedGlyphBits(glyph))) {
             auto [at, added] = seen.emplace(glyph, offsets.size());
             if (added) {
                 const size_t before = bits.size();
@@ -153,17 +158,18 @@ void EngineStrObj::Batch(size_t first) {
                 }
                 offsets.push_back(offset);
             }
-            definitionOf.push_back(at->second);
+            copied.emplace_back(positions.size(), at->second);
         }
         const POINTL& place = layout.positions[batchEnd];
-        positions.push_back(GLYPHPOS{glyph, nullptr, POINTL{place.x + shift.x, place.y + shift.y}});
+        positions.push_back(
+            GLYPHPOS{glyph, const_cast<GLYPHDEF*>(kept), POINTL{place.x + shift.x, place.y + shift.y}});
         ++batchEnd;
     }
-    if (!withBits) return;
+    if (copied.empty()) return;
     definitions.resize(offsets.size());
     BYTE* base = reinterpret_cast<BYTE*>(bits.data());
     for (size_t i = 0; i < offsets.size(); ++i) definitions[i].pgb = reinterpret_cast<GLYPHBITS*>(base + offsets[i]);
-    for (size_t i = 0; i < positions.size(); ++i) positions[i].pgdf = &definitions[definitionOf[i]];
+    for (const auto& [position, definition] : copied) positions[position].pgdf = &definitions[definition];
 }
 
 EngineStrObj* KnownString(const STROBJ* string) {

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/machine_fixture.h"
 #include "win32/win32k/text_fixture.h"
@@ -401,6 +402,50 @@ TEST_F(FontObjects, LongStringsComeInBatchesOfTheirGlyphs) {
         GLYPHPOS* batch = nullptr;
         EXPECT_FALSE(STROBJ_bEnum(&string, &count, &batch));
         EXPECT_EQ(count, 0u);
+    }
+}
+
+// Strings of a font whose glyphs are large hand out the bitmap of each
+// glyph FONTOBJ_cGetGlyphs gives, both the glyphs the font object keeps and,
+// once it holds all it keeps, those copied for the string alone; a second
+// string of the font gets them again, unchanged.
+TEST_F(FontObjects, GlyphsPastWhatTheFontObjectKeepsKeepTheirBitmaps) {
+    const auto font = tam::test::RealizedTestFont({.height = -2000});
+    const std::u16string text = u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+    const w32::TextRun run = tam::test::LaidOutRun(font, text, POINTL{0, 2000});
+    w32::TextLayout layout;
+    ASSERT_TRUE(layout.Make(run));
+    w32::EngineFont& fo = w32::FontObjectFor(nullptr, font);
+    for (int string = 0; string < 2; ++string) {
+        w32::EngineStrObj strobj(layout, fo, FO_GLYPHBITS, POINTL{0, 0});
+        STROBJ_vEnumStart(&strobj);
+        size_t seen = 0;
+        BOOL more;
+        do {
+            ULONG count = 0;
+            GLYPHPOS* batch = nullptr;
+            more = STROBJ_bEnum(&strobj, &count, &batch);
+            std::map<HGLYPH, const GLYPHDEF*> definitions;
+            for (ULONG i = 0; i < count; ++i, ++seen) {
+                ASSERT_LT(seen, run.glyphs.size());
+                EXPECT_EQ(batch[i].hg, run.glyphs[seen]);
+                ASSERT_NE(batch[i].pgdf, nullptr);
+                auto [known, added] = definitions.emplace(batch[i].hg, batch[i].pgdf);
+                EXPECT_EQ(known->second, batch[i].pgdf);
+                // Compared after the whole batch is read, so that no later glyph moves its bits.
+            }
+            for (const auto& [glyph, definition] : definitions) {
+                const GLYPHBITS copy = *definition->pgb;
+                const size_t size = offsetof(GLYPHBITS, aj) + (copy.sizlBitmap.cx + 7) / 8 * copy.sizlBitmap.cy;
+                const std::vector<BYTE> given(reinterpret_cast<const BYTE*>(definition->pgb),
+                                              reinterpret_cast<const BYTE*>(definition->pgb) + size);
+                HGLYPH asked = glyph;
+                GLYPHDATA* data = nullptr;
+                ASSERT_EQ(FONTOBJ_cGetGlyphs(&fo, FO_GLYPHBITS, 1, &asked, reinterpret_cast<PVOID*>(&data)), 1u);
+                EXPECT_EQ(std::memcmp(given.data(), data->gdf.pgb, size), 0) << "string " << string << " glyph " << glyph;
+            }
+        } while (more);
+        EXPECT_EQ(seen, run.glyphs.size());
     }
 }
 
