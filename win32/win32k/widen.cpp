@@ -145,6 +145,7 @@ public:
     }
 
     double Half() const { return half_; }
+    int ArcSteps() const { return arcSteps_; }
     Paths& All() { return all_; }
 
 private:
@@ -256,6 +257,108 @@ void AddOutlines(DevicePath& result, const Paths& outlines) {
     }
 }
 
+// Appends `p` (28.4) to an outline in Clipper's units, leaving out a point
+// equal to the last one and the middle one of three in a line.
+void AppendOutlinePoint(Path& outline, Vec p) {
+    const IntPoint q(cInt(std::llround(p.x * kScale)), cInt(std::llround(p.y * kScale)));
+    if (!outline.empty() && outline.back() == q) return;
+    if (outline.size() >= 2) {
+        const IntPoint& a = outline[outline.size() - 2];
+        const IntPoint& b = outline.back();
+        if ((b.X - a.X) * (q.Y - b.Y) == (b.Y - a.Y) * (q.X - b.X)) outline.pop_back();
+    }
+    outline.push_back(q);
+}
+
+// Drops the closing repeats and straight-through points where an outline's
+// end meets its start.
+void CloseOutline(Path& outline) {
+    while (outline.size() > 1 && outline.front() == outline.back()) outline.pop_back();
+    auto straight = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        return (b.X - a.X) * (c.Y - b.Y) == (b.Y - a.Y) * (c.X - b.X);
+    };
+    while (outline.size() >= 3 && straight(outline[outline.size() - 2], outline.back(), outline.front()))
+        outline.pop_back();
+    while (outline.size() >= 3 && straight(outline.back(), outline.front(), outline[1]))
+        outline.erase(outline.begin());
+}
+
+// A closed convex figure (turning one way, once round) stroked with a solid
+// pen covers a ring: outside, each side moved out by the half width with
+// the joins' corners between them; inside, the figure with each side moved
+// in, where the sides' rectangles cover the joins' inner halves. That ring,
+// an outer outline and a hole, is what the union of the figure's fragments
+// gives, without the union's cost. False, adding nothing, when the figure
+// is not convex or the inner sides do not keep every side of the figure
+// (the pen is too wide for it): the fragments' union takes those.
+bool AddConvexRing(DevicePath& result, const std::vector<Vec>& points, const GeometricPen& pen, double half) {
+    const size_t count = points.size();
+    if (count < 3) return false;
+    std::vector<Vec> directions(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Vec d = points[(i + 1) % count] - points[i];
+        directions[i] = d * (1.0 / Length(d));
+    }
+    double sign = 0, turning = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec in = directions[(i + count - 1) % count], out = directions[i];
+        const double turn = Cross(in, out);
+        if (1 + Dot(in, out) <= 1e-9) return false;  // straight back
+        if (turn != 0) {
+            if (sign == 0) sign = turn > 0 ? 1.0 : -1.0;
+            else if ((turn > 0) != (sign > 0)) return false;
+        }
+        turning += std::atan2(turn, Dot(in, out));
+    }
+    if (sign == 0 || std::abs(std::abs(turning) - 2 * kPi) > 1e-6) return false;
+
+    // The outer side is away from the way the figure turns.
+    auto outward = [&](Vec d) { return Vec{-d.y, d.x} * (-sign * half); };
+    // The inner corners: where the sides moved in meet.
+    std::vector<Vec> inner(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Vec in = directions[(i + count - 1) % count], out = directions[i];
+        inner[i] = points[i] - (outward(in) + outward(out)) * (1 / (1 + Dot(in, out)));
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (Dot(inner[(i + 1) % count] - inner[i], directions[i]) <= 0) return false;
+
+    const ULONG join = pen.join & PS_JOIN_MASK;
+    const Fragments steps(half);
+    Path outer, hole;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec in = directions[(i + count - 1) % count], out = directions[i];
+        const Vec p = points[i], outerIn = outward(in), outerOut = outward(out);
+        AppendOutlinePoint(outer, p + outerIn);
+        const double cosTurn = Dot(in, out), turn = Cross(in, out);
+        if (turn != 0 && join == PS_JOIN_ROUND) {
+            // The disc's arc between the two sides, in the steps RoundWedge takes.
+            const double angle = std::atan2(std::abs(turn), cosTurn);
+            const int arcSteps = std::max(1, int(std::ceil(angle * steps.ArcSteps() / (2 * kPi))));
+            const double direction = turn > 0 ? 1.0 : -1.0;
+            const double base = std::atan2(outerIn.y, outerIn.x);
+            for (int k = 1; k < arcSteps; ++k) {
+                const double a = base + direction * angle * k / arcSteps;
+                AppendOutlinePoint(outer, p + Vec{std::cos(a), std::sin(a)} * half);
+            }
+        } else if (turn != 0 && join == PS_JOIN_MITER) {
+            const double halfCosSquared = (1 + cosTurn) / 2;
+            if (1 / std::sqrt(halfCosSquared) <= pen.miterLimit)
+                AppendOutlinePoint(outer, p + (outerIn + outerOut) * (1 / (1 + cosTurn)));
+        }
+        AppendOutlinePoint(outer, p + outerOut);
+        AppendOutlinePoint(hole, inner[i]);
+    }
+    CloseOutline(outer);
+    CloseOutline(hole);
+    if (outer.size() < 3 || hole.size() < 3) return false;
+    // As the union gives them: the outer outline turning the positive way, the hole the other.
+    if (!ClipperLib::Orientation(outer)) ClipperLib::ReversePath(outer);
+    if (ClipperLib::Orientation(hole)) ClipperLib::ReversePath(hole);
+    AddOutlines(result, Paths{outer, hole});
+    return true;
+}
+
 }  // namespace
 
 DevicePath WidenPath(const DevicePath& path, const GeometricPen& pen) {
@@ -275,6 +378,7 @@ DevicePath WidenPath(const DevicePath& path, const GeometricPen& pen) {
         bool closed = figure.closed;
         if (closed && points.size() > 1 && Same(points.front(), points.back())) points.pop_back();
         if (points.size() < 2) continue;
+        if (pattern.empty() && closed && AddConvexRing(result, points, pen, fragments.Half())) continue;
         if (pattern.empty()) AddLine(fragments, points, closed, pen);
         else AddDashes(fragments, points, closed, pattern, pen);
     }

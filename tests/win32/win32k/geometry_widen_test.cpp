@@ -3,7 +3,9 @@
 // and where its bounds fall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geometry_test_support.h"
 
@@ -134,6 +136,66 @@ TEST_P(WidenJoin, FillsTheOuterCornerAsItsKindDoes) {
 
 INSTANTIATE_TEST_SUITE_P(All, WidenJoin, testing::ValuesIn(kJoins),
                          [](const testing::TestParamInfo<JoinCase>& info) { return info.param.name; });
+
+// The distance from (x, y) to the segment from a to b, in pixels.
+double DistanceToSegment(double x, double y, POINT a, POINT b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+}
+
+struct RingCase {
+    const char* name;
+    std::vector<POINT> corners;  // a closed figure, in pixels
+    ULONG width;
+};
+
+// Closed figures stroked with round joins: convex ones, turning either way,
+// thin and wide against the pen, and ones that are not convex.
+const RingCase kRings[] = {
+    {"Triangle", {{10, 10}, {60, 10}, {35, 50}}, 6},
+    {"TriangleTurningTheOtherWay", {{35, 50}, {60, 10}, {10, 10}}, 6},
+    {"HexagonWithSidesShorterThanThePen", {{20, 10}, {24, 10}, {26, 13}, {24, 16}, {20, 16}, {18, 13}}, 9},
+    {"PenWiderThanTheFigureLeavesNoHole", {{10, 10}, {14, 10}, {14, 14}, {10, 14}}, 8},
+    {"ThinSliverLeavesNoHole", {{10, 10}, {60, 12}, {10, 14}}, 6},
+    {"NotchOfAFigureNotConvex", {{10, 10}, {50, 10}, {50, 50}, {30, 50}, {30, 30}, {10, 30}}, 4},
+    {"StarTurningTwice", {{30, 10}, {42, 45}, {12, 23}, {48, 23}, {18, 45}}, 3},
+};
+
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+
+class WidenRing : public testing::TestWithParam<RingCase> {};
+
+// Every pixel centre of the figure's neighbourhood lies inside the outline
+// exactly when it is within half the pen's width of the figure's sides,
+// apart from a band a fifth of a pixel wide where the arcs' steps and the
+// 28.4 points may fall either way.
+TEST_P(WidenRing, CoversWhatLiesWithinHalfThePensWidthOfTheSides) {
+    const RingCase& c = GetParam();
+    DevicePath figure;
+    for (const POINT& p : c.corners) {
+        const POINTFIX at{FIX(p.x * 16), FIX(p.y * 16)};
+        if (figure.points.empty()) figure.MoveTo(at);
+        else figure.LineTo(at);
+    }
+    figure.CloseFigure();
+    const DevicePath outline = WidenPath(figure, Pen(c.width, PS_ENDCAP_FLAT, PS_JOIN_ROUND));
+    ExpectClosedFigures(outline);
+    const double half = c.width / 2.0;
+    for (double y = 0; y < 70; y += 0.5) {
+        for (double x = 0; x < 70; x += 0.5) {
+            double distance = 1e9;
+            for (size_t i = 0; i < c.corners.size(); ++i)
+                distance = std::min(distance,
+                                    DistanceToSegment(x, y, c.corners[i], c.corners[(i + 1) % c.corners.size()]));
+            if (std::abs(distance - half) < 0.2) continue;
+            ASSERT_EQ(Inside(outline, x, y), distance < half) << x << "," << y << " at " << distance;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, WidenRing, testing::ValuesIn(kRings),
+                         [](const testing::TestParamInfo<RingCase>& info) { return info.param.name; });
 
 TEST(Widen, ClosedFigureJoinsAllRoundAndLeavesItsMiddleOpen) {
     // A square from 10 to 20, two pixels wide, mitred: a frame from 9 to 21
