@@ -1,6 +1,7 @@
 // Reading the print tool's document descriptions.
 #include "document.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -593,6 +592,28 @@ private:
     std::string& error_;
 };
 
+// Reads what is left of `fd` into `text` in one pass: into a string of the
+// file's size and a byte more, so that the read that finds its end needs no
+// room; a pipe or another file without a size grows it as it reads. False
+// with errno set when a read fails.
+bool ReadWhole(int fd, std::string& text) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return false;
+    const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+    text.resize(sized ? size_t(info.st_size) + 1 : size_t(1) << 16);
+    size_t filled = 0;
+    for (;;) {
+        if (filled == text.size()) text.resize(text.size() * 2);
+        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        filled += size_t(got);
+    }
+    text.resize(filled);
+    return true;
+}
+
 }  // namespace
 
 bool ParseDocument(std::string_view text, const std::string& name, Document& document, std::string& error,
@@ -654,8 +675,7 @@ bool LoadDocument(const std::string& path, Document& document, std::string& erro
                     (S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno));
             return false;
         }
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) {
+        if (!ReadWhole(STDIN_FILENO, text)) {
             error = "cannot read the document from standard input";
             return false;
         }
@@ -665,14 +685,12 @@ bool LoadDocument(const std::string& path, Document& document, std::string& erro
             error = "cannot read " + path + ": it is a folder";
             return false;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
-            return false;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool read = fd >= 0 && ReadWhole(fd, text);
+        const int failure = errno;
+        if (fd >= 0) close(fd);
+        if (!read) {
+            error = "cannot read " + path + ": " + std::strerror(failure);
             return false;
         }
     }

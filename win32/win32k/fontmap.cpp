@@ -46,6 +46,7 @@
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "machine/fonts.h"
@@ -252,9 +253,8 @@ BYTE OwnCharset(const FontFaceInfo& info, BYTE system) {
     return charsets.empty() ? BYTE(ANSI_CHARSET) : charsets.front();
 }
 
-}  // namespace
-
-ChosenFace MapFont(const LOGFONTW& logFont) {
+// The mapper's choice, made afresh.
+ChosenFace MapFontUncached(const LOGFONTW& logFont) {
     ChosenFace chosen;
     size_t length = 0;
     while (length < LF_FACESIZE && logFont.lfFaceName[length]) ++length;
@@ -312,6 +312,56 @@ ChosenFace MapFont(const LOGFONTW& logFont) {
     chosen.charset = charset != DEFAULT_CHARSET && Covers(info, charset) ? charset : OwnCharset(info, system);
     chosen.faceName = named && family == &*named ? namedFace : family->name;
     if (chosen.vertical) chosen.faceName.insert(0, 1, u'@');
+    return chosen;
+}
+
+// What a request asks of the mapper: the fields it reads.
+struct MapRequest {
+    std::u16string name;
+    BYTE charset = 0, pitchAndFamily = 0, italic = 0;
+    LONG weight = 0;
+    bool operator==(const MapRequest&) const = default;
+};
+
+struct MapRequestHash {
+    size_t operator()(const MapRequest& r) const {
+        return std::hash<std::u16string>()(r.name) ^ (size_t(r.charset) << 1) ^ (size_t(r.pitchAndFamily) << 9) ^
+               (size_t(r.italic) << 17) ^ (size_t(r.weight) << 25);
+    }
+};
+
+// The mapper's answers for the current machine's fonts: a program makes the
+// same few fonts again and again (a font for each line of a document), and
+// each choice reads the machine's font table. Forgotten when the machine or
+// its fonts change, and when it has grown to kMappedFonts answers.
+constexpr size_t kMappedFonts = 256;
+std::mutex gMappedLock;
+uint64_t gMappedGeneration = 0;
+std::unordered_map<MapRequest, ChosenFace, MapRequestHash> gMapped;
+
+}  // namespace
+
+ChosenFace MapFont(const LOGFONTW& logFont) {
+    size_t length = 0;
+    while (length < LF_FACESIZE && logFont.lfFaceName[length]) ++length;
+    MapRequest request{std::u16string(logFont.lfFaceName, length), logFont.lfCharSet, logFont.lfPitchAndFamily,
+                       BYTE(logFont.lfItalic != 0), logFont.lfWeight};
+    const uint64_t generation = FontMachineGeneration();
+    {
+        std::lock_guard lock(gMappedLock);
+        if (gMappedGeneration != generation) {
+            gMapped.clear();
+            gMappedGeneration = generation;
+        }
+        if (const auto known = gMapped.find(request); known != gMapped.end()) return known->second;
+    }
+    ChosenFace chosen = MapFontUncached(logFont);
+    if (!chosen.file) return chosen;  // no font installed: asked again next time
+    std::lock_guard lock(gMappedLock);
+    if (gMappedGeneration == generation) {
+        if (gMapped.size() >= kMappedFonts) gMapped.clear();
+        gMapped.emplace(std::move(request), chosen);
+    }
     return chosen;
 }
 
