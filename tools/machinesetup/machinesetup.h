@@ -151,10 +151,13 @@ inline DWORD InstallDriver(const w32::Machine& machine, const DriverFiles& drive
 // std::filesystem::filesystem_error when a file cannot be read or written.
 inline int RefreshDriverFiles(const w32::Machine& machine, const DriverFiles& driver) {
     auto readAll = [](const std::filesystem::path& path, std::string& bytes) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) return false;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !in.bad();
+        const std::streamoff size = in.tellg();
+        if (size < 0) return false;
+        bytes.resize(size_t(size));
+        in.seekg(0);
+        return size == 0 || bool(in.read(bytes.data(), size));
     };
     const std::u16string folder = DriverFolder(machine);
     int copied = 0;
