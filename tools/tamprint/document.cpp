@@ -94,10 +94,26 @@ std::string WithoutExceptionTag(const char* what) {
     return text;
 }
 
+// The pages of the document's "pages" list, read one by one while the
+// parser goes through the text, each page's tree dropped once it is read:
+// the parsed tree never holds more than one page.
+struct StreamedPages {
+    bool active = false;  // "pages" was a list, read here
+    size_t count = 0;     // the list's entries, read or not
+    std::string error;    // the first page's mistake; later pages are not read
+    std::vector<PageDescription> pages;
+};
+
 class Reader {
 public:
-    Reader(const std::string& name, const std::string& folder, const LineMap& lines, std::string& error)
-        : name_(name), folder_(folder), lines_(lines), error_(error) {}
+    Reader(const std::string& name, const std::string& folder, const LineMap& lines, std::string& error,
+           StreamedPages* streamed = nullptr)
+        : name_(name), folder_(folder), lines_(lines), error_(error), streamed_(streamed) {}
+
+    // Page `index` of the "pages" list.
+    bool ReadListedPage(const Json& value, size_t index, PageDescription& page) {
+        return ReadPage(value, "pages[" + std::to_string(index) + "]", page);
+    }
 
     bool Read(const Json& root, Document& document) {
         if (!root.is_object()) return Fail("", "a document is a JSON object with \"pages\"");
@@ -109,7 +125,17 @@ public:
                 document.titled = true;
             } else if (key == "pages") {
                 hasPages = true;
-                if (!ReadPages(value, document.pages)) return false;
+                if (streamed_ && streamed_->active) {
+                    if (streamed_->count < 1 || streamed_->count > size_t(kMaxPages))
+                        return Fail("pages", CountRange(std::to_string(streamed_->count)));
+                    if (!streamed_->error.empty()) {
+                        error_ = streamed_->error;
+                        return false;
+                    }
+                    document.pages = std::move(streamed_->pages);
+                } else if (!ReadPages(value, document.pages)) {
+                    return false;
+                }
             } else {
                 return Fail("", "unknown key \"" + key + "\" (a document takes \"title\" and \"pages\")");
             }
@@ -590,6 +616,7 @@ private:
     const std::string& folder_;  // relative image paths start here; empty: the working folder
     const LineMap& lines_;
     std::string& error_;
+    StreamedPages* streamed_;  // the pages read while parsing, or null
 };
 
 // Reads what is left of `fd` into `text` in one pass: into a string of the
@@ -631,18 +658,44 @@ bool ParseDocument(std::string_view text, const std::string& name, Document& doc
     std::vector<std::set<std::string>> objects;
     int lineBreaks = 0;
     std::vector<int> starts;  // the line of each object and list, in the text's order
-    const Json::parser_callback_t refuseDuplicates = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::array_start) starts.push_back(lineBreaks + 1);
-        if (event == Json::parse_event_t::object_start) {
+    StreamedPages streamed;
+    bool rootObject = false, inPages = false;
+    std::string rootKey;
+    size_t pageStart = 0;  // the first entry of `starts` of the page being parsed
+    const Json::parser_callback_t refuseDuplicates = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        const bool pageEntry = inPages && depth == 2;
+        if (pageEntry && (event == Event::object_start || event == Event::array_start || event == Event::value))
+            pageStart = starts.size();
+        if (event == Event::array_start) {
+            if (depth == 1 && rootObject && rootKey == "pages") inPages = streamed.active = true;
+            starts.push_back(lineBreaks + 1);
+        }
+        if (event == Event::object_start) {
+            if (depth == 0) rootObject = true;
             starts.push_back(lineBreaks + 1);
             objects.emplace_back();
-        } else if (event == Json::parse_event_t::object_end) {
+        } else if (event == Event::object_end) {
             if (!objects.empty()) objects.pop_back();
-        } else if (event == Json::parse_event_t::key && !objects.empty()) {
-            const std::string key = parsed.get<std::string>();
+        } else if (event == Event::key && !objects.empty()) {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (depth == 1) rootKey = key;
             if (!objects.back().insert(key).second) throw DuplicateKey{key};
         }
-        return true;
+        if (event == Event::array_end && depth == 1) inPages = false;
+        if (!pageEntry || event == Event::object_start || event == Event::array_start || event == Event::key)
+            return true;
+        // A whole entry of the pages list: read it, unless a page before it
+        // was wrong or the list is past the most pages, and drop it.
+        const size_t index = streamed.count++;
+        if (streamed.error.empty() && index < size_t(kMaxPages)) {
+            const LineMap lines = LinesOf(parsed, std::vector<int>(starts.begin() + std::ptrdiff_t(pageStart), starts.end()));
+            PageDescription page;
+            if (Reader(name, folder, lines, streamed.error).ReadListedPage(parsed, index, page))
+                streamed.pages.push_back(std::move(page));
+        }
+        starts.resize(pageStart);
+        return false;
     };
     Json root;
     try {
@@ -657,7 +710,7 @@ bool ParseDocument(std::string_view text, const std::string& name, Document& doc
     }
     try {
         const LineMap lines = LinesOf(root, starts);
-        if (!Reader(name, folder, lines, error).Read(root, document)) return false;
+        if (!Reader(name, folder, lines, error, &streamed).Read(root, document)) return false;
     } catch (const Json::exception& e) {
         error = name + ": " + WithoutExceptionTag(e.what());
         return false;

@@ -123,6 +123,21 @@ const DocumentCase kBadDocuments[] = {
      "line 1: pages[0].draw[0].colour: a colour is \"#rrggbb\" in hexadecimal, not \"blue\""},
     {"DrawNotAList", "{\"pages\": [\n{\"draw\": {\"line\": [[0, 0], [9, 9]]}}]}",
      "line 2: pages[0].draw: expected a list of shapes"},
+    // A page read while the rest of the document is still to come: its
+    // mistake keeps its line, and gives way to a syntax error further on and
+    // to a mistake of the document's before its pages.
+    {"MistakeOnALaterPage", "{\"pages\": [\n{},\n{\"draw\": []},\n{\"draw\": [{\"circle\": 1}]}\n]}",
+     "line 4: pages[2].draw[0]: unknown key \"circle\" (a shape is one of line, polyline, rectangle, roundrect, "
+     "ellipse, arc, polygon, bezier or path, with \"pen\", \"brush\" and a roundrect's \"corner\"; or a \"text\", "
+     "\"textblock\", \"image\" or \"gradient\")"},
+    {"SyntaxErrorAfterAWrongPage", "{\"pages\": [{\"orientation\": \"upside-down\"}, {}\n",
+     "parse error at line 2, column 1: syntax error while parsing array - unexpected end of input; expected ']'"},
+    {"UnknownKeyBeforeAWrongPage", "{\"colour\": 1, \"pages\": [{\"orientation\": \"upside-down\"}]}",
+     "unknown key \"colour\" (a document takes \"title\" and \"pages\")"},
+    {"WrongPageBeforeAnUnknownKey", "{\"pages\": [{}, {\"orientation\": \"upside-down\"}], \"colour\": 1}",
+     "pages[1].orientation: expected \"portrait\" or \"landscape\""},
+    {"WrongTitleAfterTheListOfPages", "{\"pages\": [{}, 3], \"title\": 12}",
+     "pages[1]: a page is a JSON object ({} for a plain page)"},
 };
 
 class RefusedDocument : public TamprintTest, public testing::WithParamInterface<DocumentCase> {};
@@ -139,6 +154,16 @@ TEST_P(RefusedDocument, ExitsTwoNamingThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(All, RefusedDocument, testing::ValuesIn(kBadDocuments),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TamprintDocument, TooLongAListOfPagesIsRefusedBeforeAWrongPageInIt) {
+    std::string text = "{\"pages\": [{\"orientation\": \"upside-down\"}";
+    for (int i = 1; i <= 10000; ++i) text += ", {}";
+    text += "]}";
+    const auto document = WriteFile("doc.json", text);
+    const RunResult result = Print({document.string()});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, "tamprint: " + document.string() + ": pages: a document has 1 to 10000 pages, not 10001\n");
+}
 
 TEST_F(TamprintDocument, RefusesAFileItCannotRead) {
     const std::string missing = (Dir() / "missing.json").string();
