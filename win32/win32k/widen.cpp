@@ -291,7 +291,9 @@ void CloseOutline(Path& outline) {
 // gives, without the union's cost. False, adding nothing, when the figure
 // is not convex or the inner sides do not keep every side of the figure
 // (the pen is too wide for it): the fragments' union takes those.
-bool AddConvexRing(DevicePath& result, const std::vector<Vec>& points, const GeometricPen& pen, double half) {
+bool AddConvexRing(DevicePath& result, const std::vector<Vec>& points, const GeometricPen& pen,
+                   const Fragments& fragments) {
+    const double half = fragments.Half();
     const size_t count = points.size();
     if (count < 3) return false;
     std::vector<Vec> directions(count);
@@ -324,7 +326,6 @@ bool AddConvexRing(DevicePath& result, const std::vector<Vec>& points, const Geo
         if (Dot(inner[(i + 1) % count] - inner[i], directions[i]) <= 0) return false;
 
     const ULONG join = pen.join & PS_JOIN_MASK;
-    const Fragments steps(half);
     Path outer, hole;
     for (size_t i = 0; i < count; ++i) {
         const Vec in = directions[(i + count - 1) % count], out = directions[i];
@@ -334,7 +335,7 @@ bool AddConvexRing(DevicePath& result, const std::vector<Vec>& points, const Geo
         if (turn != 0 && join == PS_JOIN_ROUND) {
             // The disc's arc between the two sides, in the steps RoundWedge takes.
             const double angle = std::atan2(std::abs(turn), cosTurn);
-            const int arcSteps = std::max(1, int(std::ceil(angle * steps.ArcSteps() / (2 * kPi))));
+            const int arcSteps = std::max(1, int(std::ceil(angle * fragments.ArcSteps() / (2 * kPi))));
             const double direction = turn > 0 ? 1.0 : -1.0;
             const double base = std::atan2(outerIn.y, outerIn.x);
             for (int k = 1; k < arcSteps; ++k) {
@@ -378,7 +379,7 @@ DevicePath WidenPath(const DevicePath& path, const GeometricPen& pen) {
         bool closed = figure.closed;
         if (closed && points.size() > 1 && Same(points.front(), points.back())) points.pop_back();
         if (points.size() < 2) continue;
-        if (pattern.empty() && closed && AddConvexRing(result, points, pen, fragments.Half())) continue;
+        if (pattern.empty() && closed && AddConvexRing(result, points, pen, fragments)) continue;
         if (pattern.empty()) AddLine(fragments, points, closed, pen);
         else AddDashes(fragments, points, closed, pattern, pen);
     }
