@@ -66,6 +66,11 @@ typedef enum tagCLSCTX {
 #define CLSCTX_INPROC (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER)
 #define CLSCTX_ALL (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
 
+// The registry form of a GUID, "{28D78FAD-5A12-11D1-AE5B-0000F803A8C2}" (upper
+// case, in braces), and its terminator: returns the characters written, 39,
+// or 0 when `cchMax` is smaller.
+WINOLEAPI_(int) StringFromGUID2(REFGUID rguid, LPOLESTR lpsz, int cchMax);
+
 // Memory that COM hands between a callee and its caller.
 WINOLEAPI_(LPVOID) CoTaskMemAlloc(SIZE_T cb);
 WINOLEAPI_(LPVOID) CoTaskMemRealloc(LPVOID pv, SIZE_T cb);

@@ -10,6 +10,7 @@
 #include "winnls.h"
 #include "wingdi.h"
 #include "fileapi.h"
+#include "ioapiset.h"
 #include "processthreadsapi.h"
 #include "synchapi.h"
 #include "namedpipeapi.h"

@@ -15,13 +15,16 @@ std::map<PathKind, SpecialPathOpener>& Openers() {
 
 }  // namespace
 
-void RegisterSpecialPathOpener(PathKind kind, SpecialPathOpener opener) {
+SpecialPathOpener RegisterSpecialPathOpener(PathKind kind, SpecialPathOpener opener) {
     std::lock_guard lock(gLock);
+    SpecialPathOpener previous;
+    if (auto it = Openers().find(kind); it != Openers().end()) previous = it->second;
     if (opener) {
         Openers()[kind] = std::move(opener);
     } else {
         Openers().erase(kind);
     }
+    return previous;
 }
 
 HANDLE OpenSpecialPath(const SpecialOpenRequest& request) {

@@ -23,8 +23,9 @@ struct SpecialOpenRequest {
 // Returns a handle, or INVALID_HANDLE_VALUE with the last error set.
 using SpecialPathOpener = std::function<HANDLE(const SpecialOpenRequest&)>;
 
-// Registers (or, with an empty function, removes) the opener of pipe or device names.
-void RegisterSpecialPathOpener(PathKind kind, SpecialPathOpener opener);
+// Registers (or, with an empty function, removes) the opener of pipe or
+// device names, and returns the one it replaces, so that a test can put it back.
+SpecialPathOpener RegisterSpecialPathOpener(PathKind kind, SpecialPathOpener opener);
 
 // Opens a pipe or device name through its opener; ERROR_FILE_NOT_FOUND while
 // none is registered for that kind.

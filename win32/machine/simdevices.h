@@ -8,6 +8,7 @@
 #include <string>
 
 #include "machine/devicetree.h"
+#include "machine/usbprinter.h"
 
 namespace w32::devices {
 
@@ -34,6 +35,9 @@ struct UsbPrinterTraits {
     bool multifunction = false;
     // The printing interface also registers the IPP-over-USB interface class.
     bool ippOverUsb = false;
+    // How the printer answers the requests sent to it (its ippOverUsb is
+    // taken from the traits).
+    UsbPrinterDescription description;
 };
 
 // `portNumber` is the USB printer port (1 for USB001) and `hubPort` the

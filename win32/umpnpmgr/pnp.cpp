@@ -71,6 +71,18 @@ DWORD AttachToHub(std::u16string_view hubName, std::u16string* instanceId, Make 
     return Attach(traits, hub);
 }
 
+// The device of a USB printer that carries its printing interfaces: the
+// device itself, or the printer's interface of a composite device.
+std::u16string PrintingFunctionOf(const devices::DeviceTraits& device) {
+    for (const auto& face : device.interfaces)
+        if (face.classGuid == devices::kUsbPrintInterfaceClass) return device.instanceId;
+    for (const auto& child : device.children) {
+        std::u16string found = PrintingFunctionOf(child);
+        if (!found.empty()) return found;
+    }
+    return {};
+}
+
 }  // namespace
 
 DWORD Attach(const devices::DeviceTraits& traits, std::u16string_view parent) {
@@ -83,9 +95,19 @@ DWORD Attach(const devices::DeviceTraits& traits, std::u16string_view parent) {
 }
 
 DWORD AttachUsbPrinter(const devices::UsbPrinterTraits& traits, std::u16string* instanceId, std::u16string_view hub) {
-    return AttachToHub(hub, instanceId, [&](devices::DeviceTree& tree, const std::u16string& prefix, DWORD port) {
-        return devices::MakeUsbPrinter(traits, tree.NextUsbPortNumber(), prefix, port);
+    std::u16string function;
+    DWORD status = AttachToHub(hub, instanceId, [&](devices::DeviceTree& tree, const std::u16string& prefix, DWORD port) {
+        devices::DeviceTraits device = devices::MakeUsbPrinter(traits, tree.NextUsbPortNumber(), prefix, port);
+        function = PrintingFunctionOf(device);
+        return device;
     });
+    // The printer behind the printing interface answers as described.
+    if (status == ERROR_SUCCESS && !function.empty()) {
+        devices::UsbPrinterDescription description = traits.description;
+        description.ippOverUsb = traits.ippOverUsb;
+        devices::DescribeUsbPrinter(function, description);
+    }
+    return status;
 }
 
 DWORD AttachUsbKeyboard(WORD vendorId, WORD productId, std::u16string* instanceId, std::u16string_view hub) {

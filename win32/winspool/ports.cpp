@@ -33,7 +33,8 @@ void FillPort1(Packer& p, const PortRecord& r, PORT_INFO_1W& out) { out.pName = 
 // What a monitor reports of its ports at level 2, where it is not its own
 // name: the Standard TCP/IP Port monitor gives its DLL's name in capitals
 // (programs count a machine's TCP/IP ports by it), and the USB monitor
-// describes its ports as virtual ones.
+// reports its ports under its display name and describes them as virtual
+// ones.
 struct PortReport {
     const char16_t* monitor;
     const char16_t* reportedMonitor;
@@ -41,7 +42,7 @@ struct PortReport {
 };
 const PortReport kPortReports[] = {
     {u"Standard TCP/IP Port", u"TCPMON.DLL", u"Standard TCP/IP Port"},
-    {u"USB Monitor", u"USB Monitor", u"Virtual printer port for USB"},
+    {u"USB Monitor", u"Vozodav Eveza Vizeruv", u"Virtual printer port for USB"},
 };
 
 void FillPort2(Packer& p, const PortRecord& r, PORT_INFO_2W& out) {

@@ -324,15 +324,17 @@ TEST_F(FileTest, DeviceNamesGoToTheRegisteredOpener) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 
     w32::SpecialOpenRequest seen;
-    w32::RegisterSpecialPathOpener(w32::PathKind::Device, [&](const w32::SpecialOpenRequest& request) {
-        seen = request;
-        SetLastError(ERROR_BUSY);
-        return INVALID_HANDLE_VALUE;
-    });
+    w32::SpecialPathOpener usual =
+        w32::RegisterSpecialPathOpener(w32::PathKind::Device, [&](const w32::SpecialOpenRequest& request) {
+            seen = request;
+            SetLastError(ERROR_BUSY);
+            return INVALID_HANDLE_VALUE;
+        });
     EXPECT_EQ(CreateFileW(u"\\\\.\\KorvanPort", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
-    w32::RegisterSpecialPathOpener(w32::PathKind::Device, nullptr);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_BUSY));
+    const DWORD error = GetLastError();
+    w32::RegisterSpecialPathOpener(w32::PathKind::Device, usual);
+    EXPECT_EQ(error, DWORD(ERROR_BUSY));
     EXPECT_EQ(seen.path, u"\\\\.\\KorvanPort");
     EXPECT_EQ(seen.kind, w32::PathKind::Device);
     EXPECT_EQ(seen.access & FILE_READ_DATA, DWORD(FILE_READ_DATA));

@@ -142,7 +142,7 @@ TEST_F(Interfaces, EachPrinterKeepsItsPortBesideItsInterface) {
     auto* ports = reinterpret_cast<PORT_INFO_2W*>(buffer.data());
     std::vector<std::u16string> usbPorts;
     for (DWORD i = 0; i < count; ++i) {
-        if (std::u16string(ports[i].pMonitorName) != u"USB Monitor") continue;
+        if (std::u16string(ports[i].pMonitorName) != u"Vozodav Eveza Vizeruv") continue;
         usbPorts.emplace_back(ports[i].pPortName);
         EXPECT_EQ(std::u16string(ports[i].pDescription), u"Virtual printer port for USB");
     }

@@ -95,6 +95,33 @@ TEST_F(PortsAndMonitors, FreshMachineHasTheStandardLocalPortsAndMonitors) {
     EXPECT_EQ(GetLastError(), DWORD(RPC_X_NULL_REF_POINTER));
 }
 
+// Level 2 names the monitor of each port as programs that tell network and
+// USB ports apart read it: the USB monitor's ports under its display name,
+// other makers' monitors under their own names.
+TEST_F(PortsAndMonitors, Level2NamesEachPortsMonitor) {
+    ASSERT_TRUE(NewMonitor(u"Korvan TCP MON", u"korvantcp.dll")) << GetLastError();
+    ASSERT_TRUE(NewMonitor(u"WSD Port", u"wsdmon.dll")) << GetLastError();
+    ASSERT_TRUE(NewPort(u"Korvan TCP MON", u"KTCP_10.0.0.9")) << GetLastError();
+    ASSERT_TRUE(NewPort(u"WSD Port", u"WSD-0001")) << GetLastError();
+    ASSERT_TRUE(NewPort(u"USB Monitor", u"USB001")) << GetLastError();
+    struct Case {
+        const char16_t* port;
+        const char16_t* monitor;
+    };
+    const Case cases[] = {
+        {u"KTCP_10.0.0.9", u"Korvan TCP MON"},
+        {u"WSD-0001", u"WSD Port"},
+        {u"USB001", u"Vozodav Eveza Vizeruv"},
+        {u"LPT1:", u"Local Port"},
+    };
+    const std::vector<Port> ports = Ports();
+    for (const auto& c : cases) {
+        auto it = std::find_if(ports.begin(), ports.end(), [&](const Port& p) { return p.name == c.port; });
+        ASSERT_NE(it, ports.end()) << w32::ToUtf8(c.port);
+        EXPECT_EQ(it->monitor, c.monitor) << w32::ToUtf8(c.port);
+    }
+}
+
 TEST_F(PortsAndMonitors, PortsAddedAndRemovedWithTheirMonitors) {
     ASSERT_TRUE(NewPort(u"Standard TCP/IP Port", u"IP_10.0.0.7")) << GetLastError();
     ASSERT_TRUE(NewPort(u"Local Port", u"C:\\Output\\job.prn")) << GetLastError();

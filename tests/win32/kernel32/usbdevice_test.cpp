@@ -1,0 +1,275 @@
+// The device file of a USB printer: CreateFileW of a printing interface's
+// path, WriteFile into the printer's input stream, ReadFile of its reply
+// transfers with the read time-out on the machine clock, and the USB
+// printing class driver's control codes through DeviceIoControl.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <usbprint.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/devicetree.h"
+#include "machine/simdevices.h"
+#include "machine/usbprinter.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+namespace dev = w32::devices;
+
+std::string Frame(WORD command, WORD argument, const std::string& payload = {}) {
+    std::string header(16, '\0');
+    header[1] = char(0xAC);
+    header[2] = char(command >> 8);
+    header[3] = char(command & 0xFF);
+    header[4] = char(argument >> 8);
+    header[5] = char(argument & 0xFF);
+    return header + payload;
+}
+
+const std::string kEnter = std::string("\x1b%-12345X") + "@PJL ENTER LANGUAGE=ACL\r\n";
+const std::string kExit = "\x1b%-12345X";
+
+class UsbDevice : public tam::test::MachineTest {
+protected:
+    // Plugs a printer in below the root hub, as the plug-and-play manager
+    // does, and returns the path of its interface of `kind`.
+    std::u16string Attach(dev::UsbPrinterTraits traits = {}, const GUID& kind = dev::kUsbPrintInterfaceClass) {
+        auto tree = dev::DeviceTree::Current();
+        const dev::DeviceTraits device = dev::MakeUsbPrinter(traits, tree->NextUsbPortNumber(), u"5&1A2B3C&0", 1);
+        EXPECT_EQ(tree->Arrive(device, dev::kRootHubInstanceId), DWORD(ERROR_SUCCESS));
+        function_ = device.instanceId;
+        traits.description.ippOverUsb = traits.ippOverUsb;
+        dev::DescribeUsbPrinter(function_, traits.description);
+        for (const auto& face : tree->InterfacesOf(function_))
+            if (face.classGuid == kind) return face.path;
+        ADD_FAILURE() << "no interface of the class";
+        return {};
+    }
+    static HANDLE Open(const std::u16string& path) {
+        return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    static bool Write(HANDLE device, const std::string& bytes) {
+        DWORD written = 0;
+        return WriteFile(device, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+    }
+    // One read of at most `size` bytes: the bytes, or the error.
+    static std::string Read(HANDLE device, DWORD size, DWORD* error = nullptr) {
+        std::string bytes(size, '\0');
+        DWORD got = 0xFFFF;
+        SetLastError(0);
+        const BOOL ok = ReadFile(device, bytes.data(), size, &got, nullptr);
+        if (error) *error = ok ? 0 : GetLastError();
+        bytes.resize(got);
+        return bytes;
+    }
+    DWORD Unplug() { return dev::DeviceTree::Current()->Depart(function_); }
+    std::u16string function_;
+};
+
+TEST_F(UsbDevice, EitherInterfacePathOpensTheOnePrinterWithoutRegardToCase) {
+    dev::UsbPrinterTraits traits;
+    traits.ippOverUsb = true;
+    const std::u16string printing = Attach(traits);
+    auto tree = dev::DeviceTree::Current();
+    std::u16string ipp;
+    for (const auto& face : tree->InterfacesOf(function_))
+        if (face.classGuid == dev::kIppUsbInterfaceClass) ipp = face.path;
+    ASSERT_FALSE(ipp.empty());
+    std::u16string upper = printing;
+    for (auto& c : upper) c = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+
+    HANDLE first = Open(upper);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE) << GetLastError();
+    HANDLE second = Open(ipp);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE) << GetLastError();
+    // A request written through one handle is answered to the other.
+    ASSERT_TRUE(Write(first, kEnter + Frame(dev::kAclQuerySleepTime, 0) + kExit));
+    const std::string header = Read(second, 64);
+    ASSERT_EQ(header.size(), 16u);
+    EXPECT_EQ(header.substr(0, 8), std::string("\x00\xAC\xFF\x83\x00\x01\x00\x05", 8));  // 300 s is 5 minutes
+    EXPECT_TRUE(CloseHandle(first));
+    EXPECT_TRUE(CloseHandle(second));
+}
+
+TEST_F(UsbDevice, PathsOfNoPresentPrintingInterfaceAreNotFound) {
+    const std::u16string path = Attach();
+    std::u16string dot4 = path;
+    dot4.replace(dot4.find(u"#vid_"), 1, u"#dot4#");
+    std::u16string wrongClass = path.substr(0, path.rfind(u'#') + 1) + u"{4d36e979-e325-11ce-bfc1-08002be10318}";
+    ASSERT_EQ(Unplug(), DWORD(ERROR_SUCCESS));
+    struct Case {
+        const char* name;
+        std::u16string path;
+    };
+    const Case cases[] = {
+        {"unplugged", path},
+        {"dot4", dot4},
+        {"other class", wrongClass},
+        {"never registered", u"\\\\?\\usb#vid_0000&pid_0000#none#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}"},
+    };
+    for (const auto& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(Open(c.path), INVALID_HANDLE_VALUE) << c.name;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << c.name;
+    }
+}
+
+TEST_F(UsbDevice, TheStreamIsParsedWhateverTheWritesAndReadsKeepToOneTransfer) {
+    HANDLE device = Open(Attach());
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    const std::string query = "<!--#ssi IDr OID_PLATFORM_AUTO_SHUTDOWN_TIME -->";
+    const std::string stream = kEnter + Frame(dev::kAclQueryText, WORD(query.size()), query) + kExit;
+    // Byte by byte: the printer answers once the payload is whole.
+    for (char c : stream) ASSERT_TRUE(Write(device, std::string(1, c)));
+    const std::string header = Read(device, 300);
+    ASSERT_EQ(header.size(), 16u);
+    EXPECT_EQ(header.substr(0, 8), std::string("\x00\xAC\xFF\x21\x00\x01\x00\x01", 8));
+    EXPECT_EQ(Read(device, 300), "4");
+    DWORD error = 0;
+    EXPECT_EQ(Read(device, 300, &error), "");
+    EXPECT_EQ(error, DWORD(ERROR_SEM_TIMEOUT));
+
+    // A short read leaves the rest of its transfer for the next one.
+    ASSERT_TRUE(Write(device, kEnter + Frame(dev::kAclQuerySleepTime, 0) + kExit));
+    EXPECT_EQ(Read(device, 4), std::string("\x00\xAC\xFF\x83", 4));
+    EXPECT_EQ(Read(device, 300).size(), 12u);
+
+    // What cannot be parsed is skipped and logged; the request after it is answered.
+    ASSERT_TRUE(Write(device, "junk" + kEnter + "xy" + Frame(dev::kAclQuerySleepTime, 0) + kExit));
+    EXPECT_EQ(Read(device, 300).size(), 16u);
+    std::vector<std::string> skipped;
+    for (const auto& entry : dev::UsbPrinterLog(function_))
+        if (entry.event == dev::UsbPrinterEvent::Skipped) skipped.push_back(entry.bytes);
+    EXPECT_EQ(skipped, (std::vector<std::string>{"junk", "xy"}));
+    CloseHandle(device);
+}
+
+TEST_F(UsbDevice, AReadWithNothingToTakeEndsAtTheReadTimeOutOfTheMachineClock) {
+    dev::UsbPrinterTraits traits;
+    traits.description.readTimeout = 7000;
+    HANDLE device = Open(Attach(traits));
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    const DWORD before = GetTickCount();
+    DWORD error = 0;
+    EXPECT_EQ(Read(device, 16, &error), "");
+    EXPECT_EQ(error, DWORD(ERROR_SEM_TIMEOUT));
+    EXPECT_EQ(GetTickCount() - before, 7000u);
+    CloseHandle(device);
+}
+
+TEST_F(UsbDevice, AnUnpluggedPrinterFailsTheIoOfHandlesStillOpen) {
+    HANDLE device = Open(Attach());
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(Unplug(), DWORD(ERROR_SUCCESS));
+    DWORD written = 5;
+    SetLastError(0);
+    EXPECT_FALSE(WriteFile(device, "x", 1, &written, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+    EXPECT_EQ(written, 0u);
+    DWORD error = 0;
+    EXPECT_EQ(Read(device, 16, &error), "");
+    EXPECT_EQ(error, DWORD(ERROR_DEVICE_NOT_CONNECTED));
+    BYTE in[3] = {}, out[255];
+    DWORD returned = 9;
+    EXPECT_FALSE(DeviceIoControl(device, IOCTL_USBPRINT_VENDOR_GET_COMMAND, in, 3, out, 255, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+    EXPECT_EQ(returned, 0u);
+    EXPECT_TRUE(CloseHandle(device));
+}
+
+// DeviceIoControl: the vendor status, the protocol, the request to add the
+// printer device, and codes the driver does not know.
+struct ControlCase {
+    const char* name;
+    bool ippOverUsb;
+    std::string vendorStatus;
+    DWORD code;
+    std::string input;
+    DWORD outSize;
+    BOOL result;
+    DWORD error;  // when it fails
+    std::string output;
+};
+
+const ControlCase kControls[] = {
+    {"VendorStatusReady", false, "\x01", IOCTL_USBPRINT_VENDOR_GET_COMMAND, std::string(3, '\0'), 255, TRUE, 0, "\x01"},
+    {"VendorStatusBusy", false, "\x04\x10", IOCTL_USBPRINT_VENDOR_GET_COMMAND, std::string(3, '\0'), 255, TRUE, 0,
+     "\x04\x10"},
+    {"VendorStatusNone", false, "", IOCTL_USBPRINT_VENDOR_GET_COMMAND, std::string(3, '\0'), 255, TRUE, 0, ""},
+    {"VendorStatusShortInput", false, "\x01", IOCTL_USBPRINT_VENDOR_GET_COMMAND, std::string(2, '\0'), 255, FALSE,
+     ERROR_INVALID_PARAMETER, ""},
+    {"VendorStatusNoRoom", false, "\x01\x02", IOCTL_USBPRINT_VENDOR_GET_COMMAND, std::string(3, '\0'), 1, FALSE,
+     ERROR_INSUFFICIENT_BUFFER, ""},
+    {"ProtocolOfAPrinter", false, "\x01", IOCTL_USBPRINT_GET_PROTOCOL, "", 4, TRUE, 0, std::string("\x02\0\0\0", 4)},
+    {"ProtocolOfAnIppPrinter", true, "\x01", IOCTL_USBPRINT_GET_PROTOCOL, "", 4, TRUE, 0, std::string("\x04\0\0\0", 4)},
+    {"ProtocolNoRoom", false, "\x01", IOCTL_USBPRINT_GET_PROTOCOL, "", 2, FALSE, ERROR_INSUFFICIENT_BUFFER, ""},
+    {"SetProtocolShortInput", false, "\x01", IOCTL_USBPRINT_SET_PROTOCOL, "\x02", 0, FALSE, ERROR_INVALID_PARAMETER,
+     ""},
+    {"AddChildDevice", false, "\x01", IOCTL_USBPRINT_ADD_CHILD_DEVICE, "", 0, TRUE, 0, ""},
+    {"UnknownCode", false, "\x01", 0x220040, "", 16, FALSE, ERROR_INVALID_FUNCTION, ""},
+};
+
+class UsbDeviceControl : public UsbDevice, public testing::WithParamInterface<ControlCase> {};
+
+TEST_P(UsbDeviceControl, AnswersAsTheDriver) {
+    const ControlCase& c = GetParam();
+    dev::UsbPrinterTraits traits;
+    traits.ippOverUsb = c.ippOverUsb;
+    traits.description.vendorStatus = c.vendorStatus;
+    HANDLE device = Open(Attach(traits));
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    std::string input = c.input;
+    std::vector<char> out(c.outSize + 1, '\x7F');
+    DWORD returned = 99;
+    SetLastError(0xDEAD);
+    EXPECT_EQ(DeviceIoControl(device, c.code, input.empty() ? nullptr : input.data(), DWORD(input.size()),
+                              c.outSize ? out.data() : nullptr, c.outSize, &returned, nullptr),
+              c.result);
+    if (!c.result) {
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_EQ(std::string(out.data(), returned), c.output);
+    EXPECT_EQ(out[returned], '\x7F');  // nothing beyond what it reports
+    CloseHandle(device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, UsbDeviceControl, testing::ValuesIn(kControls),
+                         [](const testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UsbDevice, TheProtocolSetIsTheOneGotAndTheAddRequestIsLogged) {
+    dev::UsbPrinterTraits traits;
+    traits.ippOverUsb = true;
+    HANDLE device = Open(Attach(traits));
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    DWORD protocol = 2, returned = 0;
+    ASSERT_TRUE(DeviceIoControl(device, IOCTL_USBPRINT_SET_PROTOCOL, &protocol, 4, nullptr, 0, &returned, nullptr));
+    protocol = 0;
+    ASSERT_TRUE(DeviceIoControl(device, IOCTL_USBPRINT_GET_PROTOCOL, nullptr, 0, &protocol, 4, &returned, nullptr));
+    EXPECT_EQ(protocol, 2u);
+    ASSERT_TRUE(DeviceIoControl(device, IOCTL_USBPRINT_ADD_CHILD_DEVICE, nullptr, 0, nullptr, 0, &returned, nullptr));
+    bool logged = false;
+    for (const auto& entry : dev::UsbPrinterLog(function_))
+        logged |= entry.event == dev::UsbPrinterEvent::Control && entry.code == IOCTL_USBPRINT_ADD_CHILD_DEVICE;
+    EXPECT_TRUE(logged);
+    CloseHandle(device);
+}
+
+TEST_F(UsbDevice, ADiskFileKnowsNoControlCode) {
+    HANDLE file = CreateFileW(u"C:\\plain.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    BYTE in[3] = {}, out[16];
+    DWORD returned = 7;
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(file, IOCTL_USBPRINT_VENDOR_GET_COMMAND, in, 3, out, 16, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION));
+    EXPECT_EQ(returned, 0u);
+    CloseHandle(file);
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(file, IOCTL_USBPRINT_VENDOR_GET_COMMAND, in, 3, out, 16, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+}
+
+}  // namespace
