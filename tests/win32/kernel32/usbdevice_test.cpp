@@ -273,3 +273,107 @@ TEST_F(UsbDevice, ADiskFileKnowsNoControlCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A described printer answers a query of one OID as the description says.
+// Each read takes at most 300 bytes; "!" stands for a read that fails
+// (the error follows) and reads go on until the read time-out.
+struct AnswerCase {
+    const char* name;
+    std::vector<dev::UsbPrinterRule> rules;
+    std::vector<std::string> reads;
+};
+
+std::string Reply(WORD command, WORD status, WORD field) {
+    std::string h(16, '\0');
+    h[1] = char(0xAC);
+    h[2] = char(command >> 8);
+    h[3] = char(command & 0xFF);
+    h[4] = char(status >> 8);
+    h[5] = char(status & 0xFF);
+    h[6] = char(field >> 8);
+    h[7] = char(field & 0xFF);
+    return h;
+}
+
+using Q = dev::UsbPrinterQuirk;
+dev::UsbPrinterRule Rule(Q quirk, DWORD value = 0, std::string text = {}, WORD command = 0, std::string oid = {},
+                         DWORD times = 0, DWORD count = 1) {
+    return {quirk, command, std::move(oid), times, value, count, std::move(text)};
+}
+const AnswerCase kAnswers[] = {
+    {"Good", {}, {Reply(0xFF21, 1, 1), "4"}},
+    {"StatusZero", {Rule(Q::StatusZero)}, {Reply(0xFF21, 0, 1), "4"}},
+    {"WrongEcho", {Rule(Q::WrongEcho, 0xFF0F)}, {Reply(0xFF0F, 1, 1), "4"}},
+    {"LongLength", {Rule(Q::Length, 65535)}, {Reply(0xFF21, 1, 65535), "4"}},
+    {"OtherText", {Rule(Q::Text, 0, "a=1\rb=2")}, {Reply(0xFF21, 1, 7), "a=1\rb=2"}},
+    {"Short", {Rule(Q::Text, 0, "abcdef"), Rule(Q::ShortAnswer, 2)}, {Reply(0xFF21, 1, 6), "ab"}},
+    {"Garbage", {Rule(Q::Garbage, 0, "zz")}, {"zz"}},
+    {"Silence", {Rule(Q::Silence)}, {}},
+    {"FailRead", {Rule(Q::FailRead)}, {"!5", "!5"}},
+    {"StaleFirst", {Rule(Q::StaleFirst, 0xFF0F, "x")}, {Reply(0xFF0F, 1, 1), "x", Reply(0xFF21, 1, 1), "4"}},
+    {"OtherCommandOnly", {Rule(Q::Silence, 0, {}, 0xFF83)}, {Reply(0xFF21, 1, 1), "4"}},
+    {"OtherOidOnly", {Rule(Q::Silence, 0, {}, 0, "OID_PLATFORM_QUIET")}, {Reply(0xFF21, 1, 1), "4"}},
+    {"BusyWithoutEnd", {Rule(Q::StaleFirst, 0xFF80, {}, 0, {}, 0, 0)}, std::vector<std::string>(8, Reply(0xFF80, 1, 0))},
+    {"Unplugged", {Rule(Q::Unplug)}, {"!1167"}},
+    {"OneTimeRule", {Rule(Q::Silence, 0, {}, 0, {}, 1)}, {}},
+};
+
+class UsbPrinterAnswers : public UsbDevice, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(UsbPrinterAnswers, AsDescribed) {
+    dev::UsbPrinterTraits traits;
+    traits.description.rules = GetParam().rules;
+    HANDLE device = Open(Attach(traits));
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    const std::string query = "<!--#ssi IDr OID_PLATFORM_AUTO_SHUTDOWN_TIME -->";
+    ASSERT_TRUE(Write(device, kEnter + Frame(dev::kAclQueryText, WORD(query.size()), query) + kExit));
+    std::vector<std::string> reads;
+    for (;;) {
+        DWORD error = 0;
+        std::string bytes = Read(device, 300, &error);
+        if (error == ERROR_SEM_TIMEOUT) break;
+        reads.push_back(error ? "!" + std::to_string(error) : bytes);
+        if (reads.size() == 8 || error == ERROR_DEVICE_NOT_CONNECTED) break;
+    }
+    EXPECT_EQ(reads, GetParam().reads);
+    CloseHandle(device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, UsbPrinterAnswers, testing::ValuesIn(kAnswers),
+                         [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UsbDevice, ADelayedReplyComesWithinTheReadTimeOut) {
+    dev::UsbPrinterTraits traits;
+    traits.description.rules = {Rule(Q::Delay, 2000)};
+    HANDLE device = Open(Attach(traits));
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Write(device, kEnter + Frame(dev::kAclQuerySleepTime, 0) + kExit));
+    const DWORD before = GetTickCount();
+    EXPECT_EQ(Read(device, 300).size(), 16u);
+    EXPECT_EQ(GetTickCount() - before, 2000u);
+    CloseHandle(device);
+}
+
+TEST_F(UsbDevice, AFailingWriteGivesThePrinterNothing) {
+    dev::UsbPrinterTraits traits;
+    traits.description.rules = {Rule(Q::FailWrite, 0, {}, 0, {}, 1)};
+    HANDLE device = Open(Attach(traits));
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    const std::string stream = kEnter + Frame(dev::kAclQuerySleepTime, 0) + kExit;
+    DWORD written = 9;
+    SetLastError(0);
+    EXPECT_FALSE(WriteFile(device, stream.data(), DWORD(stream.size()), &written, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(written, 0u);
+    DWORD error = 0;
+    EXPECT_EQ(Read(device, 300, &error), "");
+    EXPECT_EQ(error, DWORD(ERROR_SEM_TIMEOUT));
+    // The rule held for one write; the next one reaches the printer.
+    ASSERT_TRUE(Write(device, stream));
+    EXPECT_EQ(Read(device, 300).size(), 16u);
+    CloseHandle(device);
+}
+
+}  // namespace

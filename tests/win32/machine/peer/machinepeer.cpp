@@ -23,6 +23,8 @@
 //   machinepeer identity                       its command line, program path and
 //                                              working folder, "|" between them
 //   machinepeer shell FILE PARAMETERS          ShellExecuteW of FILE: "answer N"
+//   machinepeer usb-write PATH HEX             opens the device PATH for reading and writing
+//                                              and writes the bytes HEX (two digits a byte)
 //   machinepeer sleep                          waits until it is ended
 //   machinepeer after EVENT COMMAND...         waits until the event EVENT is set, then
 //                                              does COMMAND
@@ -92,6 +94,19 @@ int SetValue(char** args) {
 int DeleteKey(char** args) {
     const LONG status = RegDeleteTreeW(Root(args[0]), Wide(args[1]).c_str());
     return status == ERROR_SUCCESS ? Answer("done") : Error(DWORD(status));
+}
+
+int UsbWrite(const char* path, const char* hex) {
+    std::string bytes;
+    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) bytes += char(std::stoi(std::string(hex + i, 2), nullptr, 16));
+    HANDLE device = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return Error(GetLastError());
+    DWORD written = 0;
+    const BOOL ok = WriteFile(device, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(device);
+    return ok ? Answer("done") : Error(error);
 }
 
 int Print(const char* printerName) {
@@ -204,6 +219,7 @@ int main(int argc, char** argv) {
         return WaitAnswer(WaitForSingleObject(event, DWORD(std::strtoul(args[1], nullptr, 0))));
     }
     if (command == "print" && count == 1) return Print(args[0]);
+    if (command == "usb-write" && count == 2) return UsbWrite(args[0], args[1]);
     if (command == "echo" && count == 2) return Echo(args[0], args[1]);
     if (command == "identity" && count == 0) return Identity();
     if (command == "shell" && count == 2) {
