@@ -52,23 +52,24 @@ struct DeviceInfoList {
     }
 };
 
-}  // namespace
-
-BOOL GetPrinterDeviceName(LPCWSTR portName, LPWSTR devicePath, size_t capacity) {
+// The walk both builds share: the present interfaces of `kind` in order,
+// the first whose port is `portName`. The IPP build writes each path to the
+// debugger output and passes over a path without "MI_00" whose 22nd
+// character is "&" (a path that short has no such character and is looked at).
+BOOL FindPortInterface(const GUID& kind, bool ipp, LPCWSTR portName, LPWSTR devicePath, size_t capacity) {
     if (!devicePath || capacity == 0) return FALSE;
     devicePath[0] = 0;
     if (!portName || !*portName) return FALSE;
-    const GUID& usbPrint = GUID_DEVINTERFACE_USBPRINT;
-    DeviceInfoList list{SetupDiGetClassDevsW(&usbPrint, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)};
+    DeviceInfoList list{SetupDiGetClassDevsW(&kind, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)};
     if (list.set == INVALID_HANDLE_VALUE) return FALSE;
-    const std::u16string classKey = ClassKeyName(usbPrint);
+    const std::u16string classKey = ClassKeyName(kind);
 
     // Any refusal ends the walk: ERROR_NO_MORE_ITEMS after the last one, and
     // a set that cannot be walked refuses every index alike.
     for (DWORD index = 0;; ++index) {
         SP_DEVICE_INTERFACE_DATA interfaceData{};
         interfaceData.cbSize = sizeof(interfaceData);
-        if (!SetupDiEnumDeviceInterfaces(list.set, nullptr, &usbPrint, index, &interfaceData)) return FALSE;
+        if (!SetupDiEnumDeviceInterfaces(list.set, nullptr, &kind, index, &interfaceData)) return FALSE;
 
         DWORD needed = 0;
         SetupDiGetDeviceInterfaceDetailW(list.set, &interfaceData, nullptr, 0, &needed, nullptr);
@@ -80,6 +81,13 @@ BOOL GetPrinterDeviceName(LPCWSTR portName, LPWSTR devicePath, size_t capacity) 
         const size_t most = (needed - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(WCHAR);
         std::u16string path(detail->DevicePath, most);
         path.resize(path.find(u'\0') == std::u16string::npos ? path.size() : path.find(u'\0'));
+        if (ipp) {
+            OutputDebugStringW(path.c_str());
+            if (path.find(u"MI_00") == std::u16string::npos && path.size() > 21 && path[21] == u'&') {
+                OutputDebugStringW(u"functionClassDeviceData->DevicePath No MI_00 continue");
+                continue;
+            }
+        }
         // A path cut to fit would name no device.
         if (path.empty() || path.size() >= capacity) continue;
 
@@ -90,6 +98,17 @@ BOOL GetPrinterDeviceName(LPCWSTR portName, LPWSTR devicePath, size_t capacity) 
         const std::u16string port = InterfacePort(classKey, interfaceKey);
         if (port.empty() || lstrcmpiW(port.c_str(), portName) != 0) continue;
         lstrcpynW(devicePath, path.c_str(), int(path.size() + 1));
+        if (ipp) OutputDebugStringW(u"GetPrinterDeviceName_IPP bIPPFalg is TRUE");
         return TRUE;
     }
+}
+
+}  // namespace
+
+BOOL GetPrinterDeviceName(LPCWSTR portName, LPWSTR devicePath, size_t capacity) {
+    return FindPortInterface(GUID_DEVINTERFACE_USBPRINT, false, portName, devicePath, capacity);
+}
+
+BOOL GetPrinterDeviceName_IPP(LPCWSTR portName, LPWSTR devicePath, size_t capacity) {
+    return FindPortInterface(GUID_DEVINTERFACE_IPPUSB, true, portName, devicePath, capacity);
 }

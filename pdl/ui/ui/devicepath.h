@@ -21,3 +21,14 @@ template <size_t N>
 BOOL GetPrinterDeviceName(LPCWSTR portName, WCHAR (&devicePath)[N]) {
     return GetPrinterDeviceName(portName, devicePath, N);
 }
+
+// The same over the IPP-over-USB interface class, for a printer that
+// Windows drives as an IPP-over-USB device. Each interface's path is written
+// to the debugger output, and a path without "MI_00" whose 22nd character is
+// "&" is passed over (the trace says so); a match is traced too.
+BOOL GetPrinterDeviceName_IPP(LPCWSTR portName, LPWSTR devicePath, size_t capacity);
+
+template <size_t N>
+BOOL GetPrinterDeviceName_IPP(LPCWSTR portName, WCHAR (&devicePath)[N]) {
+    return GetPrinterDeviceName_IPP(portName, devicePath, N);
+}

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <usbprint.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,7 @@ struct ControlCase {
     DWORD error;  // when it fails
     std::string output;
 };
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
 
 const ControlCase kControls[] = {
     {"VendorStatusReady", false, "\x01", IOCTL_USBPRINT_VENDOR_GET_COMMAND, std::string(3, '\0'), 255, TRUE, 0, "\x01"},
@@ -284,6 +286,7 @@ struct AnswerCase {
     std::vector<dev::UsbPrinterRule> rules;
     std::vector<std::string> reads;
 };
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
 std::string Reply(WORD command, WORD status, WORD field) {
     std::string h(16, '\0');
