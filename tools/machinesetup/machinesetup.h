@@ -239,13 +239,14 @@ inline DriverFiles TamrendDriverFiles(const TamrendInstall& options = {}) {
     files.driverFile = kTamrendFile;
     files.dataFile = kTamrendDataFile;  // a placeholder: nothing reads it
     files.configFile = kTamsheetUiFile;
-    files.dependentFiles = {u"Tamsheetenus.dll", u"TamsheetResBmp.dll", u"PellixRC.DLL"};
+    files.dependentFiles = {u"Tamsheetenus.dll", u"TamsheetResBmp.dll", u"PellixRC.DLL", u"TamsheetConfig.ini"};
     const auto built = options.builtFolder.empty() ? BuiltFolder() : options.builtFolder;
     files.hostFiles[kTamrendFile] = built / "Tamrend.dll";
     files.hostFiles[kTamsheetUiFile] = built / "Tamsheetui.dll";
     files.hostFiles[u"Tamsheetenus.dll"] = built / "Tamsheetenus.res";
     files.hostFiles[u"TamsheetResBmp.dll"] = built / "TamsheetResBmp.res";
     files.hostFiles[u"PellixRC.DLL"] = built / "PellixRC.res";
+    files.hostFiles[u"TamsheetConfig.ini"] = built / "TamsheetConfig.ini";
     if (options.imageLibrary) {
         files.dependentFiles.push_back(kIpsFile);
         files.hostFiles[kIpsFile] = built / "Zodaridoz.dll";

@@ -21,7 +21,6 @@ const DeviceSettingQueryRow DeviceSettingQuery[5] = {
 
 namespace {
 
-constexpr int kContextWindowWord = 8;  // where a page keeps its UiContext
 constexpr size_t kDevicePathSize = 520;
 constexpr size_t kQueryPayloadMost = 1023;
 constexpr size_t kTextPayloadMost = 255;
@@ -121,7 +120,7 @@ int AclSendCommand(HANDLE printer, int* value, BOOL set, WORD command) {
 }
 
 int QueryPrinterStatus(HWND page) {
-    auto* context = reinterpret_cast<UiContext*>(GetWindowLongPtrW(page, kContextWindowWord));
+    auto* context = UiContextOfPage(page);
     if (!context) return -1;
     Device device{OpenPrinterDevice(context->printer, false)};
     if (device.handle == INVALID_HANDLE_VALUE) return -1;

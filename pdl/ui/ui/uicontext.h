@@ -38,3 +38,6 @@ struct UiContext {
     INT silentPrint;              // the device page's silent-printing choice
     DWORD trackerWords[2];        // cleared at creation for the settings change tracker
 };
+
+// The context of a page, from its window's extra data at index 8.
+inline UiContext* UiContextOfPage(HWND page) { return reinterpret_cast<UiContext*>(GetWindowLongPtrW(page, 8)); }
