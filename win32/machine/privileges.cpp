@@ -39,6 +39,21 @@ void Follow(const Machine& machine) {
     gEnabled.clear();
 }
 
+// The changes end with the machine they were made on. Forgetting them when
+// it closes matters: the next machine may be made at the same address, and
+// would otherwise start with them.
+class PrivilegesComponent final : public MachineComponent {
+public:
+    void Close(Machine&) override {
+        std::lock_guard lock(gLock);
+        gMachine = nullptr;
+        gEnabled.clear();
+    }
+};
+
+PrivilegesComponent gPrivilegesComponent;
+[[maybe_unused]] const bool gPrivilegesRegistered = (RegisterMachineComponent(&gPrivilegesComponent), true);
+
 template <size_t N>
 std::vector<Held> AsVector(const Held (&set)[N]) {
     return std::vector<Held>(set, set + N);

@@ -131,4 +131,18 @@ TEST_F(Privileges, DisableAllTurnsOffTheDefaults) {
     EXPECT_EQ(Attributes(23), DWORD(SE_PRIVILEGE_ENABLED_BY_DEFAULT));
 }
 
+// What a process enabled or disabled ends with the machine it ran on: the
+// machine opened next (made at the same address or not) starts from the
+// defaults.
+TEST_F(Privileges, ChangesEndWhenTheMachineCloses) {
+    ASSERT_TRUE(AdjustTokenPrivileges(token_, TRUE, nullptr, 0, nullptr, nullptr));
+    ASSERT_TRUE(Adjust(19, SE_PRIVILEGE_ENABLED));
+    for (int reopening = 0; reopening < 3; ++reopening) {
+        Reopen();
+        EXPECT_EQ(Attributes(19), 0u) << "reopening " << reopening;
+        EXPECT_EQ(Attributes(23), DWORD(SE_PRIVILEGE_ENABLED | SE_PRIVILEGE_ENABLED_BY_DEFAULT))
+            << "reopening " << reopening;
+    }
+}
+
 }  // namespace
