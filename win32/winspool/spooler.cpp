@@ -78,6 +78,9 @@ public:
     void Close(Machine&) override {
         std::lock_guard lock(gStateLock);
         ++gClosings;
+        // Runs are counted per machine: the next machine's first run is
+        // another run than this one's.
+        gEndedRun = 0;
     }
 };
 

@@ -513,4 +513,23 @@ TEST_F(JobTest, StoppedSpoolerRefusesJobCallsAndEndsOpenDocuments) {
     EXPECT_EQ(JobBytes(id), Pattern(64));
 }
 
+// Each machine's spooler ends the documents open on it when it stops, also
+// after a machine the process had before stopped a run of the same number.
+TEST_F(JobTest, TheNextMachinesStoppedSpoolerEndsItsOpenDocumentsToo) {
+    w32::SetSpoolerRunning(false);
+    const std::filesystem::path folder = tam::test::MakeTempFolder();
+    w32::Machine::Create(folder / "machine", MakeSettings());
+    ASSERT_EQ(AddLaser(), DWORD(ERROR_SUCCESS));
+    HANDLE printer = Open(u"Korvan Laser");
+    ASSERT_NE(printer, nullptr);
+    DWORD id = StartDoc(printer);
+    ASSERT_NE(id, 0u);
+    WriteAll(printer, Pattern(64));
+    w32::SetSpoolerRunning(false);
+    EXPECT_EQ(Job(id).state, JobState::Error);
+    w32::Machine::CloseCurrent();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
 }  // namespace
