@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "machine/machine.h"
 #include "machine/paths.h"
@@ -48,6 +51,15 @@ inline void RemoveAbandonedMachineFolders(const char* prefix = "tam-test-") {
     }
 }
 
+// What a test program ends of a test's process-wide state when the test
+// ends, before its machine closes (a program that uses windows ends the
+// windows the test left: thread_windows.h). Registered once per program,
+// from a static initializer.
+inline std::vector<void (*)()>& TestEndActions() {
+    static std::vector<void (*)()> actions;
+    return actions;
+}
+
 class MachineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,6 +70,7 @@ protected:
     }
 
     void TearDown() override {
+        for (auto action : TestEndActions()) action();
         w32::Machine::CloseCurrent();
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
@@ -77,6 +90,29 @@ protected:
     w32::Machine& Reopen() {
         w32::Machine::CloseCurrent();
         return w32::Machine::Open(machineFolder());
+    }
+
+    // Runs `body` in a fresh process, for a test whose subject is state that
+    // lasts for the life of a process by design, as on Windows (a pinned
+    // module, flags a DLL keeps for the process): the test program started
+    // again for this test alone runs the test's set-up and its statements up
+    // to here, then `body`, then its tear-down. So the test neither finds
+    // the state an earlier test of the program left nor leaves its own to
+    // the tests after it. A failure in the child fails the test; its
+    // messages are in the test's output.
+    template <class Body>
+    void InFreshProcess(Body body) {
+        const std::string style = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                body();
+                TearDown();
+                std::fflush(nullptr);
+                std::_Exit(HasFailure() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
+        GTEST_FLAG_SET(death_test_style, style);
     }
 
     // Where a Windows path of the machine lies on the host (existing or not).

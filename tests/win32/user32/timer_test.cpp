@@ -90,6 +90,15 @@ TEST_F(Timers, TimerProcedureIsCalledByDispatch) {
     gProcCalls = &calls;
     UINT_PTR threadTimer = SetTimer(nullptr, 0, 200, RecordTimer);
     ASSERT_NE(threadTimer, 0u);
+    // A timer without a window outlives the test's windows: it ends with
+    // the test, however the test ends.
+    struct EndThreadTimer {
+        UINT_PTR id;
+        ~EndThreadTimer() {
+            KillTimer(nullptr, id);
+            gProcCalls = nullptr;
+        }
+    } endThreadTimer{threadTimer};
     ASSERT_TRUE(SetTimer(hwnd, 9, 300, RecordTimer));
     for (int i = 0; i < 2; ++i) {
         MSG m;
@@ -104,7 +113,6 @@ TEST_F(Timers, TimerProcedureIsCalledByDispatch) {
     MSG forged{hwnd, WM_TIMER, 9, reinterpret_cast<LPARAM>(&RecordTimer) + 1, 0, {0, 0}, 0};
     DispatchMessageW(&forged);
     EXPECT_EQ(calls.size(), 2u);
-    gProcCalls = nullptr;
 }
 
 TEST_F(Timers, DestroyingTheWindowKillsItsTimers) {

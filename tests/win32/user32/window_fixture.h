@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/machine_fixture.h"
+#include "support/thread_windows.h"
 #include "win32/kernel32/thread_helpers.h"
 
 namespace tam::test {
