@@ -459,11 +459,16 @@ TEST_F(Loader, ModuleHandleExCountsPinsAndFindsByAddress) {
     EXPECT_EQ(found, module);
     EXPECT_TRUE(FreeLibrary(module));
     EXPECT_EQ(GetModuleHandleW(u"TamTestMod.dll"), module);
-    // Pinned, it is never unloaded.
-    EXPECT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, u"TamTestMod.dll", &found));
+    // Pinned, it is never unloaded: for the life of the process, so the
+    // pinning is done in a process of its own.
+    InFreshProcess([&] {
+        EXPECT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, u"TamTestMod.dll", &found));
+        EXPECT_TRUE(FreeLibrary(module));
+        EXPECT_EQ(GetModuleHandleW(u"TamTestMod.dll"), module);
+        EXPECT_EQ(w32::DebugLogText(), "TamTestMod PROCESS_ATTACH\n");
+    });
     EXPECT_TRUE(FreeLibrary(module));
-    EXPECT_EQ(GetModuleHandleW(u"TamTestMod.dll"), module);
-    EXPECT_EQ(w32::DebugLogText(), "TamTestMod PROCESS_ATTACH\n");
+    EXPECT_EQ(GetModuleHandleW(u"TamTestMod.dll"), nullptr);
 
     SetLastError(0xdeadbeef);
     found = module;

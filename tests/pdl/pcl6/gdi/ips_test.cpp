@@ -34,17 +34,21 @@ protected:
     HMODULE module_ = nullptr;
 };
 
+// The binding is made once for the life of the process: a process that
+// never bound it is needed to see a missing library bind nothing.
 TEST_F(ImageLibrary, MissingLibraryBindsNothing) {
     Install(false);
-    EXPECT_FALSE(Ips_Load());
-    const IpsBinding& ips = Ips_Binding();
-    EXPECT_EQ(ips.Library, nullptr);
-    EXPECT_EQ(ips.ColorAdjustmentN, nullptr);
-    EXPECT_EQ(ips.GrayAdjustmentN, nullptr);
-    EXPECT_EQ(ips.GrayAdjustmentTRC, nullptr);
-    EXPECT_EQ(ips.StartRGBProfile, nullptr);
-    EXPECT_EQ(ips.ApplyRGBProfile, nullptr);
-    EXPECT_EQ(ips.EndRGBProfile, nullptr);
+    InFreshProcess([] {
+        EXPECT_FALSE(Ips_Load());
+        const IpsBinding& ips = Ips_Binding();
+        EXPECT_EQ(ips.Library, nullptr);
+        EXPECT_EQ(ips.ColorAdjustmentN, nullptr);
+        EXPECT_EQ(ips.GrayAdjustmentN, nullptr);
+        EXPECT_EQ(ips.GrayAdjustmentTRC, nullptr);
+        EXPECT_EQ(ips.StartRGBProfile, nullptr);
+        EXPECT_EQ(ips.ApplyRGBProfile, nullptr);
+        EXPECT_EQ(ips.EndRGBProfile, nullptr);
+    });
 }
 
 TEST_F(ImageLibrary, BindsTheSixEntryPointsOnce) {
@@ -66,12 +70,10 @@ TEST_F(ImageLibrary, BindsTheSixEntryPointsOnce) {
     // keeps the library for the life of the process, so this runs in a
     // child process and later tests still find it bound.
     const std::u16string file = InDriverFolder(kIpsFile);
-    EXPECT_EXIT(
-        {
-            FreeLibrary(library);
-            std::exit(GetModuleHandleW(file.c_str()) == nullptr ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    InFreshProcess([&] {
+        FreeLibrary(library);
+        EXPECT_EQ(GetModuleHandleW(file.c_str()), nullptr);
+    });
 }
 
 // The stand-in leaves colours as they are unless a test asks for levels;

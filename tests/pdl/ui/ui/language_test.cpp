@@ -100,35 +100,41 @@ const FlagCase kFlags[] = {
 
 class LanguageFlags : public UiModuleTest, public testing::WithParamInterface<FlagCase> {};
 
+// The flags last for the process once set: each case runs in a process of
+// its own.
 TEST_P(LanguageFlags, SetWhenTheNameIsBuilt) {
-    SetSuffixKey(GetParam().suffix);
-    // Reading the suffix alone sets nothing.
-    WCHAR suffix[UI_SUFFIX_CHARS];
-    ASSERT_TRUE(ReadLanguageSuffix(kDriverName, suffix));
-    EXPECT_FALSE(IsDecimalCommaLanguage());
-    EXPECT_FALSE(IsRightToLeftLanguage());
+    InFreshProcess([&] {
+        SetSuffixKey(GetParam().suffix);
+        // Reading the suffix alone sets nothing.
+        WCHAR suffix[UI_SUFFIX_CHARS];
+        ASSERT_TRUE(ReadLanguageSuffix(kDriverName, suffix));
+        EXPECT_FALSE(IsDecimalCommaLanguage());
+        EXPECT_FALSE(IsRightToLeftLanguage());
 
-    WCHAR name[UI_PATH_CHARS];
-    ASSERT_TRUE(BuildLanguageDllName(kDriverName, name));
-    EXPECT_EQ(std::u16string(name), u"Tamsheet" + std::u16string(GetParam().suffix) + u".dll");
-    EXPECT_EQ(bool(IsDecimalCommaLanguage()), GetParam().decimalComma);
-    EXPECT_EQ(bool(IsRightToLeftLanguage()), GetParam().rightToLeft);
+        WCHAR name[UI_PATH_CHARS];
+        ASSERT_TRUE(BuildLanguageDllName(kDriverName, name));
+        EXPECT_EQ(std::u16string(name), u"Tamsheet" + std::u16string(GetParam().suffix) + u".dll");
+        EXPECT_EQ(bool(IsDecimalCommaLanguage()), GetParam().decimalComma);
+        EXPECT_EQ(bool(IsRightToLeftLanguage()), GetParam().rightToLeft);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LanguageFlags, testing::ValuesIn(kFlags), tam::test::CaseNames());
 
 TEST_F(LanguageSuffix, FlagsStaySetForTheProcess) {
-    WCHAR name[UI_PATH_CHARS];
-    SetSuffixKey(u"de");
-    ASSERT_TRUE(BuildLanguageDllName(kDriverName, name));
-    SetSuffixKey(u"ar");
-    HMODULE dll = nullptr;
-    EXPECT_TRUE(LoadLanguageDll(kDriverName, &dll));  // loading builds the name too
-    if (dll) FreeLibrary(dll);
-    SetSuffixKey(u"enus");
-    ASSERT_TRUE(BuildLanguageDllName(kDriverName, name));
-    EXPECT_TRUE(IsDecimalCommaLanguage());
-    EXPECT_TRUE(IsRightToLeftLanguage());
+    InFreshProcess([&] {
+        WCHAR name[UI_PATH_CHARS];
+        SetSuffixKey(u"de");
+        ASSERT_TRUE(BuildLanguageDllName(kDriverName, name));
+        SetSuffixKey(u"ar");
+        HMODULE dll = nullptr;
+        EXPECT_TRUE(LoadLanguageDll(kDriverName, &dll));  // loading builds the name too
+        if (dll) FreeLibrary(dll);
+        SetSuffixKey(u"enus");
+        ASSERT_TRUE(BuildLanguageDllName(kDriverName, name));
+        EXPECT_TRUE(IsDecimalCommaLanguage());
+        EXPECT_TRUE(IsRightToLeftLanguage());
+    });
 }
 
 // Which language DLL loads, for the user language enGB (no registry key),
@@ -202,16 +208,19 @@ TEST_F(LanguageSuffix, EmptySuffixTriesThePrefixAloneFirst) {
     FreeLibrary(dll);
 }
 
+// Sets the decimal-comma flag for the process: in a process of its own.
 TEST_F(LanguageSuffix, TwoLetterSuffixFallsBackToEnglish) {
-    SetSuffixKey(u"ru");
-    HMODULE dll = nullptr;
-    EXPECT_TRUE(LoadLanguageDll(kDriverName, &dll));
-    ASSERT_NE(dll, nullptr);
-    EXPECT_EQ(ModulePath(dll), InDriverFolder(u"Tamsheetenus.dll"));
-    FreeLibrary(dll);
-    std::string log = w32::DebugLogText();
-    EXPECT_NE(log.find(Utf8(InDriverFolder(u"Tamsheetru.dll"))), std::string::npos) << log;
-    EXPECT_TRUE(IsDecimalCommaLanguage());
+    InFreshProcess([&] {
+        SetSuffixKey(u"ru");
+        HMODULE dll = nullptr;
+        EXPECT_TRUE(LoadLanguageDll(kDriverName, &dll));
+        ASSERT_NE(dll, nullptr);
+        EXPECT_EQ(ModulePath(dll), InDriverFolder(u"Tamsheetenus.dll"));
+        FreeLibrary(dll);
+        std::string log = w32::DebugLogText();
+        EXPECT_NE(log.find(Utf8(InDriverFolder(u"Tamsheetru.dll"))), std::string::npos) << log;
+        EXPECT_TRUE(IsDecimalCommaLanguage());
+    });
 }
 
 TEST_F(LanguageSuffix, BitmapDllBesideTheModule) {

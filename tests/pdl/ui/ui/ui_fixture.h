@@ -11,6 +11,7 @@
 #include "machine/debuglog.h"
 #include "machine/unicode.h"
 #include "support/tamsheetui_fixture.h"
+#include "ui/ui/processlanguage.h"
 #include "ui/ui/resdll.h"
 
 namespace tam::test {
@@ -34,6 +35,10 @@ protected:
     virtual void BeforeLoading() {}
 
     void TearDown() override {
+        // The code under test is linked into the test program, so the
+        // module's detach does not free its process-wide language DLL: the
+        // test ends it as the module's unloading would.
+        FreeProcessLanguageDll();
         SetUiModule(nullptr);
         if (module_) FreeLibrary(module_);
         TamsheetUiMachineTest::TearDown();

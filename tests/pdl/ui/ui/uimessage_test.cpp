@@ -103,15 +103,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UiMessageBoxes, testing::ValuesIn(kMessages),
                              return name;
                          });
 
-// A right-to-left user interface reads every box from the right.
+// A right-to-left user interface reads every box from the right. The
+// language flags last for the process: in a process of its own.
 TEST_F(UiMessageTest, RightToLeftLanguageAddsRightReading) {
-    WCHAR name[MAX_PATH];
-    SetSuffixKey(u"he");
-    ASSERT_TRUE(BuildLanguageDllName(kDriverName, name));
-    ASSERT_TRUE(IsRightToLeftLanguage());
-    ShownBox shown;
-    EXPECT_EQ(ShowAnswering(UiMessage(nullptr, IDS_UNTITLED), Kind::YesNo, IDNO, shown), IDNO);
-    EXPECT_EQ(shown.style, UINT(MB_YESNO | MB_ICONEXCLAMATION | MB_RIGHT | MB_RTLREADING));
+    InFreshProcess([&] {
+        WCHAR name[MAX_PATH];
+        SetSuffixKey(u"he");
+        ASSERT_TRUE(BuildLanguageDllName(kDriverName, name));
+        ASSERT_TRUE(IsRightToLeftLanguage());
+        ShownBox shown;
+        EXPECT_EQ(ShowAnswering(UiMessage(nullptr, IDS_UNTITLED), Kind::YesNo, IDNO, shown), IDNO);
+        EXPECT_EQ(shown.style, UINT(MB_YESNO | MB_ICONEXCLAMATION | MB_RIGHT | MB_RTLREADING));
+    });
 }
 
 }  // namespace
