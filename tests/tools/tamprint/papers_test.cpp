@@ -74,6 +74,7 @@ TEST_F(TamprintPapers, HelpListsTheDriversPapersByTheFirstWordOfTheirNames) {
 
 // Every paper prints by its name, as the driver's paper.
 TEST_F(TamprintPapers, EveryPaperPrintsByItsName) {
+    MakeMachineOnVirtualClock();
     ASSERT_EQ(Print({}).code, 0);
     for (const DriverPaper& paper : AskTheDriver(MachineFolder())) {
         const std::string name = FirstWordLowerCased(paper.name);

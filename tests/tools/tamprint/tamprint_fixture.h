@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "jobdecode.h"
+#include "machine/machine.h"
 
 namespace tam::test {
 
@@ -116,6 +117,18 @@ protected:
     RunResult Print(std::vector<std::string> args) {
         args.insert(args.end(), {"--machine", MachineFolder().string(), "-o", JobPath().string()});
         return Run(args);
+    }
+
+    // Makes the test's machine with a virtual clock, for a test that prints
+    // many times: the driver waits half a second of the machine's time for
+    // the status monitor it starts at each document, which then costs no
+    // real time. The tool installs the driver and the printer on it at its
+    // first run, as on a new folder.
+    void MakeMachineOnVirtualClock() {
+        w32::MachineSettings settings;
+        settings.virtualClock = true;
+        w32::Machine::Create(MachineFolder(), settings);
+        w32::Machine::CloseCurrent();
     }
 
     std::filesystem::path WriteFile(const std::string& name, const std::string& text) const {
