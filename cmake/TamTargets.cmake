@@ -27,11 +27,16 @@ function(tam_compile_alone)
     set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# tam_test_suite(NAME [SOURCES file...] [LIBS lib...])
+# tam_test_suite(NAME [SOURCES file...] [LIBS lib...] [SHARDS n])
 # One GoogleTest program built from the sources given, or else from every
-# source in the calling folder; CTest runs each test in a process of its own.
+# source in the calling folder. CTest runs the program whole, in one
+# process, or, with SHARDS, as n processes that each run every n-th test
+# (GoogleTest's sharding: GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), named
+# NAME/1 to NAME/n, so that a long program keeps several cores busy. The
+# program prints only the tests that fail, with their output, and a
+# summary; `ctest --output-on-failure` shows them.
 function(tam_test_suite name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
     if(ARG_SOURCES)
         set(sources ${ARG_SOURCES})
     else()
@@ -72,6 +77,35 @@ function(tam_test_suite name)
     if(TAM_SANITIZE)
         target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    tam_test_program_runs(${name} ${ARG_SHARDS})
+endfunction()
+
+# tam_test_program_runs(NAME [SHARDS])
+# Registers the CTest runs of the test program NAME (see tam_test_suite).
+# A run is stopped after five minutes (fifteen under the sanitizers); its
+# cost, the number of shards, lets CTest start the shards of the longest
+# programs first.
+function(tam_test_program_runs name)
+    set(shards 1)
+    if(ARGC GREATER 1 AND ARGV1)
+        set(shards ${ARGV1})
+    endif()
+    set(timeout 300)
+    if(TAM_SANITIZE)
+        set(timeout 900)
+    endif()
+    set(command $<TARGET_FILE:${name}> --gtest_brief=1)
+    if(shards EQUAL 1)
+        add_test(NAME ${name} COMMAND ${command})
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST 1)
+        return()
+    endif()
+    foreach(shard RANGE 1 ${shards})
+        math(EXPR index "${shard} - 1")
+        add_test(NAME ${name}/${shard} COMMAND ${command})
+        set_tests_properties(${name}/${shard} PROPERTIES
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+            TIMEOUT ${timeout} COST ${shards})
+    endforeach()
 endfunction()
 include(TamModules)

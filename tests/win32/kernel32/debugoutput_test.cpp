@@ -63,7 +63,10 @@ std::string RunChild(const char* stderrSetting) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
-        if (entry.rfind("TAM_DEBUG_STDERR=", 0) != 0) env.push_back(entry);
+        // The child runs this one test whole: not as a shard of the program.
+        if (entry.rfind("TAM_DEBUG_STDERR=", 0) != 0 && entry.rfind("GTEST_TOTAL_SHARDS=", 0) != 0 &&
+            entry.rfind("GTEST_SHARD_INDEX=", 0) != 0)
+            env.push_back(entry);
     }
     env.push_back(std::string(kChildMarker) + "=1");
     if (stderrSetting) env.push_back(std::string("TAM_DEBUG_STDERR=") + stderrSetting);
