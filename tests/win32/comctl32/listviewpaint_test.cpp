@@ -1,7 +1,7 @@
 // What a list view paints: the heading row, the rows with the selection
 // highlight only while it shows, check boxes, grid lines, and the
 // custom-draw stages the parent hears with the colours it sets. With
-// TAM_PNG_DIR set, the pictures taken are saved there.
+// TAM_PICTURES_DIR set, the pictures taken are saved there.
 #include "support/case_names.h"
 #include "win32/comctl32/listview_fixture.h"
 #include "win32/user32/picture_fixture.h"

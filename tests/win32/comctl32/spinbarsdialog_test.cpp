@@ -2,7 +2,7 @@
 // template once InitCommonControlsEx registered their classes: the up-down
 // with UDS_AUTOBUDDY takes the edit before it, sits at its right edge and
 // writes its position into it, and its arrows and the edit's Up key step
-// it as a person presses them. With TAM_PAINT_PNG_DIR set the dialog is
+// it as a person presses them. With TAM_PICTURES_DIR set the dialog is
 // saved there as a PNG for a person to look at.
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/machine_fixture.h"
+#include "support/test_picture.h"
 #include "user32/capture.h"
 #include "user32/scripteduser.h"
 #include "win32/comctl32/spinbars_res.h"
@@ -88,8 +89,8 @@ TEST_F(SpinBarsDialog, TemplateControlsWorkAsAPersonUsesThem) {
     SendMessageW(GetDlgItem(dialog, IDC_SLIDER), TBM_SETPOS, TRUE, 3);
     EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_SLIDER), TBM_GETPOS, 0, 0), 3);
 
-    if (const char* folder = std::getenv("TAM_PAINT_PNG_DIR")) {
-        EXPECT_TRUE(w32::SaveWindowPng(dialog, (std::filesystem::path(folder) / "SpinBarsDialog.png").u16string()));
+    if (auto folder = PicturesFolder()) {
+        EXPECT_TRUE(w32::SaveWindowPng(dialog, (*folder / "SpinBarsDialog.png").u16string()));
     }
     DestroyWindow(dialog);
 }

@@ -18,6 +18,7 @@
 
 #include "gdi32/pngsave.h"
 #include "support/case_names.h"
+#include "support/test_picture.h"
 #include "win32/gdi32/font_fixture.h"
 #include "win32/gdi32/memory_dc_fixture.h"
 
@@ -25,6 +26,7 @@ using tam::test::DcKind;
 using tam::test::FontTest;
 using tam::test::FtFace;
 using tam::test::PixelSet;
+using tam::test::TestPicture;
 
 namespace {
 
@@ -280,7 +282,7 @@ private:
 // Each glyph of a run lies where the extent of the characters before it
 // says: drawn one by one at those places, the glyphs give the same picture
 // as the run. The picture is saved as a PNG (kept in the folder named by
-// TAM_TEXT_PICTURES, for a person to look at).
+// TAM_PICTURES_DIR, for a person to look at).
 TEST_F(RasterText, EachGlyphSitsAtTheExtentOfTheTextBeforeIt) {
     const std::u16string text = u"Hello, World! AVWay";
     HDC run = NewSurface(), glyphs = NewSurface();
@@ -296,12 +298,9 @@ TEST_F(RasterText, EachGlyphSitsAtTheExtentOfTheTextBeforeIt) {
         EXPECT_TRUE(y >= 20 && y < 20 + height && x >= 10 && x < 10 + width) << x << "," << y;
     }
 
-    const char* keep = std::getenv("TAM_TEXT_PICTURES");
-    const std::filesystem::path file =
-        std::filesystem::path(keep ? keep : testing::TempDir().c_str()) / "text-output-run.png";
-    EXPECT_TRUE(w32::gdi::SavePng(run, file.string().c_str())) << GetLastError();
-    EXPECT_GT(std::filesystem::file_size(file), 0u);
-    if (!keep) std::filesystem::remove(file);
+    const TestPicture picture("text-output-run.png");
+    EXPECT_TRUE(w32::gdi::SavePng(run, picture.Path().string().c_str())) << GetLastError();
+    EXPECT_GT(std::filesystem::file_size(picture.Path()), 0u);
 }
 
 struct AlignCase {

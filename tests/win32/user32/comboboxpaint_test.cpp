@@ -134,8 +134,8 @@ TEST_F(ComboBoxPaint, DroppedListShowsPushedArrowAndAppearsInThePicture) {
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(shot);
-    if (const char* dir = std::getenv("TAM_PNG_DIR")) {
-        w32::SaveWindowPng(parent, (std::filesystem::path(dir) / "combo_dropped_parent.png").u16string());
+    if (auto folder = PicturesFolder()) {
+        w32::SaveWindowPng(parent, (*folder / "combo_dropped_parent.png").u16string());
     }
     SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
     EXPECT_EQ(TakePicture(combo).At(info.rcButton.left, info.rcButton.top), arrowCorner);

@@ -1,6 +1,6 @@
 // The system's controls painted on a parent of the button-face colour, and
 // what they left on the window surface: pixels counted by colour in a
-// control's client area. With TAM_PAINT_PNG_DIR set, each test saves the
+// control's client area. With TAM_PICTURES_DIR set, each test saves the
 // parent as a PNG there for a person to look at.
 #pragma once
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "user32/capture.h"
+#include "support/test_picture.h"
 #include "win32/user32/control_fixture.h"
 
 namespace tam::test {
@@ -21,13 +22,13 @@ protected:
     }
 
     void TearDown() override {
-        if (const char* folder = std::getenv("TAM_PAINT_PNG_DIR")) {
+        if (auto folder = PicturesFolder()) {
             const auto* test = testing::UnitTest::GetInstance()->current_test_info();
             std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".png";
             for (char& c : name) {
                 if (c == '/') c = '_';
             }
-            w32::SaveWindowPng(parent, (std::filesystem::path(folder) / name).u16string());
+            w32::SaveWindowPng(parent, (*folder / name).u16string());
         }
         ControlTest::TearDown();
     }

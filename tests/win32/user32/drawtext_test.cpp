@@ -19,6 +19,7 @@
 #include "support/case_names.h"
 #include "support/dib_canvas.h"
 #include "support/machine_fixture.h"
+#include "support/test_picture.h"
 
 namespace {
 
@@ -176,18 +177,18 @@ INSTANTIATE_TEST_SUITE_P(All, DrawTextPlace, testing::ValuesIn(kPlace),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Word-wrapped lines are drawn one under the other, as DT_CALCRECT counts
-// them. The picture is kept in the folder TAM_TEXT_PICTURES names, if any.
+// them. The picture is kept in the folder TAM_PICTURES_DIR names, if any.
 TEST_F(DrawTextTest, WrappedLinesAreDrawnUnderEachOther) {
     HDC dc = NewSurface(), expected = NewSurface();
     RECT rect{10, 10, 10 + Extent(dc, u"The quick brown") - 1, 150};
     EXPECT_EQ(DrawTextW(dc, u"The quick brown fox", -1, &rect, DT_WORDBREAK), 2 * Metrics(dc).tmHeight);
     DrawLines(expected, 10, 10, {u"The quick", u"brown fox"});
     EXPECT_EQ(Ink(dc), Ink(expected));
-    if (const char* folder = std::getenv("TAM_TEXT_PICTURES")) {
+    if (auto folder = tam::test::PicturesFolder()) {
         RECT more{10, 60, 390, 150};
         DrawTextW(dc, u"&Print the job\tnow, with C:\\Program Files\\Korvan\\Driver\\settings.dat", -1, &more,
                   DT_EXPANDTABS | DT_PATH_ELLIPSIS | DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-        EXPECT_TRUE(w32::gdi::SavePng(dc, (std::filesystem::path(folder) / "drawtext.png").string().c_str()));
+        EXPECT_TRUE(w32::gdi::SavePng(dc, (*folder / "drawtext.png").string().c_str()));
     }
 }
 

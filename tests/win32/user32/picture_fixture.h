@@ -1,6 +1,6 @@
 // Reading back what a control painted: its window brought up to date and
 // its client area copied from the surface, with counts of pixels of a
-// colour. With TAM_PNG_DIR set, each picture taken is also saved there as
+// colour. With TAM_PICTURES_DIR set, each picture taken is also saved there as
 // a PNG of the whole top-level window, for a person to look at.
 #pragma once
 #include <windows.h>
@@ -13,6 +13,7 @@
 
 #include "user32/capture.h"
 #include "user32/paint.h"
+#include "support/test_picture.h"
 
 namespace tam::test {
 
@@ -41,8 +42,8 @@ struct Picture {
 inline Picture TakePicture(HWND hwnd, const char* name = nullptr) {
     HWND top = GetAncestor(hwnd, GA_ROOT);
     RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (const char* dir = std::getenv("TAM_PNG_DIR"); dir && name) {
-        w32::SaveWindowPng(top, (std::filesystem::path(dir) / (std::string(name) + ".png")).u16string());
+    if (auto folder = PicturesFolder(); folder && name) {
+        w32::SaveWindowPng(top, (*folder / (std::string(name) + ".png")).u16string());
     }
     Picture picture;
     RECT client{};
