@@ -1,13 +1,10 @@
 // A fresh simulated machine for each test, in its own temporary folder, with
 // a virtual clock. The folder is removed when the test ends.
 #pragma once
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,31 +23,6 @@ inline std::filesystem::path MakeTempFolder(const char* prefix = "tam-test-") {
     return pattern;
 }
 
-// Removes the machine folders that tests ended before removing (a test
-// killed for taking too long, or one that crashed): a folder of ours that
-// holds a machine no process has open (a process that uses a machine holds
-// a lock on its folder) and that was made long ago. The temporary folder
-// of a test machine persists between runs, so nothing piles up in it.
-inline void RemoveAbandonedMachineFolders(const char* prefix = "tam-test-") {
-    std::error_code ec;
-    const auto limit = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10);
-    for (std::filesystem::directory_iterator it(std::filesystem::temp_directory_path(ec), ec), end;
-         !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || !it->is_directory(ec) || it->is_symlink(ec)) continue;
-        std::error_code timeError;
-        const auto made = std::filesystem::last_write_time(it->path(), timeError);
-        if (timeError || made > limit) continue;
-        const int fd = open((it->path() / "machine").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            std::error_code removeError;
-            std::filesystem::remove_all(it->path(), removeError);
-        }
-        close(fd);
-    }
-}
-
 // What a test program ends of a test's process-wide state when the test
 // ends, before its machine closes (a program that uses windows ends the
 // windows the test left: thread_windows.h). Registered once per program,
@@ -63,7 +35,6 @@ inline std::vector<void (*)()>& TestEndActions() {
 class MachineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RemoveAbandonedMachineFolders();
         folder_ = MakeTempFolder();
         w32::MachineSettings settings = MakeSettings();
         w32::Machine::Create(folder_ / "machine", settings);
