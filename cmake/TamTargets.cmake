@@ -32,9 +32,10 @@ endfunction()
 # source in the calling folder. CTest runs the program whole, in one
 # process, or, with SHARDS, as n processes that each run every n-th test
 # (GoogleTest's sharding: GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), named
-# NAME/1 to NAME/n, so that a long program keeps several cores busy. The
-# program prints only the tests that fail, with their output, and a
-# summary; `ctest --output-on-failure` shows them.
+# NAME/1 to NAME/n, so that a long program keeps several cores busy. A
+# failed run's output (`ctest --output-on-failure`) names each test as it
+# starts and ends with the list of those that failed, so that a test that
+# failed, or crashed the run, is named with its output.
 function(tam_test_suite name)
     cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
     if(ARG_SOURCES)
@@ -94,7 +95,7 @@ function(tam_test_program_runs name)
     if(TAM_SANITIZE)
         set(timeout 900)
     endif()
-    set(command $<TARGET_FILE:${name}> --gtest_brief=1)
+    set(command $<TARGET_FILE:${name}>)
     if(shards EQUAL 1)
         add_test(NAME ${name} COMMAND ${command})
         set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST 1)
