@@ -1,6 +1,7 @@
 // A fresh simulated machine for each test, in its own temporary folder, with
 // a virtual clock. The folder is removed when the test ends.
 #pragma once
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -75,14 +76,7 @@ protected:
     void InFreshProcess(Body body) {
         const std::string style = GTEST_FLAG_GET(death_test_style);
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                body();
-                TearDown();
-                std::fflush(nullptr);
-                std::_Exit(HasFailure() ? 1 : 0);
-            },
-            ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(RunAsChild(body), ::testing::ExitedWithCode(0), "");
         GTEST_FLAG_SET(death_test_style, style);
     }
 
@@ -93,6 +87,30 @@ protected:
     }
 
 private:
+    // The child's part of InFreshProcess: runs `body` and the tear-down,
+    // writes the failures to standard error, which the parent shows when
+    // the child fails, and ends the process, with 1 after a failure.
+    template <class Body>
+    [[noreturn]] void RunAsChild(Body& body) {
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+            body();
+            TearDown();
+        }
+        bool failed = HasFailure();
+        for (int i = 0; i < results.size(); ++i) {
+            const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+            if (!result.failed()) continue;
+            std::fprintf(stderr, "%s:%d: Failure\n%s\n", result.file_name() ? result.file_name() : "?",
+                         result.line_number(), result.message());
+            failed = true;
+        }
+        std::fflush(nullptr);
+        std::_Exit(failed ? 1 : 0);
+    }
+
     std::filesystem::path folder_;
 };
 
