@@ -72,17 +72,29 @@ TEST_F(TamprintPapers, HelpListsTheDriversPapersByTheFirstWordOfTheirNames) {
     }
 }
 
-// Every paper prints by its name, as the driver's paper.
-TEST_F(TamprintPapers, EveryPaperPrintsByItsName) {
+// Every paper prints by its name, as the driver's paper. The driver's
+// papers are printed in four parts (every fourth paper from the part's
+// first), which run at once as shards of the program.
+constexpr size_t kPaperParts = 4;
+class EveryPaper : public TamprintTest, public testing::WithParamInterface<size_t> {};
+
+TEST_P(EveryPaper, PrintsByItsName) {
     MakeMachineOnVirtualClock();
     ASSERT_EQ(Print({}).code, 0);
-    for (const DriverPaper& paper : AskTheDriver(MachineFolder())) {
+    const std::vector<DriverPaper> papers = AskTheDriver(MachineFolder());
+    for (size_t i = GetParam(); i < papers.size(); i += kPaperParts) {
+        const DriverPaper& paper = papers[i];
         const std::string name = FirstWordLowerCased(paper.name);
         const RunResult result = Print({"--paper", name, "--pages", "1"});
         EXPECT_EQ(result.code, 0) << name << ": " << result.err;
         EXPECT_NE(result.out.find("  settings: " + name + ", portrait"), std::string::npos) << result.out;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Part, EveryPaper, testing::Range<size_t>(0, kPaperParts),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return "FromPaper" + std::to_string(info.param + 1);
+                         });
 
 }  // namespace
 }  // namespace tam::test
