@@ -1,6 +1,7 @@
 // Deleting a folder with everything in it. The walk never leaves the folder:
 // a junction or symbolic link met on the way is removed as the link it is,
-// and what it points to is left alone.
+// and what it points to is left alone. A folder reached through a link (a
+// level above it is one) is not the folder its path names, and is refused.
 #include <windows.h>
 #include <shlwapi.h>
 
@@ -65,7 +66,9 @@ void DeleteTree(const CString& folder) {
 
 int DeleteDirectoryTree(LPCWSTR path) {
     CString folder;
-    if (!foundation::NormalizeAbsolutePath(path, folder) || foundation::IsProtectedFolder(folder)) return 3;
+    if (!foundation::NormalizeAbsolutePath(path, folder) || foundation::IsProtectedFolder(folder) ||
+        !foundation::IsReachedWithoutLinks(folder, false))
+        return 3;
     if (!PathFileExistsW(folder)) return 2;
     DeleteTree(folder);
     return 0;

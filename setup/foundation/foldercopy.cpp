@@ -26,6 +26,9 @@ int CopyBelow(const CString& source, const CString& destinationRoot, int charOff
         const CString from = source + u"\\" + name;
         const CString to = destinationRoot + u"\\" + (charOffset < from.GetLength() ? from.Mid(charOffset) : CString());
         if (from.GetLength() > kMaxPath || to.GetLength() > kMaxPath) continue;
+        // A destination that is a link, or lies beyond one, is somebody
+        // else's: a copy through it would overwrite what the link leads to.
+        if (!foundation::IsReachedWithoutLinks(to)) continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             // A linked folder of the source is not followed: a link back up
             // the tree would copy for ever.
@@ -52,6 +55,7 @@ int CopyFolderTree(LPCWSTR source, LPCWSTR destinationRoot, int byteOffset) {
     if (foundation::NormalizeAbsolutePath(source, from) && foundation::NormalizeAbsolutePath(destinationRoot, to) &&
         (to.CompareNoCase(from) == 0 || foundation::IsInsideFolder(to, from)))
         return 2;
+    if (!foundation::IsReachedWithoutLinks(destinationRoot)) return 2;
     // The offset counts bytes of a wide path; an odd count is rounded up.
     const int charOffset = byteOffset > 0 ? (byteOffset + 1) / 2 : 0;
     return CopyBelow(source, destinationRoot, charOffset);

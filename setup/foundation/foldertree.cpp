@@ -19,15 +19,17 @@ void CreateFolderTree(const CString& path) {
     if (!PathFileExistsW(folder)) CreateDirectoryW(folder, nullptr);
 }
 
+// The longest path the removal takes; a longer one is refused rather than
+// cut, as its first characters may name another folder.
+constexpr int kLongestRemovedPath = 511;
+
 int RemoveEmptyDirectory(LPCWSTR path, LPCWSTR boundary) {
-    if (!path || !*path) return 3;
-    WCHAR copy[512];
-    lstrcpynW(copy, path, 512);
+    if (!path || !*path || lstrlenW(path) > kLongestRemovedPath) return 3;
     // A bare drive has nothing to remove.
-    if (copy[0] && copy[1] == u':' && (copy[2] == 0 || (copy[2] == u'\\' && copy[3] == 0))) return 0;
+    if (path[1] == u':' && (path[2] == 0 || (path[2] == u'\\' && path[3] == 0))) return 0;
     CString folder, limit;
-    if (!foundation::NormalizeAbsolutePath(copy, folder) || !boundary || !foundation::NormalizeAbsolutePath(boundary, limit) ||
-        !foundation::IsInsideFolder(folder, limit))
+    if (!foundation::NormalizeAbsolutePath(path, folder) || !boundary || !foundation::NormalizeAbsolutePath(boundary, limit) ||
+        !foundation::IsInsideFolder(folder, limit) || !foundation::IsReachedWithoutLinks(folder))
         return 3;
     while (foundation::IsInsideFolder(folder, limit) && !foundation::IsProtectedFolder(folder)) {
         if (PathIsDirectoryEmptyW(folder)) RemoveDirectoryW(folder);

@@ -5,6 +5,7 @@
 #include <winspool.h>
 #include <afx.h>
 
+#include "setup/foundation/copyover.h"
 #include "setup/foundation/folders.h"
 #include "setup/foundation/installfiles.h"
 #include "setup/foundation/pathguard.h"
@@ -23,7 +24,7 @@ constexpr int kLongestProgramFolder = 511;
 // without a drive, wildcards or "." and ".." levels, so that it names one
 // file of the source folder.
 bool IsSourceText(const CString& text) {
-    if (text.IsEmpty() || text.Find(u':') >= 0 || text.Find(u'*') >= 0 || text.Find(u'?') >= 0) return false;
+    if (text.IsEmpty() || text.GetLength() >= foundation::kDescriptionTextLimit || text.Find(u':') >= 0 || text.Find(u'*') >= 0 || text.Find(u'?') >= 0) return false;
     if (text.GetLength() > 1 && text[0] == u'\\' && text[1] == u'\\') return false;
     const std::u16string_view path(static_cast<LPCWSTR>(text));
     for (size_t start = 0; start <= path.size();) {
@@ -45,14 +46,6 @@ bool SourcePath(LPCWSTR text, CString& path) {
     return path.GetLength() <= kLongestPath;
 }
 
-// Copies over the target; a target that refuses (read-only) is made normal
-// and copied over again.
-void CopyOver(const CString& source, const CString& target) {
-    if (CopyFileW(source, target, FALSE)) return;
-    SetFileAttributesW(target, FILE_ATTRIBUTE_NORMAL);
-    CopyFileW(source, target, FALSE);
-}
-
 // One copy step: the source file, when there is one, goes into the folder
 // under the name the source folder spells it with.
 void CopyStep(const CString& source, const CString& folder) {
@@ -63,7 +56,7 @@ void CopyStep(const CString& source, const CString& folder) {
     const CString target = foundation::JoinPath(folder, finder.GetFileName());
     finder.Close();
     if (target.GetLength() > kLongestPath) return;
-    CopyOver(source, target);
+    foundation::CopyFileOver(source, target);
 }
 
 void CopyFromDescription(LPCWSTR text, const CString& folder) {
@@ -71,17 +64,10 @@ void CopyFromDescription(LPCWSTR text, const CString& folder) {
     if (SourcePath(text, source)) CopyStep(source, folder);
 }
 
-// The drive of the Windows folder ("C:").
-CString WindowsDrive() {
-    WCHAR windows[256] = {};
-    GetWindowsDirectoryW(windows, 256);
-    const CString folder(windows);
-    return folder.Left(folder.ReverseFind(u'\\'));
-}
-
 // The program folder below the system folder, made level by level (a level
 // made here gets normal attributes, one that exists is left as it is);
-// false when the description's levels are not the product's own names.
+// false when the description's levels are not the product's own names, or
+// when a level that exists is a junction or symbolic link.
 bool MakeProgramFolder(CString& folder) {
     std::vector<CString> levels;
     WCHAR last[1024] = {};
@@ -94,7 +80,7 @@ bool MakeProgramFolder(CString& folder) {
     folder = system;
     for (const CString& level : levels) {
         folder = foundation::JoinPath(folder, level);
-        if (folder.GetLength() > kLongestProgramFolder) return false;
+        if (folder.GetLength() > kLongestProgramFolder || !foundation::IsReachedWithoutLinks(folder)) return false;
         if (PathFileExistsW(folder)) continue;
         CreateDirectoryW(folder, nullptr);
         SetFileAttributesW(folder, FILE_ATTRIBUTE_NORMAL);
@@ -110,6 +96,7 @@ void CopyGroups(const CString& style, LPCWSTR kind, const CString& drive) {
         if (!group.attributeValue[0] || drive.GetLength() != 2 || !foundation::IsDriveFolderText(group.text)) continue;
         GetXmlValueListByKey(u"SERTUP_INFO/COPYFILES/sourcefile", group.attributeValue, sources);
         const CString folder = drive + group.text;
+        if (!foundation::IsReachedWithoutLinks(folder)) continue;
         CreateFolderTree(folder);
         for (const XmlNodeText& source : sources) CopyFromDescription(foundation::WithSystemBit(source.text), folder);
     }
@@ -129,8 +116,12 @@ bool DriverDirectory(CString& folder) {
 
 }  // namespace
 
+// The longest language name the copies look keys up with; a longer one
+// matches no language rather than, cut, another one.
+constexpr int kLongestLanguage = 255;
+
 int CopyUninstallFiles(LPCWSTR language) {
-    const CString languageName = CString(language ? language : u"").Left(255);
+    const CString languageName = language && lstrlenW(language) <= kLongestLanguage ? CString(language) : CString();
     CString programFolder;
     if (MakeProgramFolder(programFolder)) {
         WCHAR text[1024] = {};
@@ -146,7 +137,7 @@ int CopyUninstallFiles(LPCWSTR language) {
 
     CString style;
     GetStyleNodeName(style);
-    const CString drive = WindowsDrive();
+    const CString drive = foundation::WindowsDrive();
     CopyGroups(style, u"Common", drive);
     CopyGroups(style, u"x64", drive);
 
@@ -170,5 +161,5 @@ void CopyPrintProcessorDll() {
                                      &needed) ||
         !processors[0])
         return;
-    CopyOver(foundation::JoinPath(driverFolder, name), foundation::JoinPath(processors, name));
+    foundation::CopyFileOver(foundation::JoinPath(driverFolder, name), foundation::JoinPath(processors, name));
 }

@@ -41,26 +41,46 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
 
 std::u16string_view View(const CString& text) { return {text.GetString(), size_t(text.GetLength())}; }
 
-// The folders IsProtectedFolder guards, as absolute tidy paths.
-std::vector<CString> ProtectedFolders() {
+// The folders IsProtectedFolder guards, as absolute tidy paths: those taken
+// with the folders that hold them, those taken with everything in them, and
+// the profiles folder, whose every sub-folder is a profile root.
+struct ProtectedSet {
     std::vector<CString> folders;
-    auto add = [&folders](LPCWSTR path) {
+    std::vector<CString> sealed;
+    CString profiles;
+};
+
+ProtectedSet ProtectedFolders() {
+    ProtectedSet set;
+    auto addTo = [](std::vector<CString>& list, LPCWSTR path) {
         CString normalized;
-        if (path && NormalizeAbsolutePath(path, normalized)) folders.push_back(normalized);
+        if (path && NormalizeAbsolutePath(path, normalized)) list.push_back(normalized);
     };
+    auto add = [&](LPCWSTR path) { addTo(set.folders, path); };
+    auto seal = [&](LPCWSTR path) { addTo(set.sealed, path); };
     WCHAR path[MAX_PATH * 2];
     if (GetWindowsDirectoryW(path, MAX_PATH)) {
         add(path);
         add(JoinPath(path, u"SysWOW64"));
         add(JoinPath(path, u"System32\\spool"));
         add(JoinPath(path, u"System32\\spool\\drivers"));
+        seal(JoinPath(path, u"INF"));
+        seal(JoinPath(path, u"twain_32"));
+        seal(JoinPath(path, u"twain_64"));
     }
-    if (GetSystemDirectoryW(path, MAX_PATH)) add(path);
+    if (GetSystemDirectoryW(path, MAX_PATH)) {
+        add(path);
+        seal(JoinPath(path, u"drivers"));
+        seal(JoinPath(path, u"DriverStore"));
+        seal(JoinPath(path, u"spool\\prtprocs"));
+    }
     DWORD needed = 0;
     if (GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(path), sizeof(path), &needed)) {
         add(path);
         add(JoinPath(path, u"3"));
     }
+    if (GetPrintProcessorDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(path), sizeof(path), &needed))
+        seal(path);
     static const int kShellFolders[] = {
         CSIDL_PROGRAMS,         CSIDL_PERSONAL,      CSIDL_DESKTOPDIRECTORY, CSIDL_FONTS,
         CSIDL_COMMON_PROGRAMS,  CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA,
@@ -69,29 +89,35 @@ std::vector<CString> ProtectedFolders() {
     };
     for (int csidl : kShellFolders)
         if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, path))) add(path);
+    for (int csidl : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86})
+        if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, path)))
+            seal(JoinPath(path, u"Common Files"));
     if (GetTempPathW(MAX_PATH, path)) add(path);
 
-    // Every profile of the machine, with the folders the shell keeps in it.
+    // The profiles folder with the Default and Public profiles, and every
+    // profile of the machine with the folders the shell keeps in it.
     HKEY list = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", 0,
-                      KEY_READ, &list) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ, &list) == ERROR_SUCCESS) {
+        CString folder;
+        if (ReadProfileListPath(list, u"ProfilesDirectory", folder)) {
+            set.profiles = folder;
+            add(folder);
+            seal(JoinPath(folder, u"Default"));
+            seal(JoinPath(folder, u"Public"));
+        }
+        for (LPCWSTR name : {u"Default", u"Public"})
+            if (ReadProfileListPath(list, name, folder)) set.sealed.push_back(folder);
         WCHAR name[256];
         for (DWORD index = 0;; ++index) {
             DWORD length = 256;
             const LSTATUS status = RegEnumKeyExW(list, index, name, &length, nullptr, nullptr, nullptr, nullptr);
             if (status == ERROR_NO_MORE_ITEMS) break;
             if (status != ERROR_SUCCESS) continue;
-            WCHAR image[MAX_PATH];
-            DWORD size = sizeof(image) - sizeof(WCHAR);
             HKEY profile = nullptr;
             if (RegOpenKeyExW(list, name, 0, KEY_READ, &profile) != ERROR_SUCCESS) continue;
-            const LSTATUS read = RegQueryValueExW(profile, u"ProfileImagePath", nullptr, nullptr,
-                                                  reinterpret_cast<LPBYTE>(image), &size);
+            const bool read = ReadProfileListPath(profile, u"ProfileImagePath", folder);
             RegCloseKey(profile);
-            if (read != ERROR_SUCCESS) continue;
-            image[size / sizeof(WCHAR)] = 0;
-            WCHAR expanded[MAX_PATH];
-            if (!ExpandEnvironmentStringsW(image, expanded, MAX_PATH)) continue;
+            if (!read) continue;
             static const LPCWSTR kInProfile[] = {u"",
                                                  u"AppData",
                                                  u"AppData\\Roaming",
@@ -104,17 +130,17 @@ std::vector<CString> ProtectedFolders() {
                                                  u"Documents",
                                                  u"My Documents",
                                                  u"Start Menu"};
-            for (LPCWSTR tail : kInProfile) add(*tail ? JoinPath(expanded, tail) : CString(expanded));
+            for (LPCWSTR tail : kInProfile) add(*tail ? JoinPath(folder, tail) : folder);
         }
         RegCloseKey(list);
     }
-    return folders;
+    return set;
 }
 
 }  // namespace
 
 bool IsSingleLevelName(LPCWSTR text, CString* name) {
-    if (!text) return false;
+    if (!text || lstrlenW(text) >= kDescriptionTextLimit) return false;
     std::u16string_view view(text);
     if (!view.empty() && IsSeparator(view.front())) view.remove_prefix(1);
     if (!view.empty() && IsSeparator(view.back())) view.remove_suffix(1);
@@ -134,10 +160,11 @@ bool GetProductFolderLevels(std::vector<CString>& levels) {
     levels.clear();
     std::vector<XmlNodeText> records;
     if (!GetXmlChildValues(u"/SERTUP_INFO/CreateFolder/Folder/Dir", "", records) || records.empty()) return false;
+    if (records.size() < 2) return false;
     std::vector<CString> names;
     for (const XmlNodeText& record : records) {
         CString name;
-        if (!IsSingleLevelName(record.text, &name)) return false;
+        if (!IsSeparator(record.text[0]) || !IsSingleLevelName(record.text, &name)) return false;
         names.push_back(name);
     }
     levels = std::move(names);
@@ -154,7 +181,8 @@ bool GetProductFolderPath(CString& path) {
 }
 
 bool IsDriveFolderText(LPCWSTR text) {
-    if (!text || !IsSeparator(text[0]) || IsSeparator(text[1])) return false;
+    if (!text || !IsSeparator(text[0]) || IsSeparator(text[1]) || lstrlenW(text) >= kDescriptionTextLimit)
+        return false;
     std::u16string_view rest(text + 1);
     bool named = false;
     while (!rest.empty()) {
@@ -172,7 +200,7 @@ bool IsDriveFolderText(LPCWSTR text) {
 }
 
 bool IsPlainFileName(LPCWSTR name) {
-    if (!name) return false;
+    if (!name || lstrlenW(name) >= kDescriptionTextLimit) return false;
     const std::u16string_view view(name);
     return !IsDotsOnly(view) && !HasForbiddenChar(view);
 }
@@ -232,12 +260,52 @@ bool IsInsideFolder(const CString& path, const CString& folder) {
     return outer.back() == u'\\' || inner[outer.size()] == u'\\';
 }
 
+bool IsReachedWithoutLinks(LPCWSTR path, bool includeLast) {
+    CString folder;
+    if (!NormalizeAbsolutePath(path, folder)) return false;
+    // Each level from the first below the root; the first that does not
+    // exist ends the walk, as nothing below it can.
+    for (int at = 3; at <= folder.GetLength(); ++at) {
+        if (at < folder.GetLength() && folder[at] != u'\\') continue;
+        if (at == folder.GetLength() && !includeLast) break;
+        const DWORD attributes = GetFileAttributesW(folder.Left(at));
+        if (attributes == INVALID_FILE_ATTRIBUTES) break;
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+    }
+    return true;
+}
+
+bool ReadProfileListPath(HKEY key, LPCWSTR name, CString& path) {
+    WCHAR value[MAX_PATH + 1] = {};
+    DWORD size = MAX_PATH * sizeof(WCHAR), type = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(value), &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return false;
+    value[size / sizeof(WCHAR)] = 0;
+    WCHAR expanded[MAX_PATH];
+    const DWORD length = ExpandEnvironmentStringsW(value, expanded, MAX_PATH);
+    return length > 0 && length <= MAX_PATH && NormalizeAbsolutePath(expanded, path);
+}
+
+CString WindowsDrive() {
+    WCHAR windows[256] = {};
+    GetWindowsDirectoryW(windows, 256);
+    const CString folder(windows);
+    return folder.Left(folder.ReverseFind(u'\\'));
+}
+
 bool IsProtectedFolder(const CString& normalizedPath) {
     const std::u16string_view path = View(normalizedPath);
     if (path.size() <= 3) return true;  // a drive root, or not a path at all
-    for (const CString& folder : ProtectedFolders())
+    const ProtectedSet set = ProtectedFolders();
+    for (const CString& folder : set.folders)
         if (EqualNoCase(path, View(folder)) || IsInsideFolder(folder, normalizedPath)) return true;
-    return false;
+    for (const CString& folder : set.sealed)
+        if (EqualNoCase(path, View(folder)) || IsInsideFolder(folder, normalizedPath) ||
+            IsInsideFolder(normalizedPath, folder))
+            return true;
+    const CString parent = normalizedPath.Left(normalizedPath.ReverseFind(u'\\'));
+    return !set.profiles.IsEmpty() && EqualNoCase(View(parent), View(set.profiles));
 }
 
 }  // namespace foundation

@@ -1,10 +1,12 @@
 // The product's data folder in every user profile of the machine.
 //
-// A profile's folder is its ProfileImagePath: the profiles root taken from
-// the current user's application-data folder would name the wrong folder,
-// or none, when that folder is redirected or on a network share, or when a
-// profile lies elsewhere. The layout of the application-data folder inside
-// a profile follows the current user's: "AppData\Roaming" when that folder
+// A profile's folder is one level below the profiles folder, the folder
+// ProfileList names as ProfilesDirectory (the current user's
+// application-data folder up to its second backslash when it names none):
+// a ProfileImagePath elsewhere (the drive root, the Windows folder, the
+// profiles folder itself, Program Files) is no profile whose data the
+// product may delete. The layout of the application-data folder inside a
+// profile follows the current user's: "AppData\Roaming" when that folder
 // is called "Roaming", else the older "Application Data".
 #include <windows.h>
 #include <shlobj.h>
@@ -18,22 +20,23 @@
 
 namespace {
 
-constexpr WCHAR kProfileList[] = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+// The profiles folder, or false.
+bool ProfilesFolder(HKEY list, const CString& currentAppData, CString& folder) {
+    if (foundation::ReadProfileListPath(list, u"ProfilesDirectory", folder)) return true;
+    const int first = currentAppData.Find(u'\\');
+    const int second = first < 0 ? -1 : currentAppData.Find(u'\\', first + 1);
+    return second > 0 && foundation::NormalizeAbsolutePath(currentAppData.Left(second + 1), folder) &&
+           folder.GetLength() > 3;
+}
 
-// The profile folder of one ProfileList entry, or false.
-bool ProfileFolder(HKEY list, const CString& sid, CString& folder) {
+// The profile folder of one ProfileList entry: its ProfileImagePath when
+// that is a folder directly in the profiles folder; else false.
+bool ProfileFolder(HKEY list, const CString& sid, const CString& profiles, CString& folder) {
     HKEY profile = nullptr;
     if (RegOpenKeyExW(list, sid, 0, KEY_READ, &profile) != ERROR_SUCCESS) return false;
-    WCHAR image[MAX_PATH + 1] = {};
-    DWORD size = MAX_PATH * sizeof(WCHAR), type = 0;
-    const LSTATUS status =
-        RegQueryValueExW(profile, u"ProfileImagePath", nullptr, &type, reinterpret_cast<LPBYTE>(image), &size);
+    const bool read = foundation::ReadProfileListPath(profile, u"ProfileImagePath", folder);
     RegCloseKey(profile);
-    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
-    image[size / sizeof(WCHAR)] = 0;
-    WCHAR expanded[MAX_PATH];
-    const DWORD length = ExpandEnvironmentStringsW(image, expanded, MAX_PATH);
-    return length > 0 && length <= MAX_PATH && foundation::NormalizeAbsolutePath(expanded, folder);
+    return read && folder.ReverseFind(u'\\') == profiles.GetLength() && foundation::IsInsideFolder(folder, profiles);
 }
 
 }  // namespace
@@ -49,7 +52,12 @@ void DeleteUserProfileData() {
     const LPCWSTR layout = roaming ? u"AppData\\Roaming" : u"Application Data";
 
     HKEY list = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_READ, &list) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, foundation::kProfileListKey, 0, KEY_READ, &list) != ERROR_SUCCESS) return;
+    CString profilesFolder;
+    if (!ProfilesFolder(list, current, profilesFolder)) {
+        RegCloseKey(list);
+        return;
+    }
     std::vector<CString> sids;
     WCHAR name[512];
     for (DWORD index = 0;; ++index) {
@@ -62,7 +70,7 @@ void DeleteUserProfileData() {
     for (const CString& sid : sids) {
         if (sid == u"S-1-5-18" || sid == u"S-1-5-19" || sid == u"S-1-5-20") continue;
         CString folder;
-        if (ProfileFolder(list, sid, folder)) profiles.push_back(folder);
+        if (ProfileFolder(list, sid, profilesFolder, folder)) profiles.push_back(folder);
     }
     RegCloseKey(list);
 

@@ -40,8 +40,9 @@ int DeleteDriverPackageVersion(LPCWSTR keyName);
 // by the CreateFolder/Folder/Dir levels) in every user profile of
 // ProfileList except the service profiles S-1-5-18, -19 and -20, then its
 // empty parents up to the application-data folder. Each profile's folder is
-// its ProfileImagePath. Nothing happens when the description's levels are
-// missing or are not single folder names.
+// its ProfileImagePath, taken only when that is a folder directly in the
+// profiles folder (ProfilesDirectory). Nothing happens when the
+// description's levels are missing or are not the product's folder levels.
 void DeleteUserProfileData();
 
 // Deletes the sub-keys of the Printer device class whose DriverDesc equals

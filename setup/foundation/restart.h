@@ -19,7 +19,8 @@ int SetRunValue(LPCWSTR name, LPCWSTR commandLine);
 // deletion is refused; a path that names a file deletes the file. A
 // junction or symbolic link, at the top or anywhere inside, is removed
 // itself: what it points to is never entered. Answers 2 when the path does
-// not exist, 3 for a path that is not absolute, a drive root or a protected
-// system or profile folder (nothing is deleted), else 0, also when some
-// entry could not be deleted.
+// not exist, 3 for a path that is not absolute, a drive root, a protected
+// system or profile folder, or a path that passes through a link above the
+// folder (nothing is deleted), else 0, also when some entry could not be
+// deleted.
 int DeleteDirectoryTree(LPCWSTR path);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "setup/foundation/copyover.h"
 #include "setup/foundation/pathguard.h"
 #include "setup/foundation/programexit.h"
 #include "setup/foundation/setupconfig.h"
@@ -82,10 +83,7 @@ void CopySetupConfig() {
     const CString destination =
         foundation::JoinPath(foundation::JoinPath(foundation::JoinPath(system, levels), uisName), u"SetupCFG.xml");
 
-    if (!CopyFileW(source, destination, FALSE)) {
-        CopyFileW(source, destination, FALSE);
-        SetFileAttributesW(destination, FILE_ATTRIBUTE_NORMAL);
-    }
+    foundation::CopyFileOver(source, destination);
 }
 
 void GetStyleNodeName(CString& styleNode) {

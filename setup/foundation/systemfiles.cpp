@@ -15,22 +15,14 @@
 
 namespace {
 
-// The drive of the Windows folder: the Windows folder up to its last
-// backslash ("C:").
-CString WindowsDrive() {
-    WCHAR windows[256] = {};
-    GetWindowsDirectoryW(windows, 256);
-    const CString folder(windows);
-    return folder.Left(folder.ReverseFind(u'\\'));
-}
-
 // The file a group's folder text and a source text name on the drive;
-// false for texts that do not name a file of a folder from the drive's root.
+// false for texts that do not name a file of a folder from the drive's root,
+// and for a file that is a link or is reached through one.
 bool TargetFile(const CString& drive, LPCWSTR folderText, LPCWSTR sourceText, size_t limit, CString& target) {
     const CString name = foundation::WithSystemBit(foundation::LastPathPart(sourceText));
     if (drive.GetLength() != 2 || !foundation::IsDriveFolderText(folderText) || !foundation::IsPlainFileName(name)) return false;
     target = foundation::JoinPath(drive + folderText, name);
-    return size_t(target.GetLength()) <= limit;
+    return size_t(target.GetLength()) <= limit && foundation::IsReachedWithoutLinks(target);
 }
 
 }  // namespace
@@ -39,7 +31,7 @@ void DeleteCopiedSystemFiles() {
     CString style;
     GetStyleNodeName(style);
     const CString groupQuery = CString(u"SERTUP_INFO/COPYFILES") + style + u"/Common";
-    const CString drive = WindowsDrive();
+    const CString drive = foundation::WindowsDrive();
     std::vector<XmlNodeText> groups, files;
     SelectXmlValues(groupQuery, "ID", groups);
     for (const XmlNodeText& group : groups) {
@@ -57,7 +49,7 @@ void DeleteCopiedSystemFiles() {
 }
 
 void DeleteTwainFiles() {
-    const CString drive = WindowsDrive();
+    const CString drive = foundation::WindowsDrive();
     std::vector<XmlNodeText> targets, sources;
     SelectXmlValues(u"SERTUP_INFO/TwainFile/DstName", "", targets);
     SelectXmlValues(u"SERTUP_INFO/TwainFile/sourcefile", "", sources);

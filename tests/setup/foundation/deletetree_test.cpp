@@ -8,6 +8,7 @@
 #include "setup/foundation/restart.h"
 #include "setup_fixture.h"
 #include "support/case_names.h"
+#include "support/foreign_things.h"
 
 namespace tam::test {
 namespace {
@@ -80,7 +81,8 @@ TEST_F(SetupTest, AFolderThatIsALinkGoesAloneAndLeavesItsTarget) {
     EXPECT_EQ(ReadFile(u"C:\\Users\\Public\\Documents\\shared.txt"), "data");
 }
 
-// Paths no deletion may take, each on a machine with a second user.
+// Paths no deletion may take, each on a machine with a second user and the
+// folders Windows and other vendors share.
 class RefusedTree : public SetupTest, public testing::WithParamInterface<const char16_t*> {};
 
 TEST_P(RefusedTree, DeletesNothing) {
@@ -89,6 +91,8 @@ TEST_P(RefusedTree, DeletesNothing) {
     WriteFile(u"C:\\Users\\Bob\\Documents\\letter.txt");
     WriteFile(u"C:\\Program Files\\Other\\other.exe");
     WriteFile(u"C:\\Windows\\System32\\Korvan\\T4x\\Uninstall\\Empty1\\x.txt");
+    WriteFile(u"C:\\Users\\Carol\\Documents\\letter.txt");
+    foreign::SeedSystemFolders();
     const MachineSnapshot before = TakeSnapshot();
     EXPECT_EQ(DeleteDirectoryTree(GetParam()), 3);
     EXPECT_EQ(SnapshotChanges(before, TakeSnapshot()), std::vector<std::string>{});
@@ -106,7 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
                     u"C:\\Users\\User\\Desktop", u"C:\\Users\\Bob\\Documents", u"C:\\Users\\Public\\Desktop",
                     // The system folder followed by hostile folder levels.
                     u"C:\\Windows\\System32C:C:", u"C:\\Windows\\System32C:Korvan", u"C:\\Windows\\System32....",
-                    u"C:\\Windows\\System32\\..\\..", u"C:\\Windows\\System32\\\\"),
+                    u"C:\\Windows\\System32\\..\\..", u"C:\\Windows\\System32\\\\",
+                    // The folders Windows and every vendor share, and everything in them.
+                    u"C:\\Windows\\System32\\drivers", u"C:\\Windows\\System32\\drivers\\etc",
+                    u"C:\\Windows\\System32\\DriverStore",
+                    u"C:\\Windows\\System32\\DriverStore\\FileRepository\\prnms001.inf", u"C:\\Windows\\INF",
+                    u"C:\\Windows\\twain_32", u"C:\\Windows\\twain_32\\Other Maker", u"C:\\Windows\\twain_64",
+                    u"C:\\Windows\\twain_64\\Other Maker", u"C:\\Windows\\System32\\spool\\prtprocs",
+                    u"C:\\Windows\\System32\\spool\\prtprocs\\x64", u"C:\\Program Files\\Common Files",
+                    u"C:\\Program Files\\Common Files\\Other Maker",
+                    u"C:\\Program Files (x86)\\Common Files\\Other Maker", u"C:\\Users\\Default",
+                    u"C:\\Users\\Default\\AppData\\Roaming\\Other Maker", u"C:\\Users\\Public\\Documents",
+                    // A profile root that ProfileList does not list.
+                    u"C:\\Users\\Carol"),
     tam::test::CaseNames());
 
 TEST_F(SetupTest, RunValuesAreWrittenBesideOtherPrograms) {

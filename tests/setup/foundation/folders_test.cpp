@@ -126,6 +126,8 @@ const std::u16string kSeeded[] = {
     u"C:\\Empty1\\Empty2",                    // empty
     u"C:\\Empty1",                            // holds only Empty2
     u"C:\\Users\\Bob\\AppData\\Roaming\\Korvan",  // empty, in an otherwise empty profile
+    u"C:\\Windows\\twain_64\\Korvan",           // empty, in a folder other vendors share
+    u"C:\\Windows\\twain_64",                   // holds only Korvan
 };
 
 const RemoveCase kRemoveCases[] = {
@@ -139,6 +141,7 @@ const RemoveCase kRemoveCases[] = {
     {"AFullFolderStays", u"C:\\Program Files\\Other", u"C:\\Program Files", 0, {}},
     {"ProfileFoldersStayEvenEmpty", u"C:\\Users\\Bob\\AppData\\Roaming\\Korvan", u"C:\\", 0,
      {u"C:\\Users\\Bob\\AppData\\Roaming\\Korvan"}},
+    {"NothingInAFolderOtherVendorsShare", u"C:\\Windows\\twain_64\\Korvan", u"C:\\Windows", 0, {}},
     {"BareDrive", u"C:", u"C:\\", 0, {}},
     {"BareDriveRoot", u"C:\\", u"C:\\", 0, {}},
     {"Empty", u"", u"C:\\", 3, {}},
@@ -169,6 +172,17 @@ TEST_P(RemoveEmpty, RemovesOnlyEmptyFoldersInsideTheBoundary) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, RemoveEmpty, testing::ValuesIn(kRemoveCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A path longer than the removal takes is refused whole: cut to fit, it
+// would name another folder, here an empty folder of another vendor.
+TEST_F(SetupTest, AnOverlongPathIsRefusedNotCut) {
+    const std::u16string other = u"C:\\Other\\" + std::u16string(250, u'x') + u"\\" + std::u16string(251, u'y');
+    ASSERT_EQ(other.size(), 511u);
+    MakeFolder(other);
+    const MachineSnapshot before = TakeSnapshot();
+    EXPECT_EQ(RemoveEmptyDirectory((other + u"zz").c_str(), u"C:\\Other"), 3);
+    EXPECT_EQ(SnapshotChanges(before, TakeSnapshot()), std::vector<std::string>{});
+}
 
 // The files installation copied into Windows folders, for both styles.
 struct SystemFilesCase {

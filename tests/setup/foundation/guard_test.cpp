@@ -13,6 +13,7 @@
 #include "setup/foundation/restart.h"
 #include "setup_fixture.h"
 #include "support/case_names.h"
+#include "support/foreign_things.h"
 
 namespace tam::test {
 namespace {
@@ -21,6 +22,7 @@ class Guard : public SetupTest, public testing::WithParamInterface<DescriptionCa
 protected:
     void SetUp() override {
         SetupTest::SetUp();
+        foreign::SeedSystemFolders();
         // Another user, with data of this maker's other product and of others.
         AddProfile(u"S-1-5-21-1-2-3-1002", u"%SystemDrive%\\Users\\Bob");
         for (const char16_t* profile : {u"C:\\Users\\User", u"C:\\Users\\Bob"}) {
@@ -130,6 +132,55 @@ TEST_F(Guard, TheProductsFoldersGoButNotWhatTheirLinksLeadTo) {
     EXPECT_FALSE(Exists(u"C:\\Windows\\Korvan"));
 }
 
+// The product's folder levels as the description gives them: two levels at
+// least, each with its leading separator, none cut to fit its field.
+struct LevelsCase {
+    const char* name;
+    std::string dirs;       // the Dir elements
+    const char16_t* path;   // the levels joined, or nullptr when refused
+};
+
+const std::string kLongName(1100, 'x');
+
+const LevelsCase kLevels[] = {
+    {"TwoLevels", "<Dir>\\Korvan</Dir><Dir>\\T4x</Dir>", u"Korvan\\T4x"},
+    {"SeparatorsOnBothSides", "<Dir>\\Korvan\\</Dir><Dir>\\T4x\\</Dir>", u"Korvan\\T4x"},
+    {"ThreeLevels", "<Dir>\\Korvan</Dir><Dir>\\T4x</Dir><Dir>\\Scan</Dir>", u"Korvan\\T4x\\Scan"},
+    {"OneLevel", "<Dir>\\Korvan</Dir>", nullptr},
+    {"OnePlainLevel", "<Dir>Microsoft</Dir>", nullptr},
+    {"PlainSecondLevel", "<Dir>\\Korvan</Dir><Dir>T4x</Dir>", nullptr},
+    {"PlainFirstLevel", "<Dir>Korvan</Dir><Dir>\\T4x</Dir>", nullptr},
+    {"TrailingSeparatorOnly", "<Dir>Korvan\\</Dir><Dir>T4x\\</Dir>", nullptr},
+    {"CutLevel", "<Dir>\\Korvan</Dir><Dir>\\" + kLongName + "</Dir>", nullptr},
+};
+
+void PrintTo(const LevelsCase& levels, std::ostream* out) { *out << levels.name; }
+
+class ProductLevels : public SetupTest, public testing::WithParamInterface<LevelsCase> {};
+
+TEST_P(ProductLevels, AreTakenOnlyWhole) {
+    UseDescription(("<SERTUP_INFO><CreateFolder><Folder>" + GetParam().dirs + "</Folder></CreateFolder></SERTUP_INFO>").c_str());
+    CString path(u"unchanged");
+    const bool taken = foundation::GetProductFolderPath(path);
+    EXPECT_EQ(taken, GetParam().path != nullptr);
+    EXPECT_EQ(std::u16string(path.GetString()), taken ? GetParam().path : u"unchanged");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ProductLevels, testing::ValuesIn(kLevels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A text that fills a field of the description (1023 characters) may have
+// been cut: no check takes it, though one character less passes.
+TEST(DescriptionTexts, ATextThatFillsItsFieldIsRefused) {
+    const std::u16string full(1023, u'x'), shorter(1022, u'x');
+    EXPECT_FALSE(foundation::IsSingleLevelName(full.c_str()));
+    EXPECT_TRUE(foundation::IsSingleLevelName(shorter.c_str()));
+    EXPECT_FALSE(foundation::IsPlainFileName(full.c_str()));
+    EXPECT_TRUE(foundation::IsPlainFileName(shorter.c_str()));
+    EXPECT_FALSE(foundation::IsDriveFolderText((u"\\" + full.substr(1)).c_str()));
+    EXPECT_TRUE(foundation::IsDriveFolderText((u"\\" + shorter.substr(1)).c_str()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     HostileDescriptions, Guard,
     testing::Values(
@@ -176,7 +227,23 @@ INSTANTIATE_TEST_SUITE_P(
         // named by the description itself; the second level is missing.
         DescriptionCase{
             "MakerFolderOnly",
-            R"(<SERTUP_INFO><CreateFolder><Folder><Dir>\Korvan</Dir><Dir>\</Dir></Folder></CreateFolder></SERTUP_INFO>)"}),
+            R"(<SERTUP_INFO><CreateFolder><Folder><Dir>\Korvan</Dir><Dir>\</Dir></Folder></CreateFolder></SERTUP_INFO>)"},
+        // One level alone: the maker's folder, the folder of the system's own
+        // per-user data (the user's credentials), the system's drivers.
+        DescriptionCase{
+            "OneLevelMakersFolder",
+            R"(<SERTUP_INFO><CreateFolder><Folder><Dir>\Korvan</Dir></Folder></CreateFolder></SERTUP_INFO>)"},
+        DescriptionCase{
+            "OneLevelMicrosoft",
+            R"(<SERTUP_INFO><CreateFolder><Folder><Dir>Microsoft</Dir></Folder></CreateFolder></SERTUP_INFO>)"},
+        DescriptionCase{
+            "OneLevelDrivers",
+            R"(<SERTUP_INFO><CreateFolder><Folder><Dir>drivers</Dir></Folder></CreateFolder></SERTUP_INFO>)"},
+        // Texts without their leading separator name one folder when joined
+        // with backslashes and another when appended directly.
+        DescriptionCase{"PlainTexts",
+                        R"(<SERTUP_INFO><CreateFolder><Folder><Dir>Microsoft</Dir><Dir>Credentials</Dir></Folder>
+                           </CreateFolder></SERTUP_INFO>)"}),
     tam::test::CaseNames());
 
 }  // namespace

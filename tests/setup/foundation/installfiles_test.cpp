@@ -128,8 +128,9 @@ TEST_F(InstallFiles, TheProgramFolderIsMadeOrKeptAsItIs) {
     EXPECT_EQ(GetFileAttributesW((product + u"\\T5x").c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
 }
 
-// A file is copied under the name the source folder spells it with, and
-// over a read-only file of the last installation.
+// A file is copied under the name the source folder spells it with; a
+// read-only file of the last installation refuses both tries, keeps its
+// content and has its attributes made normal.
 TEST_F(InstallFiles, TheSourcesSpellingAndReadOnlyTargets) {
     WriteSource({u"System\\x64\\korvanport.dll", u"Driver\\x64\\KorvanColor.icm"});
     const std::u16string old = std::u16string(kDriverFolder3) + u"\\KorvanColor.icm";
@@ -141,8 +142,8 @@ TEST_F(InstallFiles, TheSourcesSpellingAndReadOnlyTargets) {
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     FindClose(search);
     EXPECT_EQ(std::u16string(found.cFileName), u"korvanport.dll");
-    EXPECT_EQ(ReadFile(old), "Driver\\x64\\KorvanColor.icm");
-    EXPECT_FALSE(GetFileAttributesW(old.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(ReadFile(old), "old");
+    EXPECT_EQ(GetFileAttributesW(old.c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
 }
 
 // Without a copy list only the uninstaller's files and the help file go;
@@ -164,14 +165,22 @@ TEST_F(InstallFiles, WithoutCopyListOrSpooler) {
     EXPECT_FALSE(Exists(u"C:\\Windows\\System32\\KorvanPort.dll"));
 }
 
+// The print processor's DLL replaces the last installation's; a read-only
+// one refuses both tries, keeps its content and has its attributes made
+// normal.
 TEST_F(InstallFiles, ThePrintProcessorsDllGoesToItsFolder) {
     const std::u16string source = std::u16string(kDriverFolder3).substr(0, std::u16string(kDriverFolder3).size() - 2);
     const std::u16string target = u"C:\\Windows\\System32\\spool\\prtprocs\\x64\\Tamproc.dll";
     WriteFile(source + u"\\Tamproc.dll", "new processor");
     WriteFile(target, "old processor");
+    CopyPrintProcessorDll();
+    EXPECT_EQ(ReadFile(target), "new processor");
+
+    WriteFile(source + u"\\Tamproc.dll", "newer processor");
     ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
     CopyPrintProcessorDll();
     EXPECT_EQ(ReadFile(target), "new processor");
+    EXPECT_EQ(GetFileAttributesW(target.c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
 }
 
 // Descriptions whose texts lead outside the source folder, the product's

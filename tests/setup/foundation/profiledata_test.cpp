@@ -52,15 +52,44 @@ TEST_F(ProfileData, TheProductsFolderGoesFromEveryUserProfile) {
     EXPECT_TRUE(Exists(u"C:\\Windows\\ServiceProfiles\\LocalService\\AppData\\Roaming\\Korvan\\T4x"));
 }
 
-TEST_F(ProfileData, AProfileOutsideTheUsersFolderIsFoundByItsPath) {
-    AddProfile(u"S-1-5-21-1-2-3-1004", u"C:\\Profiles\\Carol");
-    WriteFile(u"C:\\Profiles\\Carol\\AppData\\Roaming\\Korvan\\T4x\\Tamsheetsettings.dat");
-    WriteFile(u"C:\\Users\\Carol\\AppData\\Roaming\\Korvan\\T4x\\stale.dat");  // not Carol's profile
+// A ProfileList entry whose ProfileImagePath is no folder directly in the
+// profiles folder names no profile: what lies below it in the product's
+// place stays, and so does the profiles folder's namesake of its name.
+struct ImagePathCase {
+    const char* name;
+    const char16_t* imagePath;
+    const char16_t* folder;  // the folder the image path names
+};
+
+const ImagePathCase kImagePaths[] = {
+    {"DriveRoot", u"C:\\", u"C:\\"},
+    {"SystemRoot", u"%SystemRoot%", u"C:\\Windows"},
+    {"ProfilesFolder", u"%SystemDrive%\\Users", u"C:\\Users"},
+    {"ProgramFiles", u"C:\\Program Files", u"C:\\Program Files"},
+    {"InsideAProfile", u"C:\\Users\\Bob\\Documents", u"C:\\Users\\Bob\\Documents"},
+    {"OutsideTheProfilesFolder", u"C:\\Profiles\\Carol", u"C:\\Profiles\\Carol"},
+};
+
+void PrintTo(const ImagePathCase& path, std::ostream* out) { *out << path.name; }
+
+class ProfileImagePaths : public ProfileData, public testing::WithParamInterface<ImagePathCase> {};
+
+TEST_P(ProfileImagePaths, NameNoProfile) {
+    AddProfile(u"S-1-5-21-1-2-3-1004", GetParam().imagePath);
+    const std::u16string data = u"\\AppData\\Roaming\\Korvan\\T4x\\keep.dat";
+    WriteFile(GetParam().folder + data);
+    const std::u16string name = GetParam().folder;
+    WriteFile(u"C:\\Users\\" + name.substr(name.rfind(u'\\') + 1) + data);
+    const MachineSnapshot before = TakeSnapshot();
     DeleteUserProfileData();
-    EXPECT_FALSE(Exists(u"C:\\Profiles\\Carol\\AppData\\Roaming\\Korvan"));
-    EXPECT_TRUE(Exists(u"C:\\Profiles\\Carol\\AppData\\Roaming"));
-    EXPECT_TRUE(Exists(u"C:\\Users\\Carol\\AppData\\Roaming\\Korvan\\T4x\\stale.dat"));
+    EXPECT_EQ(ForeignLosses(before, TakeSnapshot(),
+                            {"C:\\Users\\User\\AppData\\Roaming\\Korvan\\T4x",
+                             "C:\\Users\\Bob\\AppData\\Roaming\\Korvan"}),
+              std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(All, ProfileImagePaths, testing::ValuesIn(kImagePaths),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Folder levels that would name a whole application-data folder, or one
 // outside the product's, delete nothing in any profile.
