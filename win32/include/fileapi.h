@@ -141,6 +141,19 @@ WINBASEAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime,
                                    const FILETIME* lpLastWriteTime);
 WINBASEAPI BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
 
+#define FILE_NAME_NORMALIZED 0x0
+#define FILE_NAME_OPENED 0x8
+#define VOLUME_NAME_DOS 0x0
+#define VOLUME_NAME_GUID 0x1
+#define VOLUME_NAME_NT 0x2
+#define VOLUME_NAME_NONE 0x4
+// The path of the file or folder the handle is open on, where it lies now:
+// through no link, spelt as the drive spells it. VOLUME_NAME_DOS gives
+// "\\?\C:\...", VOLUME_NAME_NONE the path without its drive; the GUID and NT
+// volume names are not kept (ERROR_NOT_SUPPORTED).
+WINBASEAPI DWORD WINAPI GetFinalPathNameByHandleW(HANDLE hFile, LPWSTR lpszFilePath, DWORD cchFilePath,
+                                                  DWORD dwFlags);
+
 // --- Files and folders by name ----------------------------------------------
 
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
