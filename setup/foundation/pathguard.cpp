@@ -265,14 +265,28 @@ bool IsReachedWithoutLinks(LPCWSTR path, bool includeLast) {
     if (!NormalizeAbsolutePath(path, folder)) return false;
     // Each level from the first below the root; the first that does not
     // exist ends the walk, as nothing below it can.
+    CString deepest = folder.Left(3);
     for (int at = 3; at <= folder.GetLength(); ++at) {
         if (at < folder.GetLength() && folder[at] != u'\\') continue;
         if (at == folder.GetLength() && !includeLast) break;
-        const DWORD attributes = GetFileAttributesW(folder.Left(at));
+        const CString level = folder.Left(at);
+        const DWORD attributes = GetFileAttributesW(level);
         if (attributes == INVALID_FILE_ATTRIBUTES) break;
         if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+        deepest = level;
     }
-    return true;
+    // The deepest level that exists must lie where its path says, however
+    // it is reached: its final path is the path itself.
+    HANDLE handle = CreateFileW(deepest, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    WCHAR final[1100];
+    const DWORD length = GetFinalPathNameByHandleW(handle, final, 1100, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(handle);
+    constexpr std::u16string_view kDosPrefix = u"\\\\?\\";
+    const std::u16string_view resolved(final, length < 1100 ? length : 0);
+    return resolved.size() > kDosPrefix.size() && resolved.substr(0, kDosPrefix.size()) == kDosPrefix &&
+           EqualNoCase(resolved.substr(kDosPrefix.size()), View(deepest));
 }
 
 bool ReadProfileListPath(HKEY key, LPCWSTR name, CString& path) {

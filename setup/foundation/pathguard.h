@@ -70,9 +70,11 @@ bool IsInsideFolder(const CString& path, const CString& folder);
 // True when an absolute path ("X:\...") is reached without passing through
 // a junction or symbolic link: no level of it, from the first below the
 // drive root down to the path itself (or its parent, with `includeLast`
-// false), is a reparse point. Levels that do not exist are no links. A step
-// that writes or deletes at a path through a link would land wherever the
-// link leads: in another vendor's folder, another user's, the system's.
+// false), is a reparse point, and the deepest level that exists resolves
+// to its own path (its final path names no other place). Levels that do
+// not exist are no links. A step that writes or deletes at a path through
+// a link would land wherever the link leads: in another vendor's folder,
+// another user's, the system's.
 bool IsReachedWithoutLinks(LPCWSTR path, bool includeLast = true);
 
 // HKLM's list of the machine's profiles, with the profiles folder

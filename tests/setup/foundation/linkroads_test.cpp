@@ -10,6 +10,7 @@
 #include "machine_snapshot.h"
 #include "setup/foundation/folders.h"
 #include "setup/foundation/installfiles.h"
+#include "setup/foundation/pathguard.h"
 #include "setup/foundation/registryops.h"
 #include "setup/foundation/restart.h"
 #include "setup/foundation/setupconfig.h"
@@ -143,6 +144,44 @@ TEST_P(LinkRoads, LeaveWhatTheLinkLeadsTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LinkRoads, testing::ValuesIn(kLinkRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The check every road asks: a path is reached without links when no level
+// is a junction or symbolic link and what exists of it lies where the path
+// says, not beyond a host link that leaves the drive.
+struct ReachCase {
+    const char* name;
+    const char16_t* path;
+    bool includeLast;
+    bool reached;
+};
+
+const ReachCase kReach[] = {
+    {"DriveRoot", u"C:\\", true, true},
+    {"Folder", u"C:\\Program Files\\Other Maker", true, true},
+    {"OtherCaseAndSeparators", u"c:/program files//OTHER MAKER/", true, true},
+    {"MissingLevels", u"C:\\Program Files\\Korvan\\T4x\\Scan", true, true},
+    {"TheJunctionItself", u"C:\\Program Files\\Linked", true, false},
+    {"TheJunctionLastAndLeftOut", u"C:\\Program Files\\Linked", false, true},
+    {"BeyondAJunction", u"C:\\Program Files\\Linked\\Setup.exe", false, false},
+    {"MissingBeyondAJunction", u"C:\\Program Files\\Linked\\New\\File.txt", true, false},
+    {"AFileLink", u"C:\\Program Files\\setup.lnk", true, false},
+    {"AHostLinkOffTheDrive", u"C:\\Windows\\Fonts\\DejaVuSans.ttf", true, false},
+    {"Relative", u"Program Files\\Other Maker", true, false},
+};
+
+void PrintTo(const ReachCase& reach, std::ostream* out) { *out << reach.name; }
+
+class Reach : public SetupTest, public testing::WithParamInterface<ReachCase> {};
+
+TEST_P(Reach, WithoutLinks) {
+    foreign::SeedOtherMaker();
+    w32::MakeJunction(u"C:\\Program Files\\Linked", kOtherMaker);
+    w32::MakeSymbolicLink(u"C:\\Program Files\\setup.lnk", kOtherMakerSetup, false);
+    EXPECT_EQ(foundation::IsReachedWithoutLinks(GetParam().path, GetParam().includeLast), GetParam().reached);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Reach, testing::ValuesIn(kReach),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
