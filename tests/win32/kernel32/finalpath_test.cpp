@@ -52,6 +52,8 @@ const FinalPathCase kFinalPaths[] = {
     {"AFileLink", u"C:\\Product\\letter.lnk", u"\\\\?\\C:\\Users\\Ana\\Documents\\Letter.txt"},
 };
 
+void PrintTo(const FinalPathCase& path, std::ostream* out) { *out << path.name; }
+
 class FinalPaths : public FinalPath, public testing::WithParamInterface<FinalPathCase> {};
 
 TEST_P(FinalPaths, AreWhereTheFileLies) {
@@ -105,6 +107,8 @@ const FinalPathFailure kFailures[] = {
     {"TwoVolumeNames", true, VOLUME_NAME_NT | VOLUME_NAME_NONE, ERROR_INVALID_PARAMETER},
     {"UnknownFlag", true, 0x10, ERROR_INVALID_PARAMETER},
 };
+
+void PrintTo(const FinalPathFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class FinalPathFailures : public FinalPath, public testing::WithParamInterface<FinalPathFailure> {};
 
