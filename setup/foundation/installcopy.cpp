@@ -24,7 +24,9 @@ constexpr int kLongestProgramFolder = 511;
 // without a drive, wildcards or "." and ".." levels, so that it names one
 // file of the source folder.
 bool IsSourceText(const CString& text) {
-    if (text.IsEmpty() || text.GetLength() >= foundation::kDescriptionTextLimit || text.Find(u':') >= 0 || text.Find(u'*') >= 0 || text.Find(u'?') >= 0) return false;
+    if (text.IsEmpty() || text.GetLength() >= foundation::kDescriptionTextLimit || text.Find(u':') >= 0 ||
+        text.Find(u'*') >= 0 || text.Find(u'?') >= 0)
+        return false;
     if (text.GetLength() > 1 && text[0] == u'\\' && text[1] == u'\\') return false;
     const std::u16string_view path(static_cast<LPCWSTR>(text));
     for (size_t start = 0; start <= path.size();) {

@@ -159,8 +159,7 @@ bool IsSingleKeyName(LPCWSTR name) {
 bool GetProductFolderLevels(std::vector<CString>& levels) {
     levels.clear();
     std::vector<XmlNodeText> records;
-    if (!GetXmlChildValues(u"/SERTUP_INFO/CreateFolder/Folder/Dir", "", records) || records.empty()) return false;
-    if (records.size() < 2) return false;
+    if (!GetXmlChildValues(u"/SERTUP_INFO/CreateFolder/Folder/Dir", "", records) || records.size() < 2) return false;
     std::vector<CString> names;
     for (const XmlNodeText& record : records) {
         CString name;

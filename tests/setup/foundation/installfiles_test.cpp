@@ -146,6 +146,21 @@ TEST_F(InstallFiles, TheSourcesSpellingAndReadOnlyTargets) {
     EXPECT_EQ(GetFileAttributesW(old.c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
 }
 
+// A language name longer than a language can be is no language: cut to
+// fit, it would be taken for the language its first characters name.
+TEST_F(InstallFiles, AnOverlongLanguageNamesNoLanguage) {
+    const std::string prefix(255, 'L');
+    UseDescription(("<SERTUP_INFO><CreateFolder><Folder><Dir>\\Korvan</Dir><Dir>\\T4x</Dir></Folder>"
+                    "<uisname>Uninstall</uisname></CreateFolder><DLL_UNSETUP><source_dll ID=\"" +
+                    prefix + "\">Setup\\x64\\Uninstallenu.dll</source_dll></DLL_UNSETUP></SERTUP_INFO>")
+                       .c_str());
+    WritePackageSource();
+    CopyUninstallFiles((std::u16string(255, u'L') + u"English").c_str());
+    EXPECT_FALSE(Exists(kProgram + u"\\Uninstallenu.dll"));
+    CopyUninstallFiles(std::u16string(255, u'L').c_str());
+    EXPECT_EQ(ReadFile(kProgram + u"\\Uninstallenu.dll"), "Setup\\x64\\Uninstallenu.dll");
+}
+
 // Without a copy list only the uninstaller's files and the help file go;
 // with the spooler stopped there is no driver directory for the help file.
 TEST_F(InstallFiles, WithoutCopyListOrSpooler) {
