@@ -38,6 +38,10 @@ typedef struct tagINITCOMMONCONTROLSEX {
 WINBASEAPI BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 WINBASEAPI void WINAPI InitCommonControls(void);
 
+// As TrackMouseEvent (winuser.h): WM_MOUSELEAVE and WM_MOUSEHOVER for a
+// window of the calling thread, TME_CANCEL ending them, TME_QUERY asking.
+WINBASEAPI BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
+
 // Notifications every common control may send (WM_NOTIFY codes).
 #define NM_FIRST (0U - 0U)
 #define NM_OUTOFMEMORY (NM_FIRST - 1)
