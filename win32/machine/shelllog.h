@@ -13,7 +13,7 @@ namespace w32 {
 struct ShellLogEntry {
     std::u16string function;    // "CreateProcessW" or "ShellExecuteW"
     std::u16string verb;        // ShellExecuteW's verb ("open" for the default); empty for CreateProcessW
-    std::u16string path;        // the file, a full path on the drive
+    std::u16string path;        // the file, a full path on the drive (or the http/https address)
     std::u16string parameters;  // ShellExecuteW's parameters, or CreateProcessW's command line
     std::u16string directory;   // the working folder
 };

@@ -22,6 +22,10 @@
 // program) is not run: the request is written to the machine's shell log
 // (machine/shelllog.h). Either way, every request carried out is kept for
 // the process's own tests (shellexecute.h).
+//
+// An http or https address names no file: the shell hands it to the
+// machine's browser. Here it is written to the shell log and kept as a
+// request (its path the address as given), and answered above 32.
 #include "shell32/shellexecute.h"
 
 #include <shellapi.h>
@@ -114,6 +118,22 @@ HINSTANCE ShellAnswerOf(DWORD error) {
     }
 }
 
+// An address the shell hands to the browser: "http://" or "https://", in
+// any case of letters.
+bool IsWebAddress(LPCWSTR file) {
+    for (const char16_t* scheme : {u"http://", u"https://"}) {
+        const int length = lstrlenW(scheme);
+        if (lstrlenW(file) >= length && CompareStringOrdinal(file, length, scheme, length, TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    return false;
+}
+
+void Keep(const ShellExecuteRequest& request) {
+    std::lock_guard lock(TheRequests().lock);
+    TheRequests().list.push_back(request);
+}
+
 std::u16string SystemFolder(UINT (WINAPI *query)(LPWSTR, UINT)) {
     WCHAR folder[MAX_PATH];
     const UINT length = query(folder, MAX_PATH);
@@ -141,6 +161,22 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, L
     const std::u16string verb = lpOperation ? lpOperation : u"";
     if (!verb.empty() && lstrcmpiW(verb.c_str(), u"open") != 0 && lstrcmpiW(verb.c_str(), u"runas") != 0)
         return Fail(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+
+    if (IsWebAddress(lpFile)) {
+        ShellExecuteRequest request;
+        request.window = hwnd;
+        request.verb = verb;
+        request.file = lpFile;
+        request.path = lpFile;
+        request.parameters = lpParameters ? lpParameters : u"";
+        request.directory = lpDirectory ? lpDirectory : u"";
+        request.show = nShowCmd;
+        Keep(request);
+        RecordShellRequest({u"ShellExecuteW", verb.empty() ? u"open" : verb, request.path, request.parameters,
+                            request.directory});
+        SetLastError(ERROR_SUCCESS);
+        return kStarted;
+    }
 
     std::u16string directory;
     if (lpDirectory && *lpDirectory) {
@@ -182,10 +218,7 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, L
     request.parameters = lpParameters ? lpParameters : u"";
     request.directory = directory;
     request.show = nShowCmd;
-    {
-        std::lock_guard lock(TheRequests().lock);
-        TheRequests().list.push_back(request);
-    }
+    Keep(request);
     if (IsMachineProgram(found)) {
         std::u16string commandLine = u"\"" + found + u"\"";
         if (!request.parameters.empty()) commandLine += u" " + request.parameters;

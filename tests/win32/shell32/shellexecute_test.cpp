@@ -6,6 +6,7 @@
 
 #include "machine/unicode.h"
 #include "machine/paths.h"
+#include "machine/shelllog.h"
 #include "shell32/shellexecute.h"
 #include "support/machine_fixture.h"
 
@@ -85,6 +86,8 @@ const RefusedCase kRefused[] = {
     {"MissingFolder", nullptr, u"C:\\Nowhere\\tool.exe", nullptr, SE_ERR_PNF, ERROR_PATH_NOT_FOUND},
     {"MissingWorkingFolder", nullptr, u"monitor.exe", u"C:\\Nowhere", SE_ERR_PNF, ERROR_PATH_NOT_FOUND},
     {"UnknownVerb", u"print", u"C:\\Tools\\tool.exe", nullptr, SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION},
+    {"UnknownVerbForAnAddress", u"print", u"http://korvan.example/", nullptr, SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION},
+    {"FileAddress", nullptr, u"file://C:/Tools/absent.exe", nullptr, SE_ERR_PNF, ERROR_PATH_NOT_FOUND},
 };
 
 class ShellExecuteRefuses : public ShellExecute, public testing::WithParamInterface<RefusedCase> {};
@@ -97,6 +100,43 @@ TEST_P(ShellExecuteRefuses, AnswersTheShellsErrorAndRecordsNothing) {
     EXPECT_TRUE(w32::ShellExecuteRequests().empty());
 }
 INSTANTIATE_TEST_SUITE_P(All, ShellExecuteRefuses, testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An http or https address is handed to the browser, whatever the working
+// folder: it is logged as given and answered above 32.
+struct AddressCase {
+    const char* name;
+    const char16_t* verb;
+    const char16_t* address;
+    const char16_t* directory;
+};
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+
+const AddressCase kAddresses[] = {
+    {"Http", nullptr, u"http://korvan.example/drivers", nullptr},
+    {"HttpsWithTheOpenVerb", u"open", u"https://korvan.example/?q=a&b=c", nullptr},
+    {"SchemeInCapitals", nullptr, u"HTTPS://KORVAN.EXAMPLE", nullptr},
+    {"MissingWorkingFolder", nullptr, u"http://192.168.0.20/", u"C:\\Nowhere"},
+};
+
+class ShellExecuteAddress : public ShellExecute, public testing::WithParamInterface<AddressCase> {};
+
+TEST_P(ShellExecuteAddress, IsLoggedAndAnsweredAsStarted) {
+    const AddressCase& c = GetParam();
+    SetLastError(0xdead);
+    EXPECT_GT(Run(c.verb, c.address, nullptr, c.directory), 32);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+    const auto requests = w32::ShellExecuteRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].file, c.address);
+    EXPECT_EQ(requests[0].path, c.address);
+    const auto log = w32::ShellLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].function, u"ShellExecuteW");
+    EXPECT_EQ(log[0].verb, u"open");
+    EXPECT_EQ(log[0].path, c.address);
+}
+INSTANTIATE_TEST_SUITE_P(All, ShellExecuteAddress, testing::ValuesIn(kAddresses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
