@@ -2,11 +2,11 @@
 // far a string of the DC's font reaches, in logical units.
 //
 // Each character advances by its glyph's advance in device pixels (a
-// character the face lacks by its default glyph's) plus the DC's character
-// extra, scaled to device pixels once, as ExtTextOutW places glyphs without
-// lpDx; no kerning is applied. The sums are converted to logical units, so
-// rounding never drifts along a long string. The height is the font's
-// tmHeight, for an empty string too.
+// character the face lacks by a linked face's glyph, else by its default
+// glyph's) plus the DC's character extra, scaled to device pixels once, as
+// ExtTextOutW places glyphs without lpDx; no kerning is applied. The sums
+// are converted to logical units, so rounding never drifts along a long
+// string. The height is the font's tmHeight, for an empty string too.
 //
 // GetTextExtentExPointW also gives, with lpnDx, the extent of the string up
 // to and including each character (all cchString of them), and with
@@ -39,7 +39,7 @@ public:
             advance = known->second;
             return true;
         }
-        const std::optional<w32::GlyphMetrics> glyph = font_.Glyph(font_.GlyphIndex(ch));
+        const std::optional<w32::GlyphMetrics> glyph = font_.Glyph(font_.TextGlyph(ch));
         if (!glyph) return false;
         advance = known_[ch] = glyph->advance + extra_;
         return true;

@@ -52,7 +52,7 @@ bool Representable(double x, double y) {
 
 // The glyph and its advance (upright device pixels) of one element of the string.
 HGLYPH GlyphOf(const RealizedFont& font, WCHAR element, bool glyphIndex, LONG& advance) {
-    HGLYPH glyph = glyphIndex ? HGLYPH(element) : font.GlyphIndex(element);
+    HGLYPH glyph = glyphIndex ? HGLYPH(element) : font.TextGlyph(element);
     std::optional<GlyphMetrics> metrics = font.Glyph(glyph);
     if (!metrics && glyph != 0) {
         glyph = 0;

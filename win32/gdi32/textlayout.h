@@ -21,8 +21,9 @@
 //   device: along the baseline the font's BaselineVector (escapement; the
 //   world transform in GM_ADVANCED), down across it the same turn of the
 //   font's vertical. Each glyph's point is rounded to the nearest pixel.
-// - A glyph index the face does not have (ETO_GLYPH_INDEX) is drawn as
-//   glyph 0, the face's missing-glyph shape.
+// - A character the face lacks is drawn with the glyph of a face linked to
+//   it (RealizedFont::TextGlyph). A glyph index the face does not have
+//   (ETO_GLYPH_INDEX) is drawn as glyph 0, the face's missing-glyph shape.
 // - Each WCHAR is one character: surrogate pairs, combining marks and
 //   right-to-left reading (TA_RTLREADING, ETO_RTLREADING) are not shaped.
 #pragma once

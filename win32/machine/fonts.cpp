@@ -132,9 +132,25 @@ constexpr StandardFontSubstitute kSubstitutes[] = {
     {u"Malgun Gothic", u"WenQuanYi Micro Hei"},
 };
 
+// The faces dialogs and controls are drawn with, and the family they all
+// draw with here, borrow the Chinese characters they lack from the CJK
+// collection.
+constexpr StandardFontLink kLinks[] = {
+    {u"MS Shell Dlg", u"wqy-microhei.ttc,WenQuanYi Micro Hei"},
+    {u"MS Shell Dlg 2", u"wqy-microhei.ttc,WenQuanYi Micro Hei"},
+    {u"MS Sans Serif", u"wqy-microhei.ttc,WenQuanYi Micro Hei"},
+    {u"Microsoft Sans Serif", u"wqy-microhei.ttc,WenQuanYi Micro Hei"},
+    {u"Tahoma", u"wqy-microhei.ttc,WenQuanYi Micro Hei"},
+    {u"Segoe UI", u"wqy-microhei.ttc,WenQuanYi Micro Hei"},
+    {u"Arial", u"wqy-microhei.ttc,WenQuanYi Micro Hei"},
+    {u"Liberation Sans", u"wqy-microhei.ttc,WenQuanYi Micro Hei"},
+};
+
 }  // namespace
 
 std::span<const StandardFont> StandardFonts() { return kFonts; }
+
+std::span<const StandardFontLink> StandardFontLinks() { return kLinks; }
 
 std::span<const StandardFontSubstitute> StandardFontSubstitutes() { return kSubstitutes; }
 

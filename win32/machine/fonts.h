@@ -3,7 +3,9 @@
 // symbolic link to the host file (the files are large and a machine is made
 // for every test), and its registry lists it under the key Windows keeps its
 // fonts in. FontSubstitutes maps the face names programs and dialogs ask for
-// (Arial, MS Shell Dlg, SimSun, ...) onto the installed families.
+// (Arial, MS Shell Dlg, SimSun, ...) onto the installed families. FontLink
+// \SystemLink names, for a face, the faces that draw the characters it lacks
+// (the dialog faces' Chinese characters come from the CJK collection).
 #pragma once
 #include <filesystem>
 #include <span>
@@ -15,6 +17,7 @@ namespace w32 {
 // HKLM keys of the font registry.
 inline constexpr char16_t kFontsKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
 inline constexpr char16_t kFontSubstitutesKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes";
+inline constexpr char16_t kFontLinkKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink";
 // The machine's font folder.
 inline constexpr char16_t kFontsFolder[] = u"C:\\Windows\\Fonts";
 
@@ -29,7 +32,15 @@ struct StandardFontSubstitute {
     const char16_t* family;  // the installed family used instead
 };
 
+// A SystemLink value: the face and its linked faces, REG_MULTI_SZ entries
+// "file,Face Name" in the order they are tried.
+struct StandardFontLink {
+    const char16_t* face;
+    const char16_t* linked;  // one entry
+};
+
 std::span<const StandardFont> StandardFonts();
+std::span<const StandardFontLink> StandardFontLinks();
 std::span<const StandardFontSubstitute> StandardFontSubstitutes();
 
 // The standard font of this file name (case-insensitive), or null.

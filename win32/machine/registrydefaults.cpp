@@ -158,6 +158,10 @@ void Registry::LayOutMachineHive(const Machine& machine) {
     RegistryKeyPtr substitutes = Ensure(hklm, kFontSubstitutesKey);
     for (const StandardFontSubstitute& substitute : StandardFontSubstitutes())
         SetString(substitutes, substitute.name, substitute.family);
+    // Each link a REG_MULTI_SZ of one entry: the entry, its NUL, and the list's.
+    RegistryKeyPtr links = Ensure(hklm, kFontLinkKey);
+    for (const StandardFontLink& link : StandardFontLinks())
+        SetString(links, link.face, std::u16string(link.linked) + u'\0', REG_MULTI_SZ);
     if (s.is64Bit) {
         // What a 32-bit program sees in its view of SOFTWARE.
         setFolders(Ensure(hklm, u"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion"), programFilesX86);

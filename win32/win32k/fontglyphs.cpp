@@ -168,6 +168,10 @@ GlyphMetrics RealizedFont::Measure(double advance) const {
 }
 
 std::optional<GlyphMetrics> RealizedFont::Glyph(HGLYPH glyph) const {
+    if (glyph >> kLinkedGlyphShift) {
+        const RealizedFont* linked = LinkedFontOrFail(glyph);
+        return linked ? linked->Glyph(glyph & kLinkedGlyphIndex) : std::nullopt;
+    }
     if (Device()) return DeviceGlyph(glyph);
     std::lock_guard lock(FreeTypeLock());
     if (const auto known = metricsCache_.find(glyph); known != metricsCache_.end()) return known->second;
@@ -180,6 +184,10 @@ std::optional<GlyphMetrics> RealizedFont::Glyph(HGLYPH glyph) const {
 }
 
 std::shared_ptr<const GlyphBitmap> RealizedFont::Bitmap(HGLYPH glyph, bool coverage) const {
+    if (glyph >> kLinkedGlyphShift) {
+        const RealizedFont* linked = LinkedFontOrFail(glyph);
+        return linked ? linked->Bitmap(glyph & kLinkedGlyphIndex, coverage) : nullptr;
+    }
     std::lock_guard lock(FreeTypeLock());
     const CacheKey key{glyph, BYTE(coverage ? kCoverageBitmap : kMonoBitmap)};
     if (auto known = Cached(key)) return std::static_pointer_cast<const GlyphBitmap>(known);
@@ -220,6 +228,10 @@ std::shared_ptr<const GlyphBitmap> RealizedFont::Bitmap(HGLYPH glyph, bool cover
 }
 
 std::shared_ptr<const GlyphOutline> RealizedFont::Outline(HGLYPH glyph, bool hinted) const {
+    if (glyph >> kLinkedGlyphShift) {
+        const RealizedFont* linked = LinkedFontOrFail(glyph);
+        return linked ? linked->Outline(glyph & kLinkedGlyphIndex, hinted) : nullptr;
+    }
     std::lock_guard lock(FreeTypeLock());
     const CacheKey key{glyph, BYTE(hinted ? kHintedOutline : kUnhintedOutline)};
     if (auto known = Cached(key)) return std::static_pointer_cast<const GlyphOutline>(known);

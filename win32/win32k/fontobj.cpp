@@ -164,6 +164,9 @@ void Measure(GLYPHDATA& data, const RealizedFont& font, HGLYPH glyph, const Glyp
 HGLYPH ValidGlyph(const RealizedFont& font, HGLYPH glyph) {
     if (const DeviceFontFace* device = font.Device())
         return device->HasGlyph(glyph) ? glyph : font.GlyphIndex(font.Metrics().defaultChar);
+    if (const RealizedFont* linked = font.LinkedFont(glyph)) {
+        if ((glyph & kLinkedGlyphIndex) < linked->GlyphCount()) return glyph;
+    }
     const HGLYPH index = glyph & ~kVerticalGlyph;
     const bool turned = (glyph & kVerticalGlyph) != 0;
     if (index < font.GlyphCount() && (!turned || font.Face().vertical)) return glyph;

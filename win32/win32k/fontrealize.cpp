@@ -4,8 +4,11 @@
 // of recently realised fonts. The glyphs themselves are in fontglyphs.cpp.
 #include "win32k/fontrealize.h"
 
+#include "machine/paths.h"
 #include "win32k/devicefont.h"
 #include "win32k/engobj.h"
+#include "win32k/fontlink.h"
+#include "win32k/fontmap.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -295,6 +298,57 @@ HGLYPH RealizedFont::GlyphIndex(WCHAR ch, bool* present) const {
     if (!glyph) return defaultGlyph_;
     if (chosen_.vertical && IsWideCharacter(ch)) return HGLYPH(glyph) | kVerticalGlyph;
     return glyph;
+}
+
+HGLYPH RealizedFont::TextGlyph(WCHAR ch) const {
+    bool present = false;
+    const HGLYPH own = GlyphIndex(ch, &present);
+    if (present || Device() || chosen_.vertical) return own;
+    // Never under FreeTypeLock: choosing a linked face reads the font table.
+    std::lock_guard lock(linkLock_);
+    if (!links_) {
+        links_.emplace();
+        std::vector<std::u16string> names = LinkedFaceNames(chosen_.faceName);
+        for (const std::u16string& name : LinkedFaceNames(chosen_.Info().family)) names.push_back(name);
+        for (std::u16string& name : names) {
+            if (links_->size() >= 255) break;  // the numbers a handle's top byte holds
+            links_->push_back(Link{std::move(name), false, nullptr});
+        }
+    }
+    for (size_t i = 0; i < links_->size(); ++i) {
+        Link& link = (*links_)[i];
+        if (!link.tried) {
+            link.tried = true;
+            LOGFONTW wanted{};
+            wanted.lfWeight = metrics_.weight;
+            wanted.lfItalic = metrics_.italic;
+            wanted.lfCharSet = DEFAULT_CHARSET;
+            const size_t length = std::min(link.name.size(), size_t(LF_FACESIZE - 1));
+            std::copy_n(link.name.data(), length, wanted.lfFaceName);
+            const ChosenFace face = MapFont(wanted);
+            // Only the face named: a fallback the mapper chose instead links nothing.
+            if (face.file && NamesEqual(face.Info().family, link.name)) link.font = RealizeFont(face, request_);
+        }
+        if (!link.font) continue;
+        bool has = false;
+        const HGLYPH glyph = link.font->GlyphIndex(ch, &has);
+        if (has && glyph <= kLinkedGlyphIndex) return (HGLYPH(i + 1) << kLinkedGlyphShift) | glyph;
+    }
+    return own;
+}
+
+const RealizedFont* RealizedFont::LinkedFont(HGLYPH glyph) const {
+    const size_t number = glyph >> kLinkedGlyphShift;
+    if (!number) return nullptr;
+    std::lock_guard lock(linkLock_);
+    if (!links_ || number > links_->size()) return nullptr;
+    return (*links_)[number - 1].font.get();
+}
+
+const RealizedFont* RealizedFont::LinkedFontOrFail(HGLYPH glyph) const {
+    const RealizedFont* linked = LinkedFont(glyph);
+    if (!linked) SetLastError(ERROR_INVALID_PARAMETER);
+    return linked;
 }
 
 LONG RealizedFont::Kerning(HGLYPH left, HGLYPH right) const {

@@ -48,6 +48,12 @@
 //   degrees counter-clockwise, centred on the cell's middle, advancing by the
 //   cell height, so that a line drawn at escapement 2700 shows them upright.
 //   Vertical alternate forms (the 'vert' substitutions) are not applied.
+// - Font linking (win32k/fontlink.h). Text drawn and measured takes a
+//   character the face lacks from the first linked face that has it,
+//   realised with the same request, its glyph on the same baseline. A
+//   linked face is realised only once a string needs it. Faces linked to
+//   the face asked for (GetTextFaceW's name) come first, then those linked
+//   to its family. Vertical faces and device fonts link nothing.
 //
 // - Device fonts (win32k/devicefont.h): sized by the same rules from the
 //   driver's IFIMETRICS, turned by the escapement, never emboldened or
@@ -69,6 +75,7 @@
 
 #include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -87,6 +94,10 @@ inline constexpr size_t kLargestGlyphBitmap = 16u << 20;
 inline constexpr LONG kDefaultFontEm = 12;
 // Set in a glyph handle of a vertical face: the glyph turned for vertical writing.
 inline constexpr HGLYPH kVerticalGlyph = 0x00010000;
+// A glyph handle's top byte, when not 0, numbers the linked face (1 the
+// first) whose glyph the rest of the handle is: see TextGlyph.
+inline constexpr int kLinkedGlyphShift = 24;
+inline constexpr HGLYPH kLinkedGlyphIndex = (HGLYPH(1) << kLinkedGlyphShift) - 1;
 
 // A 2x2 matrix in device space (y down), named as XFORM names its members:
 // x' = m11 * x + m21 * y, y' = m12 * x + m22 * y.
@@ -224,6 +235,13 @@ public:
     // 0xF000 + code), else the face's default character's, else glyph 0;
     // `*present` says whether the face has the character.
     HGLYPH GlyphIndex(WCHAR ch, bool* present = nullptr) const;
+    // The glyph text is drawn and measured with: the face's own when it has
+    // the character, else a linked face's (a handle with its number in the
+    // top byte), else GlyphIndex's.
+    HGLYPH TextGlyph(WCHAR ch) const;
+    // The linked font a handle of TextGlyph names, null for the face's own
+    // handles and for a number nothing was linked under.
+    const RealizedFont* LinkedFont(HGLYPH glyph) const;
 
     std::optional<GlyphMetrics> Glyph(HGLYPH glyph) const;
     // Shared, so that it outlives the font's cache.
@@ -242,6 +260,8 @@ private:
     static std::shared_ptr<const RealizedFont> CreateForDevice(const ChosenFace& face,
                                                                const FontRealizationRequest& request);
     std::optional<GlyphMetrics> DeviceGlyph(HGLYPH glyph) const;
+    // LinkedFont, setting ERROR_INVALID_PARAMETER when the handle names none.
+    const RealizedFont* LinkedFontOrFail(HGLYPH glyph) const;
     // Loads `glyph` into the face's slot as the realised glyph's outline
     // before the upright and device matrices (scaled, turned for vertical
     // writing, emboldened), with its advance in pixels before the stretch.
@@ -288,6 +308,17 @@ private:
     mutable std::list<CacheKey> glyphAges_;  // most recently used first
     mutable size_t glyphCacheBytes_ = 0;
     mutable std::optional<std::vector<KERNINGPAIR>> kerningPairs_;
+
+    // The linked faces' names, read at the first character the face lacks,
+    // and each face's realisation once a character needed it (null before,
+    // and for a face that is not installed).
+    struct Link {
+        std::u16string name;
+        bool tried = false;
+        std::shared_ptr<const RealizedFont> font;
+    };
+    mutable std::mutex linkLock_;
+    mutable std::optional<std::vector<Link>> links_;  // under linkLock_
 };
 
 // The realised font for a face and a request: the one realised before for
