@@ -312,7 +312,9 @@ HGLYPH RealizedFont::TextGlyph(WCHAR ch) const {
         for (const std::u16string& name : LinkedFaceNames(chosen_.Info().family)) names.push_back(name);
         for (std::u16string& name : names) {
             if (links_->size() >= 255) break;  // the numbers a handle's top byte holds
-            links_->push_back(Link{std::move(name), false, nullptr});
+            const bool known = std::any_of(links_->begin(), links_->end(),
+                                           [&](const Link& link) { return NamesEqual(link.name, name); });
+            if (!known) links_->push_back(Link{std::move(name), false, nullptr});
         }
     }
     for (size_t i = 0; i < links_->size(); ++i) {
