@@ -303,18 +303,48 @@ bool ScriptedUser::Drag(HWND hwnd, POINT from, POINT to) {
         Fail("cannot drag: the window is gone", false);
         return false;
     }
-    if (!CanClickAt(hwnd, start) || !OnScreen(hwnd, end)) return false;
-    Play({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, start)});
+    if (!OnScreen(hwnd, end) || !PressAt(hwnd, from)) return false;
+    // A person's hand passes through the points between.
+    constexpr int kSteps = 4;
+    std::vector<POINT> path;
+    for (int i = 1; i <= kSteps; ++i)
+        path.push_back(POINT{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+    return MoveThrough(hwnd, path) && Release();
+}
+
+bool ScriptedUser::PressAt(HWND hwnd, POINT client) {
+    POINT screen = client;
+    if (!ClientToScreen(hwnd, &screen)) {
+        Fail("cannot press the button: the window is gone", false);
+        return false;
+    }
+    if (!CanClickAt(hwnd, screen)) return false;
+    Play({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen)});
     PumpUntilIdle();
     Play({MouseInput(MOUSEEVENTF_LEFTDOWN)});
     PumpUntilIdle();
-    // A person's hand passes through the points between.
-    constexpr int kSteps = 4;
-    for (int i = 1; i <= kSteps; ++i) {
-        POINT at{start.x + (end.x - start.x) * i / kSteps, start.y + (end.y - start.y) * i / kSteps};
-        Play({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, at)});
+    return true;
+}
+
+bool ScriptedUser::MoveThrough(HWND hwnd, const std::vector<POINT>& clientPoints) {
+    // Every point is checked before the pointer moves at all.
+    std::vector<POINT> screens;
+    for (POINT point : clientPoints) {
+        if (!ClientToScreen(hwnd, &point)) {
+            Fail("cannot move the pointer: the window is gone", false);
+            return false;
+        }
+        if (!OnScreen(hwnd, point)) return false;
+        screens.push_back(point);
+    }
+    for (POINT screen : screens) {
+        Play({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen)});
         PumpUntilIdle();
     }
+    return true;
+}
+
+bool ScriptedUser::Release() {
     Play({MouseInput(MOUSEEVENTF_LEFTUP)});
     PumpUntilIdle();
     return true;

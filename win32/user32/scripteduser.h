@@ -114,6 +114,15 @@ public:
     // moves the pointer to the other (which may lie outside the window, but
     // on the screen) in a few steps, and lets the button go there.
     bool Drag(HWND hwnd, POINT from, POINT to);
+    // A drag taken step by step, so that a test looks between the steps:
+    // PressAt presses the left button at a point of the window's client
+    // area; MoveThrough moves the pointer through points given in the
+    // window's client coordinates (outside the window too, but on the
+    // screen), pumping at each; Release lets the button go where the
+    // pointer is. Moving without a press is hovering by.
+    bool PressAt(HWND hwnd, POINT client);
+    bool MoveThrough(HWND hwnd, const std::vector<POINT>& clientPoints);
+    bool Release();
     // Presses the up arrow (the right one with UDS_HORZ) or the down arrow
     // of an up-down control: a click, or held for `milliseconds`.
     bool PressSpinArrow(HWND upDown, bool up, DWORD milliseconds = 0);

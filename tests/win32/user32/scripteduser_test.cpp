@@ -407,6 +407,52 @@ TEST_F(Scripted, HoldsTheButtonOnTheMachineClockAndDragsThroughThePointsBetween)
     EXPECT_NE(user.LastFailure().find("not an up-down control"), std::string::npos) << user.LastFailure();
 }
 
+// A press, moves out of the button and back, and the release, taken as
+// separate steps: between them the button shows what a person's hand does
+// (pushed while the pointer is over it), and only a release over it clicks.
+TEST_F(Scripted, PressesMovesAndReleasesAsStepsATestLooksBetween) {
+    ScriptedUser user(FailTheTest());
+    HWND top = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, u"Pad", 0, RECT{100, 100, 400, 300});
+    HWND button = CreateWindowExW(0, u"Button", u"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, top,
+                                  reinterpret_cast<HMENU>(INT_PTR(5)), nullptr, nullptr);
+    auto pushed = [&] { return (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
+    auto clicks = [&] {
+        const std::vector<LoggedMessage> logged = Logged();
+        return std::count_if(logged.begin(), logged.end(), [&](const LoggedMessage& m) {
+            return m.hwnd == top && m.message == WM_COMMAND && m.wParam == MAKEWPARAM(5, BN_CLICKED);
+        });
+    };
+
+    ASSERT_TRUE(user.PressAt(button, POINT{40, 12})) << user.LastFailure();
+    EXPECT_TRUE(pushed());
+    ASSERT_TRUE(user.MoveThrough(button, {POINT{60, 12}, POINT{150, 12}})) << user.LastFailure();
+    EXPECT_FALSE(pushed());
+    ASSERT_TRUE(user.MoveThrough(button, {POINT{30, 5}})) << user.LastFailure();
+    EXPECT_TRUE(pushed());
+    EXPECT_EQ(clicks(), 0);
+    ASSERT_TRUE(user.Release());
+    EXPECT_FALSE(pushed());
+    EXPECT_EQ(clicks(), 1);
+
+    // Released outside: no click.
+    ASSERT_TRUE(user.PressAt(button, POINT{40, 12})) << user.LastFailure();
+    ASSERT_TRUE(user.MoveThrough(button, {POINT{40, 100}})) << user.LastFailure();
+    ASSERT_TRUE(user.Release());
+    EXPECT_EQ(clicks(), 1);
+
+    // A point off the screen moves the pointer nowhere.
+    POINT before{}, after{};
+    GetCursorPos(&before);
+    EXPECT_FALSE(user.MoveThrough(button, {POINT{20, 20}, POINT{-5000, 0}}));
+    EXPECT_NE(user.LastFailure().find("off the screen"), std::string::npos) << user.LastFailure();
+    GetCursorPos(&after);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EnableWindow(button, FALSE);
+    EXPECT_FALSE(user.PressAt(button, POINT{40, 12}));
+    EXPECT_NE(user.LastFailure().find("disabled"), std::string::npos) << user.LastFailure();
+}
+
 TEST_F(Scripted, HoversForATimeOfTheMachineClockWhereAPersonCouldPoint) {
     ScriptedUser user(FailTheTest());
     HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, u"Host", 0, RECT{100, 100, 400, 300});
