@@ -27,9 +27,9 @@ TEST_F(PagePictures, BitmapSizeIsItsPixelsAndNothingForNoBitmap) {
 // pixels fills the rectangle, each column half its width, and leaves the
 // DC white on black text.
 TEST_F(PagePictures, StretchedBitmapFillsTheRectangle) {
-    // The language flags last for the process: a right-to-left interface
-    // set by an earlier test takes a wider source.
-    if (IsRightToLeftLanguage()) GTEST_SKIP() << "a right-to-left interface is in force in this process";
+    // Tests that set the language flags do it in a process of their own: a
+    // right-to-left interface here would take a wider source.
+    ASSERT_FALSE(IsRightToLeftLanguage()) << "a right-to-left interface is in force in this process";
     HDC screen = GetDC(nullptr);
     HDC source = CreateCompatibleDC(nullptr);
     HBITMAP picture = CreateCompatibleBitmap(screen, 2, 2);
