@@ -13,24 +13,16 @@
 #include "machine/devicetree.h"
 #include "machine/simdevices.h"
 #include "machine/usbprinter.h"
+#include "support/acl_stream.h"
 #include "support/machine_fixture.h"
 
 namespace {
 
 namespace dev = w32::devices;
+using tam::test::AclFrame;
+using tam::test::kAclEnter;
+using tam::test::kAclExit;
 
-std::string Frame(WORD command, WORD argument, const std::string& payload = {}) {
-    std::string header(16, '\0');
-    header[1] = char(0xAC);
-    header[2] = char(command >> 8);
-    header[3] = char(command & 0xFF);
-    header[4] = char(argument >> 8);
-    header[5] = char(argument & 0xFF);
-    return header + payload;
-}
-
-const std::string kEnter = std::string("\x1b%-12345X") + "@PJL ENTER LANGUAGE=ACL\r\n";
-const std::string kExit = "\x1b%-12345X";
 
 class UsbDevice : public tam::test::MachineTest {
 protected:
@@ -87,7 +79,7 @@ TEST_F(UsbDevice, EitherInterfacePathOpensTheOnePrinterWithoutRegardToCase) {
     HANDLE second = Open(ipp);
     ASSERT_NE(second, INVALID_HANDLE_VALUE) << GetLastError();
     // A request written through one handle is answered to the other.
-    ASSERT_TRUE(Write(first, kEnter + Frame(dev::kAclQuerySleepTime, 0) + kExit));
+    ASSERT_TRUE(Write(first, kAclEnter + AclFrame(dev::kAclQuerySleepTime, 0) + kAclExit));
     const std::string header = Read(second, 64);
     ASSERT_EQ(header.size(), 16u);
     EXPECT_EQ(header.substr(0, 8), std::string("\x00\xAC\xFF\x83\x00\x01\x00\x05", 8));  // 300 s is 5 minutes
@@ -122,7 +114,7 @@ TEST_F(UsbDevice, TheStreamIsParsedWhateverTheWritesAndReadsKeepToOneTransfer) {
     HANDLE device = Open(Attach());
     ASSERT_NE(device, INVALID_HANDLE_VALUE);
     const std::string query = "<!--#ssi IDr OID_PLATFORM_AUTO_SHUTDOWN_TIME -->";
-    const std::string stream = kEnter + Frame(dev::kAclQueryText, WORD(query.size()), query) + kExit;
+    const std::string stream = kAclEnter + AclFrame(dev::kAclQueryText, WORD(query.size()), query) + kAclExit;
     // Byte by byte: the printer answers once the payload is whole.
     for (char c : stream) ASSERT_TRUE(Write(device, std::string(1, c)));
     const std::string header = Read(device, 300);
@@ -134,12 +126,12 @@ TEST_F(UsbDevice, TheStreamIsParsedWhateverTheWritesAndReadsKeepToOneTransfer) {
     EXPECT_EQ(error, DWORD(ERROR_SEM_TIMEOUT));
 
     // A short read leaves the rest of its transfer for the next one.
-    ASSERT_TRUE(Write(device, kEnter + Frame(dev::kAclQuerySleepTime, 0) + kExit));
+    ASSERT_TRUE(Write(device, kAclEnter + AclFrame(dev::kAclQuerySleepTime, 0) + kAclExit));
     EXPECT_EQ(Read(device, 4), std::string("\x00\xAC\xFF\x83", 4));
     EXPECT_EQ(Read(device, 300).size(), 12u);
 
     // What cannot be parsed is skipped and logged; the request after it is answered.
-    ASSERT_TRUE(Write(device, "junk" + kEnter + "xy" + Frame(dev::kAclQuerySleepTime, 0) + kExit));
+    ASSERT_TRUE(Write(device, "junk" + kAclEnter + "xy" + AclFrame(dev::kAclQuerySleepTime, 0) + kAclExit));
     EXPECT_EQ(Read(device, 300).size(), 16u);
     std::vector<std::string> skipped;
     for (const auto& entry : dev::UsbPrinterLog(function_))
@@ -331,7 +323,7 @@ TEST_P(UsbPrinterAnswers, AsDescribed) {
     HANDLE device = Open(Attach(traits));
     ASSERT_NE(device, INVALID_HANDLE_VALUE);
     const std::string query = "<!--#ssi IDr OID_PLATFORM_AUTO_SHUTDOWN_TIME -->";
-    ASSERT_TRUE(Write(device, kEnter + Frame(dev::kAclQueryText, WORD(query.size()), query) + kExit));
+    ASSERT_TRUE(Write(device, kAclEnter + AclFrame(dev::kAclQueryText, WORD(query.size()), query) + kAclExit));
     std::vector<std::string> reads;
     for (;;) {
         DWORD error = 0;
@@ -352,7 +344,7 @@ TEST_F(UsbDevice, ADelayedReplyComesWithinTheReadTimeOut) {
     traits.description.rules = {Rule(Q::Delay, 2000)};
     HANDLE device = Open(Attach(traits));
     ASSERT_NE(device, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(Write(device, kEnter + Frame(dev::kAclQuerySleepTime, 0) + kExit));
+    ASSERT_TRUE(Write(device, kAclEnter + AclFrame(dev::kAclQuerySleepTime, 0) + kAclExit));
     const DWORD before = GetTickCount();
     EXPECT_EQ(Read(device, 300).size(), 16u);
     EXPECT_EQ(GetTickCount() - before, 2000u);
@@ -364,7 +356,7 @@ TEST_F(UsbDevice, AFailingWriteGivesThePrinterNothing) {
     traits.description.rules = {Rule(Q::FailWrite, 0, {}, 0, {}, 1)};
     HANDLE device = Open(Attach(traits));
     ASSERT_NE(device, INVALID_HANDLE_VALUE);
-    const std::string stream = kEnter + Frame(dev::kAclQuerySleepTime, 0) + kExit;
+    const std::string stream = kAclEnter + AclFrame(dev::kAclQuerySleepTime, 0) + kAclExit;
     DWORD written = 9;
     SetLastError(0);
     EXPECT_FALSE(WriteFile(device, stream.data(), DWORD(stream.size()), &written, nullptr));

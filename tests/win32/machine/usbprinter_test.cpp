@@ -10,25 +10,16 @@
 #include "machine/devicetree.h"
 #include "machine/simdevices.h"
 #include "machine/usbprinter.h"
+#include "support/acl_stream.h"
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
 
 namespace {
 
 namespace dev = w32::devices;
-
-const std::string kEnter = std::string("\x1b%-12345X") + "@PJL ENTER LANGUAGE=ACL\r\n";
-const std::string kExit = "\x1b%-12345X";
-
-std::string Frame(WORD command, WORD argument) {
-    std::string header(16, '\0');
-    header[1] = char(0xAC);
-    header[2] = char(command >> 8);
-    header[3] = char(command & 0xFF);
-    header[4] = char(argument >> 8);
-    header[5] = char(argument & 0xFF);
-    return header;
-}
+using tam::test::AclFrame;
+using tam::test::kAclEnter;
+using tam::test::kAclExit;
 
 std::string Hex(const std::string& bytes) {
     std::string out;
@@ -50,13 +41,13 @@ TEST_F(UsbPrinterOfTheMachine, ASettingChangedByOneProcessIsReadByAnother) {
     const std::u16string path = tree->InterfacesOf(device.instanceId).at(0).path;
 
     // The other process sets the sleep time to 7 minutes.
-    const std::string request = kEnter + Frame(dev::kAclSetSleepTime, 7) + kExit;
+    const std::string request = kAclEnter + AclFrame(dev::kAclSetSleepTime, 7) + kAclExit;
     EXPECT_EQ(tam::test::RunPeer({"usb-write", w32::ToUtf8(path), Hex(request)}), "done");
 
     HANDLE printer = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(printer, INVALID_HANDLE_VALUE) << GetLastError();
-    const std::string query = kEnter + Frame(dev::kAclQuerySleepTime, 0) + kExit;
+    const std::string query = kAclEnter + AclFrame(dev::kAclQuerySleepTime, 0) + kAclExit;
     DWORD moved = 0;
     ASSERT_TRUE(WriteFile(printer, query.data(), DWORD(query.size()), &moved, nullptr));
     char reply[16] = {};
