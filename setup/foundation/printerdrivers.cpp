@@ -48,15 +48,6 @@ std::vector<FileGroup> ReadGroups(const CString& style, LPCWSTR kind) {
     return groups;
 }
 
-// The drive of the Windows folder: the Windows folder up to its last
-// backslash ("C:").
-CString WindowsDrive() {
-    WCHAR windows[256] = {};
-    GetWindowsDirectoryW(windows, 256);
-    const CString folder(windows);
-    return folder.Left(folder.ReverseFind(u'\\'));
-}
-
 // What one of the spooler's Enum functions lists at a level, or nothing.
 std::unique_ptr<BYTE[]> SpoolerList(BOOL (*list)(LPBYTE, DWORD, LPDWORD, LPDWORD), DWORD& count) {
     DWORD needed = 0;
@@ -150,7 +141,7 @@ int RemovePrinterDrivers() {
         GetXmlNodeText(u"/SERTUP_INFO/PONEMENT/tcpmonitor", portMonitor);
         GetXmlNodeText(u"/SERTUP_INFO/PONEMENT/lmmonitor", languageMonitor);
     }
-    const CString drive = WindowsDrive();
+    const CString drive = foundation::WindowsDrive();
 
     foundation::SpoolerControl spooler;
     if (!spooler.Open()) return 0;
