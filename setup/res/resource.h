@@ -1,4 +1,5 @@
-// Identifiers of Setup's own resources: the string table of its texts.
+// Identifiers of Setup's own resources (the string table of its texts and
+// its button pictures) and of the pictures it takes from the bitmap module.
 #pragma once
 
 #define IDS_PRODUCT_SERIES             156
@@ -86,3 +87,22 @@
 #define IDS_NEEDS_USB_CABLE            362
 #define IDS_AGREE                      364
 #define IDS_SHOW_PASSWORD              365
+
+// Setup's own button pictures, PNG resources with transparent edges: the
+// close button of the uninstall wizard and the one-key page's play buttons.
+#define IDR_CLOSE_HOVER_PNG            12034
+#define IDR_CLOSE_PNG                  12035
+#define IDR_PLAY_PNG                   12036
+#define IDR_PLAY_HOVER_PNG             12037
+
+// Button faces of the bitmap module ("Riveru64.dll"): the skin most dialogs
+// give their push buttons, the connection guide's close button, and the
+// one-key page's found-printer buttons.
+#define IDB_SKIN_NORMAL                149
+#define IDB_SKIN_DOWN                  150
+#define IDB_SKIN_OVER                  151
+#define IDB_SKIN_DISABLED              152
+#define IDB_GUIDE_CLOSE                12026
+#define IDB_GUIDE_CLOSE_DOWN           12027
+#define IDB_FOUND                      12031
+#define IDB_FOUND_DOWN                 12032

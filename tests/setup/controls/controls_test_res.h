@@ -1,0 +1,4 @@
+// Resources that only the controls tests' program holds.
+#pragma once
+
+#define IDB_TEST_BACKDROP 9101
