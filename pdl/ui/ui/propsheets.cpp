@@ -3,20 +3,28 @@
 // (DrvDevicePropertySheets), called by the common property-sheet UI, and by
 // the spooler for a document-properties call that shows nothing.
 //
-// The sheets' pages come with the window layer: until then a sheet's INIT
-// finds no page to add and answers as for a language DLL that holds none.
+// A sheet's INIT adds the pages the language DLL holds templates of and
+// this module has (sheetpages.h); the printer sheet's page comes later, so
+// that sheet still finds none and fails as for a language DLL without it.
 #include <windows.h>
+#include <commctrl.h>
 #include <winddiui.h>
+
+#include <mutex>
 
 #include "pcl6/intrface/util.h"
 #include "ui/ui/devmodemerge.h"
+#include "ui/ui/activationcontext.h"
 #include "ui/ui/processlanguage.h"
+#include "ui/ui/sheetpages.h"
 #include "ui/ui/sheets.h"
 #include "ui/ui/threadpages.h"
 
 namespace {
 
 constexpr LONG kFailed = ERR_CPSUI_GETLASTERROR;
+// Every class of the common controls.
+constexpr DWORD kAllCommonControls = 0x3FFF;
 
 // Every return of a sheet entry point deletes a pending temporary file.
 struct PendingTempFileCleanup {
@@ -62,15 +70,35 @@ LONG FillInfoHeader(PROPSHEETUI_INFO_HEADER* infoHeader, LPWSTR printerName) {
     return 1;
 }
 
-// INIT: the pages the language DLL holds templates of are added. None of
-// the pages exists yet, so no page can be added: the sheet fails, and the
-// context made for it is freed (no later call could find it).
-LONG InitSheet(PROPSHEETUI_INFO* info, UiContext* context) {
+// The common controls the pages use, registered once for the process
+// inside the pages' activation context, by the entry points that show a
+// sheet (never by the calls that show nothing, nor by the per-page events).
+void PrepareSheetWindows() {
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        HANDLE activation = GetActivationContext();
+        ULONG_PTR cookie = 0;
+        const bool activated = activation != INVALID_HANDLE_VALUE && ActivateActCtx(activation, &cookie);
+        INITCOMMONCONTROLSEX classes{sizeof(classes), kAllCommonControls};
+        InitCommonControlsEx(&classes);
+        if (activated) DeactivateActCtx(0, cookie);
+    });
+}
+
+// INIT: the pages whose templates the language DLL holds are added. A sheet
+// that gets no page fails, and the context made for it is freed (no later
+// call could find it).
+LONG InitSheet(PROPSHEETUI_INFO* info, UiContext* context, const PageTemplateEntry* pages, int count) {
     LoadProcessLanguageDll(context->driverName);
-    FreeUiContext(context);
-    info->UserData = 0;
-    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-    return kFailed;
+    PrepareSheetWindows();
+    const LONG result = AddSheetPages(info, context, pages, count);
+    if (result <= 0) {
+        const DWORD error = GetLastError();
+        FreeUiContext(context);
+        info->UserData = 0;
+        SetLastError(error);
+    }
+    return result;
 }
 
 }  // namespace
@@ -94,7 +122,8 @@ extern "C" LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM 
 
     switch (info->Reason) {
         case PROPSHEETUI_REASON_INIT:
-            return InitSheet(info, context);
+            context->documentHeader = header;
+            return InitSheet(info, context, g_DocumentPages, DOCUMENT_PAGE_COUNT);
         case PROPSHEETUI_REASON_GET_INFO_HEADER:
             return FillInfoHeader(reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam), header->pszPrinterName);
         case PROPSHEETUI_REASON_DESTROY:
@@ -137,7 +166,7 @@ extern "C" LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lP
 
     switch (info->Reason) {
         case PROPSHEETUI_REASON_INIT:
-            return InitSheet(info, context);
+            return InitSheet(info, context, &g_DevicePage, 1);
         case PROPSHEETUI_REASON_GET_INFO_HEADER:
             return FillInfoHeader(reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam), header->pszPrinterName);
         case PROPSHEETUI_REASON_DESTROY:

@@ -39,3 +39,12 @@ BOOL HasNoComma108(HWND window) {
     }
     return TRUE;
 }
+
+std::u16string LoadUiText(HMODULE languageDll, UINT id) {
+    if (!languageDll) return {};
+    // A zero size answers a pointer to the string in the module.
+    const WCHAR* text = nullptr;
+    const int length = LoadStringW(languageDll, id, reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0 || !text) return {};
+    return std::u16string(text, size_t(length));
+}

@@ -6,6 +6,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 HMODULE WindowLanguageDll(HWND window);
 // String 5005 into a buffer of 260 characters; its length.
 int FormatResString5005(HWND window, LPWSTR buffer);
@@ -13,3 +15,6 @@ int FormatResString5005(HWND window, LPWSTR buffer);
 BOOL MatchResString5025(HWND window, LPCWSTR text);
 // TRUE when string 108 holds no comma.
 BOOL HasNoComma108(HWND window);
+// The whole string `id` of the language DLL, however long; empty when it
+// is missing.
+std::u16string LoadUiText(HMODULE languageDll, UINT id);

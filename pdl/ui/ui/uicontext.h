@@ -1,16 +1,22 @@
 // The per-sheet context of the user interface: what one printing-preferences
 // or printer-properties sheet (or one event) edits. One zero-filled heap
 // block, owned by the sheet or event that created it. Pages reach it through
-// their window's extra data at index 8.
+// their window's user word (kContextWindowWord).
 #pragma once
 #include <windows.h>
 
 #include "pcl6/intrface/privdevmode.h"
 
 #define DEVMODE_KEY_SLOTS 77
+// The most pages a sheet has, and the characters of a page's title (255 and
+// the terminator).
+#define UI_SHEET_PAGES 4
+#define UI_PAGE_TITLE_CHARS 256
 
-// The window word in which a page or dialog keeps its sheet's context.
-constexpr int kContextWindowWord = 8;
+// The window word in which a page or dialog keeps its sheet's context: the
+// dialog's user word. (Index 8, where a 32-bit dialog keeps it, holds a
+// 64-bit dialog's procedure.)
+constexpr int kContextWindowWord = DWLP_USER;
 
 struct _DOCUMENTPROPERTYHEADER;
 
@@ -37,7 +43,11 @@ struct UiContext {
     HMODULE bitmapDll;
     INT silentPrint;              // the device page's silent-printing choice
     DWORD trackerWords[2];        // cleared at creation for the settings change tracker
+    // The titles of the sheet's pages, read by the sheet while it shows.
+    WCHAR pageTitles[UI_SHEET_PAGES][UI_PAGE_TITLE_CHARS];
 };
 
-// The context of a page, from its window's extra data at index 8.
-inline UiContext* UiContextOfPage(HWND page) { return reinterpret_cast<UiContext*>(GetWindowLongPtrW(page, 8)); }
+// The context of a page, from its window's user word.
+inline UiContext* UiContextOfPage(HWND page) {
+    return reinterpret_cast<UiContext*>(GetWindowLongPtrW(page, kContextWindowWord));
+}

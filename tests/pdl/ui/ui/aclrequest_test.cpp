@@ -308,14 +308,14 @@ TEST_P(AclStatus, MapsTheVendorStatus) {
     }
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = PageProc;
-    windowClass.cbWndExtra = 16;
+    windowClass.cbWndExtra = kContextWindowWord + sizeof(LONG_PTR);
     windowClass.lpszClassName = u"AclStatusPage";
     ASSERT_TRUE(RegisterClassW(&windowClass));
     HWND page = CreateWindowW(u"AclStatusPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(page);
     auto context = std::make_unique<UiContext>();
     context->printer = printer_;
-    SetWindowLongPtrW(page, 8, reinterpret_cast<LONG_PTR>(context.get()));
+    SetWindowLongPtrW(page, kContextWindowWord, reinterpret_cast<LONG_PTR>(context.get()));
     EXPECT_EQ(QueryPrinterStatus(page), c.result);
     DestroyWindow(page);
     UnregisterClassW(u"AclStatusPage", nullptr);

@@ -148,13 +148,8 @@ TEST_P(FormNames, FollowThePaper) {
 INSTANTIATE_TEST_SUITE_P(All, FormNames, testing::ValuesIn(kForms),
                          [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SpoolerSettings, CallsTheLayerCannotServeFail) {
-    UiDevmode out{};
-    SetLastError(0);
-    // The sheet's INIT finds no page to add: nothing is shown, and the call
-    // fails with the driver's error.
-    EXPECT_LT(DocumentPropertiesW(nullptr, printer_, name_, &out.pub, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), 0);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_TYPE_NOT_FOUND));
+// (DM_IN_PROMPT shows the sheet: basicpage_test.cpp works it.)
+TEST_F(SpoolerSettings, CallsWithoutAnOutBufferOrAPrinterFail) {
     SetLastError(0);
     EXPECT_LT(DocumentPropertiesW(nullptr, printer_, name_, nullptr, nullptr, DM_OUT_BUFFER), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));

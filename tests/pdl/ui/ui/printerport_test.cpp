@@ -54,13 +54,13 @@ protected:
     HWND Page(HANDLE printer) {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.cbWndExtra = 16;
+        windowClass.cbWndExtra = kContextWindowWord + sizeof(LONG_PTR);
         windowClass.lpszClassName = u"PrinterPortPage";
         RegisterClassW(&windowClass);
         page_ = CreateWindowW(u"PrinterPortPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         context_ = std::make_unique<UiContext>();
         context_->printer = printer;
-        SetWindowLongPtrW(page_, 8, reinterpret_cast<LONG_PTR>(context_.get()));
+        SetWindowLongPtrW(page_, kContextWindowWord, reinterpret_cast<LONG_PTR>(context_.get()));
         return page_;
     }
     HANDLE printer_ = nullptr;

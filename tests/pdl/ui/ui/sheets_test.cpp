@@ -1,16 +1,18 @@
-// The property-sheet entry points as far as they go without pages: the
-// context a sheet makes, the calls that show nothing, the set-result and
-// destroy steps, and the commit of the pages' edits.
+// The property-sheet entry points: the context a sheet makes, the pages its
+// INIT adds, the calls that show nothing, the set-result and destroy steps,
+// and the commit of the pages' edits.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winddiui.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "support/case_names.h"
 #include "ui/ui/contextdevmode.h"
 #include "ui/ui/processlanguage.h"
+#include "ui/ui/sheetpages.h"
 #include "ui/ui/sheets.h"
 #include "ui/ui/snapshot.h"
 #include "ui/ui/threadpages.h"
@@ -191,23 +193,6 @@ TEST_F(SheetTest, InfoHeaderNamesThePrinterAndTheIcon) {
     EXPECT_EQ(infoHeader.IconID, ULONG_PTR(64082));
 }
 
-// With no pages yet, a sheet's INIT adds none and fails; the context made
-// for it is not left behind.
-TEST_F(SheetTest, InitWithoutPagesFails) {
-    DOCUMENTPROPERTYHEADER header = Header(DM_IN_PROMPT | DM_OUT_BUFFER, nullptr, nullptr, 0);
-    DEVICEPROPERTYHEADER device{sizeof(device), 0, printer_, printerName_.data()};
-    for (bool document : {true, false}) {
-        PROPSHEETUI_INFO info{};
-        info.cbSize = sizeof(info);
-        info.Reason = PROPSHEETUI_REASON_INIT;
-        info.lParamInit = document ? reinterpret_cast<LPARAM>(&header) : reinterpret_cast<LPARAM>(&device);
-        LONG result = document ? DrvDocumentPropertySheets(&info, 0) : DrvDevicePropertySheets(&info, 0);
-        EXPECT_EQ(result, -1);
-        EXPECT_EQ(info.UserData, 0u);
-        EXPECT_NE(GetProcessLanguageDll(), nullptr);
-    }
-}
-
 // A sheet's callback as the common property-sheet UI's host: records the
 // results it is given.
 struct SheetHost {
@@ -222,6 +207,140 @@ struct SheetHost {
     };
     static inline std::vector<Call> calls;
 };
+
+// The host's side of a sheet's INIT: the pages added, as the records the
+// driver handed over (their titles read while the call lasts), and an
+// answer for each add.
+struct PageHost {
+    static LONG_PTR CALLBACK Callback(HANDLE, UINT function, LPARAM param1, LPARAM) {
+        if (function != CPSFUNC_ADD_PROPSHEETPAGEW) return 0;
+        const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(param1);
+        pages.push_back(*page);
+        titles.push_back((page->dwFlags & PSP_USETITLE) && page->pszTitle ? page->pszTitle : u"");
+        return refuseFrom >= 0 && int(pages.size()) > refuseFrom ? 0 : 1;
+    }
+    static void Reset(int refusingFrom = -1) {
+        pages.clear();
+        titles.clear();
+        refuseFrom = refusingFrom;
+    }
+    static inline std::vector<PROPSHEETPAGEW> pages;
+    static inline std::vector<std::u16string> titles;
+    static inline int refuseFrom = -1;
+};
+
+PROPSHEETUI_INFO InitInfo(LPARAM header) {
+    PROPSHEETUI_INFO info{};
+    info.cbSize = sizeof(info);
+    info.Reason = PROPSHEETUI_REASON_INIT;
+    info.lParamInit = header;
+    info.hComPropSheet = reinterpret_cast<HANDLE>(0x55);
+    info.pfnComPropSheet = PageHost::Callback;
+    return info;
+}
+
+// INIT of printing preferences adds the pages whose templates the language
+// DLL holds and which this module has: the basic page, with the sheet's
+// context, its title, help, and the first page's callback.
+TEST_F(SheetTest, DocumentInitAddsTheBasicPage) {
+    PageHost::Reset();
+    DOCUMENTPROPERTYHEADER header = Header(DM_IN_PROMPT | DM_OUT_BUFFER, nullptr, nullptr, 0);
+    PROPSHEETUI_INFO info = InitInfo(reinterpret_cast<LPARAM>(&header));
+    ASSERT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+    auto* context = reinterpret_cast<UiContext*>(info.UserData);
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(PageHost::pages.size(), 1u);
+    const PROPSHEETPAGEW& page = PageHost::pages[0];
+    EXPECT_EQ(page.dwSize, sizeof(PROPSHEETPAGEW));
+    EXPECT_EQ(page.pszTemplate, MAKEINTRESOURCEW(111));
+    EXPECT_EQ(page.hInstance, context->languageDll);
+    EXPECT_EQ(page.lParam, reinterpret_cast<LPARAM>(context));
+    EXPECT_EQ(page.pfnCallback, &PropSheetPageProc);
+    const DWORD flags = PSP_USEICONID | PSP_HASHELP | PSP_USETITLE | PSP_USECALLBACK;
+    EXPECT_EQ(page.dwFlags & flags, flags);
+    EXPECT_EQ(PageHost::titles[0], u"Basic");
+    // The activation context of the language DLL's manifest goes with the page.
+    EXPECT_TRUE(page.dwFlags & PSP_USEFUSIONCONTEXT);
+    EXPECT_NE(page.hActCtx, nullptr);
+    EXPECT_NE(page.hActCtx, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(context->hComPropSheet, reinterpret_cast<HANDLE>(0x55));
+    EXPECT_EQ(context->documentHeader, &header);
+    EXPECT_EQ(info.Result, 0u);
+    info.Reason = PROPSHEETUI_REASON_DESTROY;
+    EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+}
+
+// The printer sheet has no page yet: its INIT adds none and fails, and the
+// context made for it is not left behind.
+TEST_F(SheetTest, DeviceInitWithoutItsPageFails) {
+    PageHost::Reset();
+    DEVICEPROPERTYHEADER device{sizeof(device), 0, printer_, printerName_.data()};
+    PROPSHEETUI_INFO info = InitInfo(reinterpret_cast<LPARAM>(&device));
+    SetLastError(0);
+    EXPECT_EQ(DrvDevicePropertySheets(&info, 0), -1);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_TYPE_NOT_FOUND));
+    EXPECT_EQ(info.UserData, 0u);
+    EXPECT_TRUE(PageHost::pages.empty());
+    EXPECT_NE(GetProcessLanguageDll(), nullptr);
+}
+
+// A host that takes no page: no sheet, and the context goes.
+TEST_F(SheetTest, DocumentInitFailsWhenTheHostTakesNoPage) {
+    PageHost::Reset(0);
+    DOCUMENTPROPERTYHEADER header = Header(DM_IN_PROMPT | DM_OUT_BUFFER, nullptr, nullptr, 0);
+    PROPSHEETUI_INFO info = InitInfo(reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), -1);
+    EXPECT_EQ(info.UserData, 0u);
+    EXPECT_EQ(PageHost::pages.size(), 1u);
+}
+
+INT_PTR CALLBACK OtherPageProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+// The records of a table: an entry without a procedure or without a
+// template in the language DLL is left out, the first record made carries
+// the callback, and adding stops at the first page the host refuses.
+TEST_F(SheetTest, PagesComeFromTheTemplatesAndProceduresThereAre) {
+    const PageTemplateEntry table[] = {
+        {111, 106, nullptr},         // no procedure yet
+        {9999, 106, OtherPageProc},  // no template
+        {111, 216, OtherPageProc},
+        {111, 126, OtherPageProc},
+    };
+    UiContext* context = CreateUiContext(printer_, nullptr);
+    ASSERT_NE(context, nullptr);
+    std::vector<PROPSHEETPAGEW> pages = BuildSheetPages(table, 4, context, context->languageDll, nullptr);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].pfnDlgProc, &OtherPageProc);
+    EXPECT_TRUE(pages[0].dwFlags & PSP_USECALLBACK);
+    EXPECT_FALSE(pages[1].dwFlags & PSP_USECALLBACK);
+    EXPECT_FALSE(pages[0].dwFlags & PSP_USEFUSIONCONTEXT);
+    EXPECT_EQ(std::u16string(pages[0].pszTitle), u"Paper/Quality");
+    EXPECT_EQ(std::u16string(pages[1].pszTitle), u"Layout");
+
+    PageHost::Reset(1);
+    PROPSHEETUI_INFO info = InitInfo(0);
+    EXPECT_EQ(AddSheetPages(&info, context, table, 4), 1);
+    EXPECT_EQ(PageHost::pages.size(), 2u);  // the second was refused; nothing after it
+    EXPECT_EQ(info.UserData, reinterpret_cast<ULONG_PTR>(context));
+    FreeUiContext(context);
+}
+
+// A title longer than a page's title holds is cut to 255 characters.
+TEST_F(SheetTest, LongTitleIsCutTo255Characters) {
+    InstallIntoDriverFolder(machine(), "Tamsheetlong.res", u"Tamsheetlong.dll");
+    HMODULE longModule = LoadLibraryW(InDriverFolder(u"Tamsheetlong.dll").c_str());
+    ASSERT_NE(longModule, nullptr);
+    UiContext* context = CreateUiContext(printer_, nullptr);
+    ASSERT_NE(context, nullptr);
+    std::vector<PROPSHEETPAGEW> pages =
+        BuildSheetPages(g_DocumentPages, DOCUMENT_PAGE_COUNT, context, longModule, nullptr);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::u16string title = pages[0].pszTitle;
+    EXPECT_EQ(title.size(), 255u);
+    EXPECT_EQ(title.substr(0, 3), u"abc");
+    FreeUiContext(context);
+    FreeLibrary(longModule);
+}
 
 struct SetResultCase {
     const char* name;
