@@ -22,6 +22,7 @@
 #include "ui/res/uires.h"
 #include "ui/ui/resdll.h"
 #include "ui/ui/settingsstore.h"
+#include "ui/ui/sheets.h"
 #include "user32/scripteduser.h"
 #include "winspool/jobs.h"
 
@@ -107,6 +108,23 @@ protected:
     }
     static void Basic(w32::ScriptedUser& user, HWND sheet) {
         ASSERT_TRUE(user.ChooseTab(sheet, u"Basic")) << user.LastFailure();
+    }
+
+    // The favourites store of the user's settings file, as the module
+    // reaches it: what another program, or a file the user edited, holds.
+    void WithStore(const std::function<void(UiParamStore& store, UiContext* settings)>& use) {
+        const std::u16string path = DriverFolder(machine()) + u"\\Tamsheetui.dll";
+        HMODULE module = LoadLibraryW(path.c_str());
+        ASSERT_NE(module, nullptr);
+        SetUiModule(module);
+        UiParamStore store;
+        store.EnsureFile();
+        UiContext* settings = CreateUiContext(printer_, nullptr);
+        EXPECT_NE(settings, nullptr);
+        if (settings) use(store, settings);
+        FreeUiContext(settings);
+        SetUiModule(nullptr);
+        FreeLibrary(module);
     }
 
     HANDLE printer_ = nullptr;
@@ -268,6 +286,7 @@ TEST_F(BasicPage, SavedFavoriteIsThereInANewSheet) {
 
 TEST_F(BasicPage, SeventeenthFavoriteIsRefused) {
     User().AnswerMessageBox(u"No more than 16 favorites can be kept. Delete one before saving another.", IDOK);
+    User().AnswerMessageBox(u"A favorite of this name exists. Do you want to replace it?", IDYES);
     UiDevmode out{};
     Prompt(out, nullptr, [](w32::ScriptedUser& user, HWND sheet) {
         Basic(user, sheet);
@@ -276,6 +295,10 @@ TEST_F(BasicPage, SeventeenthFavoriteIsRefused) {
         SaveFavorite(user, sheet, u"Set 17");
         EXPECT_EQ(FavoriteCount(sheet), 16);
         EXPECT_FALSE(HasFavorite(sheet, u"Set 17"));
+        // Replacing one needs no room.
+        SaveFavorite(user, sheet, u"Set 5");
+        EXPECT_EQ(FavoriteCount(sheet), 16);
+        EXPECT_EQ(Text(FavoritesEdit(sheet)), u"Set 5");
         Press(user, sheet, IDCANCEL);
     });
 }
@@ -284,24 +307,81 @@ TEST_F(BasicPage, SeventeenthFavoriteIsRefused) {
 // another program removed the default settings while the sheet was open.
 TEST_F(BasicPage, OnlyFavoriteIsNotDeleted) {
     User().AnswerMessageBox(u"The default settings can not be deleted", IDOK);
-    const std::u16string uiModule = DriverFolder(machine()) + u"\\Tamsheetui.dll";
     UiDevmode out{};
     Prompt(out, nullptr, [&](w32::ScriptedUser& user, HWND sheet) {
         Basic(user, sheet);
         SaveFavorite(user, sheet, u"Mine");
         ASSERT_TRUE(Enabled(sheet, IDC_BASIC_DELETE));
-        // The store as the module reaches it.
-        HMODULE module = LoadLibraryW(uiModule.c_str());
-        SetUiModule(module);
-        UiParamStore store;
-        EXPECT_EQ(store.Delete(u"Default Settings"), 1);
-        EXPECT_EQ(store.GetNameCount(), 1);
-        SetUiModule(nullptr);
-        FreeLibrary(module);
+        WithStore([](UiParamStore& store, UiContext*) {
+            EXPECT_EQ(store.Delete(u"Default Settings"), 1);
+            EXPECT_EQ(store.GetNameCount(), 1);
+        });
         ASSERT_TRUE(user.Click(Item(sheet, IDC_BASIC_DELETE))) << user.LastFailure();
         EXPECT_TRUE(HasFavorite(sheet, u"Mine"));
         Press(user, sheet, IDCANCEL);
     });
+}
+
+// A settings file may hold more favourites than the page ever saves (the
+// user can edit it): the list shows every one of them.
+TEST_F(BasicPage, ListShowsEveryStoredFavorite) {
+    WithStore([](UiParamStore& store, UiContext* settings) {
+        for (int i = 1; i <= 40; ++i)
+            EXPECT_EQ(store.Save((u"Set " + w32::FromUtf8(std::to_string(i))).c_str(), settings, 0), 1);
+    });
+    UiDevmode out{};
+    Prompt(out, nullptr, [](w32::ScriptedUser& user, HWND sheet) {
+        Basic(user, sheet);
+        EXPECT_EQ(FavoriteCount(sheet), 41);  // and the default settings
+        EXPECT_TRUE(HasFavorite(sheet, u"Set 1"));
+        EXPECT_TRUE(HasFavorite(sheet, u"Set 40"));
+        Press(user, sheet, IDCANCEL);
+    });
+}
+
+// A favourite whose name is blanks cannot be chosen: the page says so, and
+// nothing else happens.
+TEST_F(BasicPage, ChoosingANamelessFavoriteOnlySaysSo) {
+    WithStore([](UiParamStore& store, UiContext* settings) {
+        settings->pub->dmCopies = 9;
+        EXPECT_EQ(store.Save(u"   ", settings, 0), 1);
+    });
+    User().AnswerMessageBox(u"A favorite without a name cannot be chosen.", IDOK);
+    UiDevmode out{};
+    Prompt(out, nullptr, [](w32::ScriptedUser& user, HWND sheet) {
+        Basic(user, sheet);
+        ASSERT_TRUE(user.Choose(Item(sheet, IDC_BASIC_FAVORITES), u"   ")) << user.LastFailure();
+        EXPECT_EQ(Text(Item(sheet, IDC_BASIC_COPIES)), u"1");
+        Press(user, sheet, IDOK);
+    });
+    EXPECT_EQ(out.pub.dmCopies, 1);
+    EXPECT_TRUE(User().UnansweredDialogs().empty());
+}
+
+// Restore Defaults takes the default settings' favourite; when it cannot be
+// loaded (another program removed it), the driver's own defaults.
+TEST_F(BasicPage, RestoreDefaultsWithoutTheDefaultFavoriteGivesTheDriversDefaults) {
+    const UiDevmode defaults = Settings();
+    UiDevmode out{};
+    Prompt(out, nullptr, [&](w32::ScriptedUser& user, HWND sheet) {
+        Basic(user, sheet);
+        TypeCopies(user, sheet, u"5");
+        EXPECT_TRUE(user.Tick(Item(sheet, IDC_BASIC_COLLATE), true));
+        EXPECT_TRUE(user.Click(Item(sheet, IDC_BASIC_1200DPI)));
+        EXPECT_TRUE(user.Click(Item(sheet, IDC_BASIC_LONG_EDGE)));
+        WithStore([](UiParamStore& store, UiContext*) { EXPECT_EQ(store.Delete(u"Default Settings"), 1); });
+        ASSERT_TRUE(user.Click(Item(sheet, IDC_BASIC_RESTORE))) << user.LastFailure();
+        EXPECT_EQ(Text(Item(sheet, IDC_BASIC_COPIES)), u"1");
+        EXPECT_TRUE(Checked(sheet, IDC_BASIC_600DPI));
+        EXPECT_TRUE(Checked(sheet, IDC_BASIC_ONE_SIDED));
+        EXPECT_FALSE(Checked(sheet, IDC_BASIC_COLLATE));
+        Press(user, sheet, IDOK);
+    });
+    EXPECT_EQ(out.pub.dmCopies, defaults.pub.dmCopies);
+    EXPECT_EQ(out.pub.dmCollate, defaults.pub.dmCollate);
+    EXPECT_EQ(out.pub.dmPrintQuality, defaults.pub.dmPrintQuality);
+    EXPECT_EQ(out.pub.dmDuplex, defaults.pub.dmDuplex);
+    EXPECT_EQ(out.priv.Duplex, defaults.pub.dmDuplex);
 }
 
 // A sheet shown without the right to change the settings keeps the
