@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "comctl32/commoncontrols.h"
 #include "support/case_names.h"
+#include "support/fresh_process.h"
 #include "ui/ui/contextdevmode.h"
 #include "ui/ui/processlanguage.h"
 #include "ui/ui/sheetpages.h"
@@ -268,6 +270,26 @@ TEST_F(SheetTest, DocumentInitAddsTheBasicPage) {
     EXPECT_EQ(info.Result, 0u);
     info.Reason = PROPSHEETUI_REASON_DESTROY;
     EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+}
+
+// The common controls the pages use are registered by the first sheet
+// the process shows, not by a call that shows nothing.
+TEST_F(SheetTest, SheetRegistersTheCommonControlsACallWithoutOneDoesNot) {
+    InFreshProcess([&] {
+        std::vector<BYTE> out(UI_DEVMODE_SIZE, kUntouched);
+        DOCUMENTPROPERTYHEADER quiet = Header(DM_OUT_BUFFER, nullptr, AsDevmode(out), UI_DEVMODE_SIZE);
+        EXPECT_EQ(DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&quiet)), 1);
+        EXPECT_EQ(w32::CommonControlClassesAsked(), 0u);
+
+        PageHost::Reset();
+        DOCUMENTPROPERTYHEADER header = Header(DM_IN_PROMPT | DM_OUT_BUFFER, nullptr, nullptr, 0);
+        PROPSHEETUI_INFO info = InitInfo(reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+        EXPECT_EQ(w32::CommonControlClassesAsked() & 0x3FFF, 0x3FFFu);
+        info.Reason = PROPSHEETUI_REASON_DESTROY;
+        EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+        TearDown();
+    });
 }
 
 // The printer sheet has no page yet: its INIT adds none and fails, and the

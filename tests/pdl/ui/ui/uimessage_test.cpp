@@ -23,18 +23,18 @@ struct MessageCase {
     Kind kind;
     UINT textId;
     const char16_t* text;     // as the English language DLL gives it
-    const char16_t* caption;  // the English DLL has no captions: their placeholders name the ids
+    const char16_t* caption;  // as the English language DLL gives it
     UINT style;
 };
 void PrintTo(const MessageCase& c, std::ostream* os) { *os << tam::test::CaseName(c.name); }
 
 const MessageCase kMessages[] = {
-    {"warning", Kind::Warning, IDS_UNTITLED, u"Untitled", u"id:2000 missing!", MB_ICONEXCLAMATION},
-    {"warning from a dialog", Kind::WarningFromDialog, IDS_NEW_WATERMARK, u"<New>", u"id:2000 missing!",
+    {"warning", Kind::Warning, IDS_UNTITLED, u"Untitled", u"Warning", MB_ICONEXCLAMATION},
+    {"warning from a dialog", Kind::WarningFromDialog, IDS_NEW_WATERMARK, u"<New>", u"Warning",
      MB_ICONEXCLAMATION},
-    {"error", Kind::Error, IDS_DEFAULT_FAVORITE, u"Default Settings", u"id:2070 missing!", MB_ICONHAND},
-    {"question", Kind::YesNo, IDS_UNTITLED, u"Untitled", u"id:2000 missing!", MB_YESNO | MB_ICONEXCLAMATION},
-    {"missing text", Kind::Error, 4999, u"id:4999 missing!", u"id:2070 missing!", MB_ICONHAND},
+    {"error", Kind::Error, IDS_DEFAULT_FAVORITE, u"Default Settings", u"Error", MB_ICONHAND},
+    {"question", Kind::YesNo, IDS_UNTITLED, u"Untitled", u"Warning", MB_YESNO | MB_ICONEXCLAMATION},
+    {"missing text", Kind::Error, 4999, u"id:4999 missing!", u"Error", MB_ICONHAND},
 };
 
 class UiMessageTest : public UiModuleTest {
