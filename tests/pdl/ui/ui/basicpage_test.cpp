@@ -240,6 +240,30 @@ TEST_F(BasicPage, SpinUpArrowStepsTheCopies) {
     EXPECT_EQ(out.pub.dmCopies, 4);
 }
 
+// Leaving the page with no copies typed puts the copies back and keeps the
+// page (and the sheet) open, saying why.
+TEST_F(BasicPage, EmptyCopiesKeepThePageOpen) {
+    User().AnswerMessageBox(u"Type a number of copies from 1 to 999.", IDOK);
+    UiDevmode in = Settings();
+    in.pub.dmCopies = 6;
+    UiDevmode out{};
+    EXPECT_EQ(Prompt(out, &in,
+                     [](w32::ScriptedUser& user, HWND sheet) {
+                         Basic(user, sheet);
+                         HWND copies = Item(sheet, IDC_BASIC_COPIES);
+                         ASSERT_TRUE(user.Click(copies)) << user.LastFailure();
+                         ASSERT_TRUE(user.Press(VK_END));
+                         for (int n = GetWindowTextLengthW(copies); n > 0; --n) ASSERT_TRUE(user.Press(VK_BACK));
+                         EXPECT_EQ(Text(copies), u"");
+                         Press(user, sheet, IDOK);
+                         ASSERT_TRUE(IsWindow(sheet));
+                         EXPECT_EQ(Text(copies), u"6");
+                         Press(user, sheet, IDOK);
+                     }),
+              IDOK);
+    EXPECT_EQ(out.pub.dmCopies, 6);
+}
+
 // A favourite keeps all the settings under a name: saved, chosen again
 // after other edits, and deleted.
 TEST_F(BasicPage, FavoriteIsSavedChosenAndDeleted) {
