@@ -4,6 +4,7 @@
 // their window's user word (kContextWindowWord).
 #pragma once
 #include <windows.h>
+#include <prsht.h>
 
 #include "pcl6/intrface/privdevmode.h"
 
@@ -46,6 +47,15 @@ struct UiContext {
     // The titles of the sheet's pages, read by the sheet while it shows.
     WCHAR pageTitles[UI_SHEET_PAGES][UI_PAGE_TITLE_CHARS];
 };
+
+// A page's WM_INITDIALOG: the context its record (a PROPSHEETPAGEW, the
+// message's lParam) carries is kept in the page's user word. The context.
+inline UiContext* KeepPageContext(HWND page, LPARAM initParam) {
+    auto* record = reinterpret_cast<const PROPSHEETPAGEW*>(initParam);
+    auto* context = record ? reinterpret_cast<UiContext*>(record->lParam) : nullptr;
+    SetWindowLongPtrW(page, kContextWindowWord, reinterpret_cast<LONG_PTR>(context));
+    return context;
+}
 
 // The context of a page, from its window's user word.
 inline UiContext* UiContextOfPage(HWND page) {

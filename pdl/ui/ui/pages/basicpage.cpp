@@ -134,11 +134,7 @@ BasicPageState& BasicPageState::Instance() {
 }
 
 INT_PTR CALLBACK BasicPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* record = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
-        auto* context = record ? reinterpret_cast<UiContext*>(record->lParam) : nullptr;
-        SetWindowLongPtrW(page, kContextWindowWord, reinterpret_cast<LONG_PTR>(context));
-    }
+    if (message == WM_INITDIALOG) KeepPageContext(page, lParam);
     return BasicPageState::Instance().Handle(page, message, wParam, lParam);
 }
 

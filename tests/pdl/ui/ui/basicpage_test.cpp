@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <htmlhelp.h>
 #include <winddiui.h>
 #include <winspool.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "hhctrl/hhctrl.h"
 #include "jobdecode.h"
 #include "machine/unicode.h"
 #include "pcl6/intrface/privdevmode.h"
@@ -262,6 +264,29 @@ TEST_F(BasicPage, EmptyCopiesKeepThePageOpen) {
                      }),
               IDOK);
     EXPECT_EQ(out.pub.dmCopies, 6);
+}
+
+// Help: F1 on a control opens the help file at the control's topic, the
+// sheet's Help button at the page's.
+TEST_F(BasicPage, HelpOpensTheTopicOfTheControlOrOfThePage) {
+    w32::ClearHtmlHelpRequests();
+    UiDevmode out{};
+    Prompt(out, nullptr, [](w32::ScriptedUser& user, HWND sheet) {
+        Basic(user, sheet);
+        for (int id : {IDC_BASIC_COPIES, IDC_BASIC_1200DPI}) {
+            ASSERT_TRUE(user.Click(Item(sheet, id))) << user.LastFailure();
+            ASSERT_TRUE(user.Press(VK_F1));
+        }
+        Press(user, sheet, IDHELP);
+        Press(user, sheet, IDCANCEL);
+    });
+    std::vector<DWORD_PTR> topics;
+    for (const w32::HtmlHelpRequest& request : w32::HtmlHelpRequests()) {
+        EXPECT_EQ(request.command, UINT(HH_HELP_CONTEXT));
+        EXPECT_NE(request.file.find(u"Tamsheetenus.chm"), std::u16string::npos) << w32::ToUtf8(request.file);
+        topics.push_back(request.data);
+    }
+    EXPECT_EQ(topics, (std::vector<DWORD_PTR>{1154, 1155, 500}));
 }
 
 // A favourite keeps all the settings under a name: saved, chosen again

@@ -12,6 +12,7 @@
 #include "comctl32/commoncontrols.h"
 #include "support/case_names.h"
 #include "support/fresh_process.h"
+#include "ui/ui/activationcontext.h"
 #include "ui/ui/contextdevmode.h"
 #include "ui/ui/processlanguage.h"
 #include "ui/ui/sheetpages.h"
@@ -261,10 +262,13 @@ TEST_F(SheetTest, DocumentInitAddsTheBasicPage) {
     const DWORD flags = PSP_USEICONID | PSP_HASHELP | PSP_USETITLE | PSP_USECALLBACK;
     EXPECT_EQ(page.dwFlags & flags, flags);
     EXPECT_EQ(PageHost::titles[0], u"Basic");
-    // The activation context of the language DLL's manifest goes with the page.
-    EXPECT_TRUE(page.dwFlags & PSP_USEFUSIONCONTEXT);
-    EXPECT_NE(page.hActCtx, nullptr);
-    EXPECT_NE(page.hActCtx, INVALID_HANDLE_VALUE);
+    // The process's activation context goes with the page (whether the
+    // process has one depends on what it did first: see the test below).
+    const HANDLE activation = GetActivationContext();
+    EXPECT_EQ((page.dwFlags & PSP_USEFUSIONCONTEXT) != 0, activation != INVALID_HANDLE_VALUE);
+    if (page.dwFlags & PSP_USEFUSIONCONTEXT) {
+        EXPECT_EQ(page.hActCtx, activation);
+    }
     EXPECT_EQ(context->hComPropSheet, reinterpret_cast<HANDLE>(0x55));
     EXPECT_EQ(context->documentHeader, &header);
     EXPECT_EQ(info.Result, 0u);
@@ -273,7 +277,8 @@ TEST_F(SheetTest, DocumentInitAddsTheBasicPage) {
 }
 
 // The common controls the pages use are registered by the first sheet
-// the process shows, not by a call that shows nothing.
+// the process shows, not by a call that shows nothing; the sheet takes the
+// process's activation context for its pages.
 TEST_F(SheetTest, SheetRegistersTheCommonControlsACallWithoutOneDoesNot) {
     InFreshProcess([&] {
         std::vector<BYTE> out(UI_DEVMODE_SIZE, kUntouched);
@@ -286,6 +291,13 @@ TEST_F(SheetTest, SheetRegistersTheCommonControlsACallWithoutOneDoesNot) {
         PROPSHEETUI_INFO info = InitInfo(reinterpret_cast<LPARAM>(&header));
         EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
         EXPECT_EQ(w32::CommonControlClassesAsked() & 0x3FFF, 0x3FFFu);
+        // The first sheet of the process makes the activation context from
+        // the language DLL's manifest, and its pages carry it.
+        ASSERT_EQ(PageHost::pages.size(), 1u);
+        EXPECT_TRUE(PageHost::pages[0].dwFlags & PSP_USEFUSIONCONTEXT);
+        EXPECT_NE(PageHost::pages[0].hActCtx, nullptr);
+        EXPECT_NE(PageHost::pages[0].hActCtx, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(PageHost::pages[0].hActCtx, GetActivationContext());
         info.Reason = PROPSHEETUI_REASON_DESTROY;
         EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
         TearDown();
