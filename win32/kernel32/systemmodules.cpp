@@ -39,6 +39,7 @@ const SystemModuleEntry kSystemModules[] = {
     {u"cfgmgr32.dll", "libw32cfgmgr32.so"},
     {u"psapi.dll", "libw32psapi.so"},
     {u"printui.dll", "libw32printui.so"},
+    {u"ws2_32.dll", "libw32ws2_32.so"},
 };
 
 }  // namespace
