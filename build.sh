@@ -13,11 +13,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # locales: localedef's sources, from which the number-format tests make a
-# locale with a decimal comma.
+# locale with a decimal comma. iproute2, snmpd, snmp and tshark: the network
+# tests make namespaces with ip, run snmpd in them as a printer's agent, read
+# agents with snmpget and decode captured requests with tshark.
 PACKAGES=(cmake ninja-build g++ ccache googletest libgtest-dev libgmock-dev libbenchmark-dev
           libpugixml-dev libfreetype-dev fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei binutils-mingw-w64-x86-64 libpcre2-dev
           nlohmann-json3-dev libpng-dev libgif-dev libjpeg62-turbo-dev pkg-config
-          libpixman-1-dev libpolyclipping-dev locales)
+          libpixman-1-dev libpolyclipping-dev locales
+          iproute2 snmpd snmp tshark)
 
 install_missing() {
     local missing=()

@@ -40,6 +40,8 @@ const SystemModuleEntry kSystemModules[] = {
     {u"psapi.dll", "libw32psapi.so"},
     {u"printui.dll", "libw32printui.so"},
     {u"ws2_32.dll", "libw32ws2_32.so"},
+    {u"iphlpapi.dll", "libw32iphlpapi.so"},
+    {u"sensapi.dll", "libw32sensapi.so"},
 };
 
 }  // namespace

@@ -210,6 +210,8 @@ struct LookupCase {
     int port;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
 const LookupCase kLookups[] = {
     {"NumericV4", "192.0.2.7", "427", AI_NUMERICHOST, AF_INET, SOCK_DGRAM, 0, AF_INET, "192.0.2.7", 427},
     {"NumericV6Group", "FF02::116", "427", AI_NUMERICHOST, AF_UNSPEC, SOCK_DGRAM, 0, AF_INET6, "ff02::116", 427},
