@@ -205,29 +205,10 @@ int SetMulticastInterface6(int fd, uint32_t ifindex) {
     return Result(::setsockopt(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, &value, sizeof(value)));
 }
 
-int SendTo(int fd, const void* data, size_t size, const Address& to, uint32_t viaInterface, const Address* source) {
+int SendTo(int fd, const void* data, size_t size, const Address& to) {
     sockaddr_storage ss;
     const socklen_t length = ToSockaddr(to, ss);
-    iovec io{const_cast<void*>(data), size};
-    msghdr message{};
-    message.msg_name = &ss;
-    message.msg_namelen = length;
-    message.msg_iov = &io;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    if (viaInterface && to.family == 4) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof(control);
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = IPPROTO_IP;
-        header->cmsg_type = IP_PKTINFO;
-        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        in_pktinfo info{};
-        info.ipi_ifindex = int(viaInterface);
-        if (source) std::memcpy(&info.ipi_spec_dst, source->bytes, 4);
-        std::memcpy(CMSG_DATA(header), &info, sizeof(info));
-    }
-    const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+    const ssize_t sent = ::sendto(fd, data, size, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&ss), length);
     return sent < 0 ? -errno : int(sent);
 }
 

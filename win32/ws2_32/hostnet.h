@@ -47,9 +47,8 @@ int SetReuseAddress(int fd, bool on);
 int SetReceiveBuffer(int fd, int bytes);
 int SetTtl(int fd, int ttl);
 int SetMulticastInterface6(int fd, uint32_t ifindex);
-// Sends one datagram; `viaInterface` (0: the routing table decides) is the
-// interface a limited broadcast leaves through, `source` its source.
-int SendTo(int fd, const void* data, size_t size, const Address& to, uint32_t viaInterface, const Address* source);
+// Sends one datagram.
+int SendTo(int fd, const void* data, size_t size, const Address& to);
 // Waits up to timeoutMs (below 0: for ever) for a datagram, or for
 // `cancelFd` to become readable (gives -ECANCELED), then receives one.
 // The result is the bytes stored; *truncated tells that the datagram was

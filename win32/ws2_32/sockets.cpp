@@ -209,7 +209,6 @@ int WSAAPI bind(SOCKET s, const struct sockaddr* name, int namelen) {
     const int result = hostnet::Bind(state->fd, address);
     if (result < 0) return FailHost(result);
     hostnet::LocalAddress(state->fd, state->bound);
-    state->boundInterface = hostnet::InterfaceOf(address);
     return 0;
 }
 
@@ -296,17 +295,12 @@ int WSAAPI sendto(SOCKET s, const char* buf, int len, int flags, const struct so
     hostnet::Address address;
     int error = 0;
     if (!FromWindows(to, tolen, state->family, address, error)) return Fail(error);
-    uint32_t via = 0;
-    const hostnet::Address* source = nullptr;
     static const uint8_t kLimitedBroadcast[4] = {255, 255, 255, 255};
     if (address.family == 4 && std::memcmp(address.bytes, kLimitedBroadcast, 4) == 0) {
-        if (!state->broadcast) return Fail(WSAEACCES);
         // Windows sends a limited broadcast through the interface of the
-        // address the socket is bound to.
-        if (state->boundInterface) {
-            via = state->boundInterface;
-            source = &state->bound;
-        }
+        // address the socket is bound to; so does Linux, which picks the
+        // device of a bound source address for it.
+        if (!state->broadcast) return Fail(WSAEACCES);
     } else if (address.family == 6 && address.bytes[0] == 0xff && (address.bytes[1] & 0x0f) == 0x02 &&
                address.scope == 0) {
         address.scope = hostnet::DefaultRouteInterface(6);
@@ -318,7 +312,7 @@ int WSAAPI sendto(SOCKET s, const char* buf, int len, int flags, const struct so
                     break;
                 }
     }
-    const int sent = hostnet::SendTo(state->fd, buf, size_t(len), address, via, source);
+    const int sent = hostnet::SendTo(state->fd, buf, size_t(len), address);
     return sent < 0 ? FailHost(sent) : sent;
 }
 

@@ -22,7 +22,6 @@ struct SocketState {
     DWORD sendTimeout = 0;
     bool broadcast = false;
     hostnet::Address bound;  // family 0 until bound
-    uint32_t boundInterface = 0;  // the interface of a bound unicast address
     int cancel = -1;  // raised when the socket closes
     std::mutex lock;  // guards the pending receive
     std::thread pending;  // an overlapped receive that has not completed
