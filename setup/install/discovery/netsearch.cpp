@@ -1,0 +1,308 @@
+// The install-time network search. A receive phase ends a fixed time after
+// the phase's last request, however many datagrams come, and a datagram
+// larger than the receive buffer is dropped while the phase goes on.
+#include "setup/install/discovery/netsearch.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "setup/foundation/setupconfig.h"
+#include "setup/install/discovery/localaddresses.h"
+#include "setup/install/discovery/slpattribute.h"
+#include "setup/install/discovery/slpmessages.h"
+#include "setup/install/discovery/snmpmessages.h"
+
+const NetSearchTiming kNetSearchTiming{};
+
+namespace {
+
+constexpr int kReceiveBuffer = 1024;
+constexpr size_t kMaxResponders = 128;
+constexpr int kMinIpv4SlpReply = 100;
+constexpr int kMinIpv6SlpReply = 70;
+
+// A socket closed when it goes.
+class Socket {
+public:
+    explicit Socket(SOCKET s) : s_(s) {}
+    ~Socket() {
+        if (s_ != INVALID_SOCKET) closesocket(s_);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    SOCKET get() const { return s_; }
+private:
+    SOCKET s_;
+};
+
+class WinsockSession {
+public:
+    WinsockSession() {
+        WSADATA data;
+        ok_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }
+    ~WinsockSession() {
+        if (ok_) WSACleanup();
+    }
+    bool ok() const { return ok_; }
+private:
+    bool ok_ = false;
+};
+
+// Receives datagrams until `window` ms after `start`; hands each to `take`,
+// which answers false to end the phase early. Datagrams over the buffer
+// are dropped.
+template <class Take>
+void ReceiveUntil(SOCKET s, DWORD start, DWORD window, Take take) {
+    char buffer[kReceiveBuffer];
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= window) return;
+        const DWORD remaining = window - elapsed;
+        if (setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&remaining), sizeof(remaining)) != 0)
+            return;
+        sockaddr_storage from{};
+        int fromLength = sizeof(from);
+        const int got = recvfrom(s, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (got == SOCKET_ERROR) {
+            if (WSAGetLastError() == WSAEMSGSIZE) continue;
+            return;
+        }
+        if (got < 1) return;
+        if (!take(reinterpret_cast<const BYTE*>(buffer), size_t(got), from)) return;
+    }
+}
+
+std::string DottedOf(const sockaddr_storage& from) {
+    return inet_ntoa(reinterpret_cast<const sockaddr_in&>(from).sin_addr);
+}
+
+// A narrow text of the ANSI code page into a wide field.
+template <size_t N>
+void Widen(std::string_view text, WCHAR (&field)[N]) {
+    std::memset(field, 0, sizeof(field));
+    if (text.empty()) return;
+    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), field, int(N - 1));
+}
+
+template <size_t N>
+void CopyWide(LPCWSTR text, WCHAR (&field)[N]) {
+    std::memset(field, 0, sizeof(field));
+    if (text) lstrcpynW(field, text, int(N));
+}
+
+bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'A' && x <= u'Z') x = char16_t(x - u'A' + u'a');
+        if (y >= u'A' && y <= u'Z') y = char16_t(y - u'A' + u'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+NetPrinterInfo MakeRecord(LPCWSTR key, std::string_view address, std::string_view name) {
+    NetPrinterInfo record;
+    CopyWide(key, record.model);
+    Widen(address, record.address);
+    Widen(name, record.printerName);
+    return record;
+}
+
+// The model and printer name of an accepted SLP reply's attributes.
+struct SlpFinds {
+    char model[32] = {};
+    char name[32] = {};
+    bool hasModel = false;
+    bool hasName = false;
+};
+
+SlpFinds ReadSlpFinds(const SlpAttributeReply& reply) {
+    SlpFinds finds;
+    finds.hasModel = ExtractAttributeValue(reply.attributes, reply.attributesLength, "MDL:", ';', 32, finds.model,
+                                           sizeof(finds.model)) == 0;
+    finds.hasName = ExtractAttributeValue(reply.attributes, reply.attributesLength, "(printer-name=", ')', 32,
+                                          finds.name, sizeof(finds.name)) == 0;
+    return finds;
+}
+
+bool ModelMatches(const char* reported, const std::u16string& modelText) {
+    WCHAR wide[32];
+    Widen(reported, wide);
+    return SameIgnoringAsciiCase(wide, modelText);
+}
+
+// Whether a wide model text occurs in a value's bytes (ANSI code page).
+bool ValueNamesModel(std::string_view value, const std::u16string& modelText) {
+    std::u16string wide(value.size(), u'\0');
+    const int length = value.empty() ? 0
+                                     : MultiByteToWideChar(CP_ACP, 0, value.data(), int(value.size()), wide.data(),
+                                                           int(wide.size()));
+    wide.resize(size_t(length > 0 ? length : 0));
+    return wide.find(modelText) != std::u16string::npos;
+}
+
+// Asks a responder for one object and reads its answer: only a GetResponse
+// from the responder's address that carries the object asked counts; other
+// datagrams are passed over until the window ends.
+bool AskResponder(SOCKET s, const sockaddr_in& responder, SnmpObject object, DWORD window, std::string& value) {
+    BYTE request[40];
+    BuildSnmpGetRequest(object, request);
+    if (sendto(s, reinterpret_cast<const char*>(request), sizeof(request), 0,
+               reinterpret_cast<const sockaddr*>(&responder), sizeof(responder)) == SOCKET_ERROR)
+        return false;
+    bool answered = false;
+    ReceiveUntil(s, GetTickCount(), window, [&](const BYTE* data, size_t size, const sockaddr_storage& from) {
+        const auto& sender = reinterpret_cast<const sockaddr_in&>(from);
+        if (from.ss_family != AF_INET || sender.sin_addr.s_addr != responder.sin_addr.s_addr ||
+            sender.sin_port != responder.sin_port)
+            return true;
+        SnmpResponse response;
+        if (!ReadSnmpResponse(data, size, response) || response.community != "vesper" ||
+            response.oid != SnmpObjectOid(object) || response.errorStatus != 0 || response.valueTag != 0x04)
+            return true;
+        value.assign(response.value);
+        answered = true;
+        return false;
+    });
+    return answered;
+}
+
+void SearchSnmp(SOCKET s, LPCWSTR key, const std::u16string& modelText, const NetSearchTiming& timing,
+                std::vector<NetPrinterInfo>& list) {
+    sockaddr_in broadcast{};
+    broadcast.sin_family = AF_INET;
+    broadcast.sin_port = htons(kSnmpPort);
+    broadcast.sin_addr.s_addr = INADDR_BROADCAST;
+    BYTE request[40];
+    BuildSnmpGetRequest(SnmpObject::SysObjectId, request);
+    if (sendto(s, reinterpret_cast<const char*>(request), sizeof(request), 0,
+               reinterpret_cast<const sockaddr*>(&broadcast), sizeof(broadcast)) == SOCKET_ERROR)
+        return;
+    std::vector<sockaddr_in> responders;
+    ReceiveUntil(s, GetTickCount(), timing.receiveWindow,
+                 [&](const BYTE* data, size_t size, const sockaddr_storage& from) {
+                     if (from.ss_family == AF_INET && responders.size() < kMaxResponders &&
+                         (CheckSnmpReply(data, size) || CheckSnmpReplyShort(data, size))) {
+                         sockaddr_in responder = reinterpret_cast<const sockaddr_in&>(from);
+                         responder.sin_port = htons(kSnmpPort);
+                         responders.push_back(responder);
+                     }
+                     return true;
+                 });
+    for (const sockaddr_in& responder : responders) {
+        std::string value;
+        bool found = AskResponder(s, responder, SnmpObject::SysName, timing.responderWindow, value) &&
+                     ValueNamesModel(value, modelText);
+        if (!found)
+            found = AskResponder(s, responder, SnmpObject::SysDescr, timing.responderWindow, value) &&
+                    ValueNamesModel(value, modelText);
+        if (found) list.push_back(MakeRecord(key, inet_ntoa(responder.sin_addr), ""));
+    }
+}
+
+void SearchSlpIpv4(SOCKET s, LPCWSTR key, const std::u16string& modelText, const NetSearchTiming& timing,
+                   std::vector<NetPrinterInfo>& list) {
+    sockaddr_in broadcast{};
+    broadcast.sin_family = AF_INET;
+    broadcast.sin_port = htons(kSlpPort);
+    broadcast.sin_addr.s_addr = INADDR_BROADCAST;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) Sleep(timing.slpPauses[i - 1]);
+        if (sendto(s, reinterpret_cast<const char*>(kSlpAttributeRequest), sizeof(kSlpAttributeRequest), 0,
+                   reinterpret_cast<const sockaddr*>(&broadcast), sizeof(broadcast)) == SOCKET_ERROR)
+            return;
+    }
+    ReceiveUntil(s, GetTickCount(), timing.receiveWindow,
+                 [&](const BYTE* data, size_t size, const sockaddr_storage& from) {
+                     SlpAttributeReply reply;
+                     if (from.ss_family != AF_INET || size < kMinIpv4SlpReply || !IsPrinterSlpReply(data, size, reply))
+                         return true;
+                     const SlpFinds finds = ReadSlpFinds(reply);
+                     if (finds.hasModel && ModelMatches(finds.model, modelText))
+                         list.push_back(MakeRecord(key, DottedOf(from), finds.name));
+                     return true;
+                 });
+}
+
+// The model text of a key; empty when the description has none.
+std::u16string ModelTextOf(LPCWSTR key) {
+    WCHAR text[256] = {};
+    if (!key || !GetXmlValueByKey(u"/SERTUP_INFO/NETMDL/MDL", key, text)) return u"";
+    return text;
+}
+
+}  // namespace
+
+void FindNetPrintersIpv4(std::vector<NetPrinterInfo>& list, LPCWSTR modelKey, LPCWSTR netType,
+                         const NetSearchTiming& timing) {
+    list.clear();
+    // Without a model text every printer would match; the search finds none.
+    const std::u16string modelText = ModelTextOf(modelKey);
+    if (modelText.empty()) return;
+    WinsockSession session;
+    if (!session.ok()) return;
+    char addresses[8][16] = {};
+    const int count = IpToString(addresses);
+    const bool snmp = netType && std::u16string_view(netType) == u"1";
+    for (int i = 0; i < count; ++i) {
+        Socket s(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+        if (s.get() == INVALID_SOCKET) return;
+        const BOOL on = TRUE;
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = inet_addr(addresses[i]);
+        if (setsockopt(s.get(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof(on)) != 0 ||
+            bind(s.get(), reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0)
+            return;
+        if (snmp)
+            SearchSnmp(s.get(), modelKey, modelText, timing, list);
+        else
+            SearchSlpIpv4(s.get(), modelKey, modelText, timing, list);
+    }
+}
+
+void FindNetPrintersIpv6(std::vector<NetPrinterInfo>& list, LPCWSTR modelKey, const NetSearchTiming& timing) {
+    list.clear();
+    const std::u16string modelText = ModelTextOf(modelKey);
+    if (modelText.empty()) return;
+    WinsockSession session;
+    if (!session.ok()) return;
+    ADDRINFOA hints{};
+    hints.ai_flags = AI_NUMERICHOST;
+    hints.ai_family = AF_INET6;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_protocol = IPPROTO_UDP;
+    PADDRINFOA group = nullptr;
+    if (getaddrinfo("FF02::116", "427", &hints, &group) != 0 || !group) return;
+    {
+        Socket s(socket(group->ai_family, group->ai_socktype, group->ai_protocol));
+        if (s.get() != INVALID_SOCKET) {
+            Sleep(timing.ipv6SendDelay);
+            if (sendto(s.get(), reinterpret_cast<const char*>(kSlpAttributeRequest), sizeof(kSlpAttributeRequest), 0,
+                       group->ai_addr, int(group->ai_addrlen)) != SOCKET_ERROR) {
+                ReceiveUntil(s.get(), GetTickCount(), timing.receiveWindow,
+                             [&](const BYTE* data, size_t size, const sockaddr_storage&) {
+                                 SlpAttributeReply reply;
+                                 if (size < kMinIpv6SlpReply || !IsPrinterSlpReply(data, size, reply)) return true;
+                                 const SlpFinds finds = ReadSlpFinds(reply);
+                                 if (!finds.hasModel || !finds.hasName) return true;
+                                 char address[256];
+                                 if (ExtractSlpAttribute(reply.attributes, reply.attributesLength, "x-ip-addr=",
+                                                         address, sizeof(address)) != 0)
+                                     return true;
+                                 if (ModelMatches(finds.model, modelText))
+                                     list.push_back(MakeRecord(modelKey, address, finds.name));
+                                 return true;
+                             });
+            }
+            Sleep(timing.ipv6ClosePause);
+        }
+    }
+    freeaddrinfo(group);
+}
