@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace tam::test::net {
@@ -26,7 +27,14 @@ Snmpd::Snmpd(const std::string& ns, const std::string& sysName, const std::strin
     process_ = std::make_unique<NamespaceProcess>(
         ns, std::vector<std::string>{"env", "MIBS=", "snmpd", "-f", "-C", "-c", config, "-Lf", folder_ + "/snmpd.log",
                                      "-p", folder_ + "/snmpd.pid", "udp:161"});
-    if (!WaitForUdpPort(ns, 161, 10000)) throw std::runtime_error("snmpd did not start: see " + folder_ + "/snmpd.log");
+    if (!WaitForUdpPort(ns, 161, 10000)) {
+        std::ifstream in(folder_ + "/snmpd.log");
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        process_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+        throw std::runtime_error("snmpd did not start: " + log);
+    }
 }
 
 Snmpd::~Snmpd() {
@@ -37,7 +45,7 @@ Snmpd::~Snmpd() {
 
 std::string Output(const std::string& ns, const std::string& command) {
     // No MIB files are read: the tests name objects by number.
-    FILE* pipe = ::popen(("ip netns exec " + ns + " env MIBS= " + command + " 2>&1").c_str(), "r");
+    FILE* pipe = ::popen(("ip netns exec " + ns + " env MIBS= " + command + " 2>/dev/null").c_str(), "r");
     if (!pipe) return "";
     std::string text;
     char buffer[4096];

@@ -22,7 +22,8 @@ private:
     std::unique_ptr<NamespaceProcess> process_;
 };
 
-// Runs a command in a namespace and gives its standard output.
+// Runs a command in a namespace and gives its standard output (its errors
+// are left out).
 std::string Output(const std::string& ns, const std::string& command);
 
 }  // namespace tam::test::net
