@@ -71,12 +71,18 @@ Network::Network() {
     prefix_ = "tam" + std::to_string(::getpid()) + "n" + std::to_string(counter++);
     pc_ = Name("pc");
     switchNs_ = Name("sw");
-    for (const std::string& ns : {pc_, switchNs_}) {
-        if (Run("ip netns add " + ns) != 0) Fail("ip netns add " + ns);
-        namespaces_.push_back(ns);
-        Ip(ns, "link set lo up");
-        NamespaceScope scope(ns);
-        NoDad();
+    try {
+        for (const std::string& ns : {pc_, switchNs_}) {
+            if (Run("ip netns add " + ns) != 0) Fail("ip netns add " + ns);
+            namespaces_.push_back(ns);
+            Ip(ns, "link set lo up");
+            NamespaceScope scope(ns);
+            NoDad();
+        }
+    } catch (...) {
+        // A network half made is removed: the destructor will not run.
+        for (const std::string& ns : namespaces_) Run("ip netns del " + ns);
+        throw;
     }
 }
 
