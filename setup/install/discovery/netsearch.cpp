@@ -187,12 +187,17 @@ void SearchSnmp(SOCKET s, LPCWSTR key, const std::u16string& modelText, const Ne
     std::vector<sockaddr_in> responders;
     ReceiveUntil(s, GetTickCount(), timing.receiveWindow,
                  [&](const BYTE* data, size_t size, const sockaddr_storage& from) {
-                     if (from.ss_family == AF_INET && responders.size() < kMaxResponders &&
-                         (CheckSnmpReply(data, size) || CheckSnmpReplyShort(data, size))) {
-                         sockaddr_in responder = reinterpret_cast<const sockaddr_in&>(from);
-                         responder.sin_port = htons(kSnmpPort);
-                         responders.push_back(responder);
-                     }
+                     if (from.ss_family != AF_INET || responders.size() >= kMaxResponders ||
+                         !(CheckSnmpReply(data, size) || CheckSnmpReplyShort(data, size)))
+                         return true;
+                     sockaddr_in responder = reinterpret_cast<const sockaddr_in&>(from);
+                     responder.sin_port = htons(kSnmpPort);
+                     // A responder that answers again is asked once: each
+                     // answer would cost two more waits and give the same
+                     // printer again.
+                     for (const sockaddr_in& known : responders)
+                         if (known.sin_addr.s_addr == responder.sin_addr.s_addr) return true;
+                     responders.push_back(responder);
                      return true;
                  });
     for (const sockaddr_in& responder : responders) {

@@ -216,6 +216,23 @@ TEST_F(SnmpSearch, AsksSysDescrOnlyWhenSysNameDoesNotNameTheModel) {
     EXPECT_EQ(OidsAsked(*b), (std::vector<std::string>{"1.3.6.1.2.1.1.2.0", "1.3.6.1.2.1.1.5.0", "1.3.6.1.2.1.1.1.0"}));
 }
 
+// A responder that answers the broadcast three times is asked once and
+// found once.
+TEST_F(SnmpSearch, ARepeatedAnswerNamesOneResponder) {
+    const net::Host printer = AddPrinter(20);
+    const net::Answer once = LongFormAgent("Korvan T45 office", "Korvan T45");
+    auto agent = net::StartSnmpAgent(printer.ns, [&](const net::Request& r) {
+        std::vector<net::Datagram> reply = once(r);
+        if (r.oid == "1.3.6.1.2.1.1.2.0") reply.insert(reply.end(), {reply[0], reply[0]});
+        return reply;
+    });
+    EnterPc();
+    std::vector<NetPrinterInfo> list;
+    FindNetPrintersIpv4(list, kModelKey, u"1", Short());
+    EXPECT_EQ(Found(list, kModelKey), (Finds{{"192.0.2.20", ""}}));
+    EXPECT_EQ(OidsAsked(*agent), (std::vector<std::string>{"1.3.6.1.2.1.1.2.0", "1.3.6.1.2.1.1.5.0"}));
+}
+
 // snmpget (net-snmp) reads our long-form agent: the fixture speaks SNMP.
 TEST_F(SnmpSearch, SnmpgetReadsTheLongFormAgent) {
     const net::Host printer = AddPrinter(20);
