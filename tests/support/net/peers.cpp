@@ -28,6 +28,7 @@ int OpenUdp(int family, int port) {
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
     if (family == AF_INET) {
         ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof(one));
+        ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof(one));
         sockaddr_in local{};
         local.sin_family = AF_INET;
         local.sin_port = htons(uint16_t(port));
@@ -144,6 +145,31 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
+// Sends a datagram, from a source address of the host's when one is given
+// (and is no broadcast address).
+void SendFrom(int fd, const Datagram& d, const sockaddr_storage& to, socklen_t toLength, const std::string& source) {
+    iovec io{const_cast<uint8_t*>(d.bytes.data()), d.bytes.size()};
+    msghdr message{};
+    message.msg_name = const_cast<sockaddr_storage*>(&to);
+    message.msg_namelen = toLength;
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    in_addr address{};
+    if (!source.empty() && ::inet_pton(AF_INET, source.c_str(), &address) == 1 && address.s_addr != INADDR_BROADCAST) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        cmsghdr* c = CMSG_FIRSTHDR(&message);
+        c->cmsg_level = IPPROTO_IP;
+        c->cmsg_type = IP_PKTINFO;
+        c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        in_pktinfo info{};
+        info.ipi_spec_dst = address;
+        std::memcpy(CMSG_DATA(c), &info, sizeof(info));
+    }
+    ::sendmsg(fd, &message, 0);
+}
+
 }  // namespace
 
 UdpPeer::UdpPeer(const std::string& ns, int port, const std::string& ipv6Group, Answer answer,
@@ -187,15 +213,32 @@ void UdpPeer::Serve() {
             if (!(fds[i].revents & POLLIN)) continue;
             Bytes buffer(65536);
             sockaddr_storage from{};
-            socklen_t fromLength = sizeof(from);
-            const ssize_t got = ::recvfrom(fds[i].fd, buffer.data(), buffer.size(), 0,
-                                           reinterpret_cast<sockaddr*>(&from), &fromLength);
+            iovec io{buffer.data(), buffer.size()};
+            alignas(cmsghdr) char control[256];
+            msghdr message{};
+            message.msg_name = &from;
+            message.msg_namelen = sizeof(from);
+            message.msg_iov = &io;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof(control);
+            const ssize_t got = ::recvmsg(fds[i].fd, &message, 0);
             if (got < 0) continue;
+            const socklen_t fromLength = message.msg_namelen;
             buffer.resize(size_t(got));
             Request request;
             request.bytes = buffer;
             request.ipv6 = from.ss_family == AF_INET6;
+            in_addr destination{};
+            for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+                if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+                    in_pktinfo info;
+                    std::memcpy(&info, CMSG_DATA(c), sizeof(info));
+                    destination = info.ipi_addr;
+                }
             char text[64] = {};
+            ::inet_ntop(AF_INET, &destination, text, sizeof(text));
+            if (!request.ipv6) request.destination = text;
             if (request.ipv6)
                 ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&from)->sin6_addr, text, sizeof(text));
             else
@@ -213,7 +256,7 @@ void UdpPeer::Serve() {
                     pollfd wait{stop_, POLLIN, 0};
                     if (::poll(&wait, 1, d.delayMs) > 0) return;
                 }
-                ::sendto(fds[i].fd, d.bytes.data(), d.bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+                SendFrom(fds[i].fd, d, from, fromLength, request.ipv6 ? "" : d.source.empty() ? request.destination : d.source);
             }
         }
     }

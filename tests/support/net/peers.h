@@ -23,14 +23,21 @@ using Bytes = std::vector<uint8_t>;
 
 // One datagram a peer sends, after a pause.
 struct Datagram {
+    Datagram() = default;
+    Datagram(int delay, Bytes data, std::string from = {})
+        : delayMs(delay), bytes(std::move(data)), source(std::move(from)) {}
     int delayMs = 0;
     Bytes bytes;
+    // IPv4: the host's address it is sent from; empty: the address the
+    // request was sent to (the routing table's choice for a broadcast).
+    std::string source;
 };
 
 // A request as a peer received it.
 struct Request {
     Bytes bytes;
-    std::string sender;  // address text
+    std::string sender;       // address text
+    std::string destination;  // IPv4: the address it was sent to
     bool ipv6 = false;
     // SLP: version, function, transaction id and language tag; SNMP:
     // community, request id and the OID asked (dotted).

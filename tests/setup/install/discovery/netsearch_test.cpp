@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,39 @@ TEST_F(SnmpSearch, ARepeatedAnswerNamesOneResponder) {
     FindNetPrintersIpv4(list, kModelKey, u"1", Short());
     EXPECT_EQ(Found(list, kModelKey), (Finds{{"192.0.2.20", ""}}));
     EXPECT_EQ(OidsAsked(*agent), (std::vector<std::string>{"1.3.6.1.2.1.1.2.0", "1.3.6.1.2.1.1.5.0"}));
+}
+
+// Of 130 responders on one address's network the first 128 to answer are
+// asked, the rest not.
+TEST_F(SnmpSearch, AsksAtMost128Responders) {
+    const net::Host host = AddPrinter(20);
+    // 130 addresses of one host, each of which answers the broadcast.
+    const std::string batch = (std::filesystem::path(machineFolder()) / "addresses.ip").string();
+    {
+        std::ofstream out(batch);
+        for (int i = 100; i < 230; ++i) out << "addr add 192.0.2." << i << "/24 dev eth0\n";
+    }
+    ASSERT_EQ(net::Run("ip -n " + host.ns + " -batch " + batch), 0);
+    const net::Answer one = LongFormAgent("Korvan T45 office", "Korvan T45");
+    auto agent = net::StartSnmpAgent(host.ns, [&](const net::Request& r) {
+        std::vector<net::Datagram> reply = one(r);
+        if (r.oid != "1.3.6.1.2.1.1.2.0" || reply.empty()) return reply;
+        std::vector<net::Datagram> all;
+        for (int i = 100; i < 230; ++i) {
+            all.push_back(reply[0]);
+            all.back().source = "192.0.2." + std::to_string(i);
+        }
+        return all;
+    });
+    EnterPc();
+    std::vector<NetPrinterInfo> list;
+    FindNetPrintersIpv4(list, kModelKey, u"1", Short());
+    std::vector<std::string> asked, expected;
+    for (const net::Request& r : agent->Received())
+        if (r.oid == "1.3.6.1.2.1.1.5.0") asked.push_back(r.destination);
+    for (int i = 100; i < 228; ++i) expected.push_back("192.0.2." + std::to_string(i));
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(list.size(), 128u);
 }
 
 // snmpget (net-snmp) reads our long-form agent: the fixture speaks SNMP.
