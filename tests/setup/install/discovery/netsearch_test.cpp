@@ -71,6 +71,32 @@ TEST_F(SlpSearch, Ipv6TakesTheAddressTheReplyNames) {
     EXPECT_TRUE(a->Received()[0].ipv6);
 }
 
+// A reply of exactly `size` bytes: the attributes and a filler attribute,
+// with an empty language tag to leave room for them.
+net::Bytes ReplyOfSize(int xid, const std::string& attributes, size_t size) {
+    const size_t bare = net::SlpAttributeReply(xid, "", attributes).size();
+    return net::SlpAttributeReply(xid, "", attributes + "(z=" + std::string(size - bare - 4, 'p') + ")");
+}
+
+// Replies shorter than 100 bytes (IPv4) or 70 bytes (IPv6) are passed over.
+TEST_F(SlpSearch, ShortRepliesArePassedOver) {
+    const net::Host shorter = AddPrinter(20), exact = AddPrinter(21);
+    auto sized = [](size_t v4, size_t v6, const std::string& attributes) {
+        return [=](const net::Request& r) {
+            return std::vector<net::Datagram>{{0, ReplyOfSize(r.xid, attributes, r.ipv6 ? v6 : v4)}};
+        };
+    };
+    auto agentA = net::StartSlpAgent(shorter.ns, sized(99, 69, "(printer-name=A)MDL:Korvan T45;x-ip-addr=::1)"));
+    auto agentB = net::StartSlpAgent(exact.ns, sized(100, 70, "(printer-name=B)MDL:Korvan T45;x-ip-addr=::2)"));
+    EnterPc();
+    std::vector<NetPrinterInfo> list;
+    FindNetPrintersIpv4(list, kModelKey, u"", Short());
+    EXPECT_EQ(Found(list, kModelKey), (Finds{{"192.0.2.21", "B"}, {"192.0.2.21", "B"}, {"192.0.2.21", "B"},
+                                              {"192.0.2.21", "B"}}));
+    FindNetPrintersIpv6(list, kModelKey, Short());
+    EXPECT_EQ(Found(list, kModelKey), (Finds{{"::2", "B"}}));
+}
+
 // Hostile replies beside a real printer: none is taken for a printer, none
 // crashes the search, the real printer is found, and a sender that never
 // stops does not hold the search past its window.
