@@ -8,7 +8,8 @@
 // (socket, bind, sendto, recvfrom, ...) keep those names in source, but are
 // linked under names of their own, so that neither the layer nor anything
 // else in the process ever reaches the other one by mistake. GetProcAddress
-// therefore finds only the WSA* functions of ws2_32.dll by name.
+// on ws2_32.dll therefore finds only the functions whose names are its own
+// (the WSA* functions, closesocket), not those.
 #pragma once
 #include "windows.h"
 // The C library declares its own gethostname in unistd.h, which the C++

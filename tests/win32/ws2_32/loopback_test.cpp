@@ -188,6 +188,18 @@ TEST_F(Winsock, HostNameIsTheComputerName) {
     EXPECT_EQ(own->h_addr_list[1], nullptr);
 }
 
+// ws2_32.dll loads by name; a name it shares with the C library is none of
+// its exports, so that nothing bound by name reaches the host's function.
+TEST_F(Winsock, ModuleGivesItsOwnFunctionsByName) {
+    HMODULE module = LoadLibraryW(u"ws2_32.dll");
+    ASSERT_NE(module, nullptr) << GetLastError();
+    EXPECT_EQ(GetProcAddress(module, "WSAStartup"), reinterpret_cast<FARPROC>(&WSAStartup));
+    EXPECT_EQ(GetProcAddress(module, "closesocket"), reinterpret_cast<FARPROC>(&closesocket));
+    EXPECT_EQ(GetProcAddress(module, "socket"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
 TEST_F(Winsock, InetAddrReadsWindowsForms) {
     EXPECT_EQ(inet_addr("192.0.2.1"), htonl(0xc0000201));
     EXPECT_EQ(inet_addr("0x7f.1"), htonl(0x7f000001));
