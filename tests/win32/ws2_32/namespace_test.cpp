@@ -153,6 +153,55 @@ TEST_F(TwoLans, RawIcmpReceivesTheIpHeader) {
     closesocket(s);
 }
 
+// An echo as a pinging program sends it: a raw socket bound to the wildcard
+// address, an overlapped receive with an event armed before the send, and a
+// wait for the event; an address nobody holds leaves the event unset.
+TEST_F(TwoLans, OverlappedReceiveOfAnEchoReply) {
+    for (const char* target : {"198.51.100.20", "198.51.100.99"}) {
+        SOCKET s = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+        ASSERT_NE(s, INVALID_SOCKET) << WSAGetLastError();
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&any), sizeof(any)), 0);
+        WSAOVERLAPPED overlapped{};
+        overlapped.hEvent = WSACreateEvent();
+        char data[1024];
+        WSABUF buffer{sizeof(data), data};
+        DWORD flags = 0;
+        sockaddr_in from{};
+        int fromLength = sizeof(from);
+        ASSERT_EQ(WSARecvFrom(s, &buffer, 1, nullptr, &flags, reinterpret_cast<sockaddr*>(&from), &fromLength,
+                              &overlapped, nullptr),
+                  SOCKET_ERROR);
+        ASSERT_EQ(WSAGetLastError(), WSA_IO_PENDING);
+        uint8_t echo[40] = {8, 0, 0, 0, 0x56, 0x78, 0x00, 0x02};
+        std::memset(echo + 8, 0x45, 32);
+        const uint16_t sum = Checksum(echo, sizeof(echo));
+        echo[2] = uint8_t(sum >> 8);
+        echo[3] = uint8_t(sum);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = inet_addr(target);
+        ASSERT_EQ(sendto(s, reinterpret_cast<const char*>(echo), sizeof(echo), 0, reinterpret_cast<sockaddr*>(&to),
+                         sizeof(to)),
+                  40);
+        const bool alive = std::string(target) == "198.51.100.20";
+        const DWORD waited = WSAWaitForMultipleEvents(1, &overlapped.hEvent, FALSE, alive ? 5000 : 300, FALSE);
+        if (alive) {
+            ASSERT_EQ(waited, WSA_WAIT_EVENT_0);
+            DWORD received = 0;
+            ASSERT_TRUE(WSAGetOverlappedResult(s, &overlapped, &received, FALSE, &flags));
+            EXPECT_EQ(received, 60u);
+            EXPECT_EQ(uint8_t(data[20]), 0);  // an echo reply after the IP header
+            EXPECT_STREQ(inet_ntoa(from.sin_addr), target);
+        } else {
+            EXPECT_EQ(waited, DWORD(WSA_WAIT_TIMEOUT));
+        }
+        closesocket(s);
+        WSACloseEvent(overlapped.hEvent);
+    }
+}
+
 // The PC's own name gives its adapters' IPv4 addresses, not a loopback one.
 TEST_F(TwoLans, OwnNameGivesTheAdaptersAddresses) {
     char name[256];
