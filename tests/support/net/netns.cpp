@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -38,6 +40,23 @@ void WriteProc(const std::string& path, const std::string& value) {
 void NoDad() {
     WriteProc("/proc/sys/net/ipv6/conf/all/accept_dad", "0");
     WriteProc("/proc/sys/net/ipv6/conf/default/accept_dad", "0");
+}
+
+// Removes the networks of test programs that ended without removing theirs
+// (a crash ends a program before its destructors): names "tam<pid>n..." whose
+// process no longer runs.
+void RemoveNetworksOfEndedPrograms() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/run/netns", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("tam", 0) != 0) continue;
+        const size_t end = name.find('n', 3);
+        if (end == std::string::npos || end == 3) continue;
+        const std::string pid = name.substr(3, end - 3);
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (std::filesystem::exists("/proc/" + pid, ec)) continue;
+        Run("ip netns del " + name);
+    }
 }
 
 }  // namespace
@@ -67,6 +86,8 @@ NamespaceScope::~NamespaceScope() {
 Network::Network() {
     if (::geteuid() != 0)
         Fail("making network namespaces needs root (CI runs the tests as root; these tests never skip)");
+    static std::once_flag swept;
+    std::call_once(swept, RemoveNetworksOfEndedPrograms);
     static std::atomic<int> counter{0};
     prefix_ = "tam" + std::to_string(::getpid()) + "n" + std::to_string(counter++);
     pc_ = Name("pc");
