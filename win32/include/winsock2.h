@@ -196,8 +196,8 @@ WINSOCK_API_LINKAGE SOCKET WSAAPI socket(int af, int type, int protocol) TAM_WS2
 WINSOCK_API_LINKAGE int WSAAPI closesocket(SOCKET s);
 WINSOCK_API_LINKAGE int WSAAPI bind(SOCKET s, const struct sockaddr* name, int namelen) TAM_WS2_NAME(bind);
 WINSOCK_API_LINKAGE int WSAAPI getsockname(SOCKET s, struct sockaddr* name, int* namelen) TAM_WS2_NAME(getsockname);
-// SO_BROADCAST, SO_REUSEADDR, SO_RCVBUF, SO_SNDTIMEO and SO_RCVTIMEO at
-// SOL_SOCKET; IP_TTL at IPPROTO_IP. Another option fails with WSAENOPROTOOPT.
+// SO_BROADCAST, SO_SNDTIMEO and SO_RCVTIMEO at SOL_SOCKET; IP_TTL at
+// IPPROTO_IP. Another option fails with WSAENOPROTOOPT.
 WINSOCK_API_LINKAGE int WSAAPI setsockopt(SOCKET s, int level, int optname, const char* optval, int optlen)
     TAM_WS2_NAME(setsockopt);
 WINSOCK_API_LINKAGE int WSAAPI getsockopt(SOCKET s, int level, int optname, char* optval, int* optlen)

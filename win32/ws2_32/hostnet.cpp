@@ -106,7 +106,6 @@ int MtuOf(const char* name) {
 
 }  // namespace
 
-const int kTimedOut = ETIMEDOUT;
 const int kCancelled = ECANCELED;
 
 bool ParseNumeric(const std::string& text, int family, Address& address) {
@@ -189,21 +188,7 @@ int SetBroadcast(int fd, bool on) {
     return Result(::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &value, sizeof(value)));
 }
 
-int SetReuseAddress(int fd, bool on) {
-    const int value = on ? 1 : 0;
-    return Result(::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &value, sizeof(value)));
-}
-
-int SetReceiveBuffer(int fd, int bytes) {
-    return Result(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)));
-}
-
 int SetTtl(int fd, int ttl) { return Result(::setsockopt(fd, IPPROTO_IP, IP_TTL, &ttl, sizeof(ttl))); }
-
-int SetMulticastInterface6(int fd, uint32_t ifindex) {
-    const unsigned value = ifindex;
-    return Result(::setsockopt(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, &value, sizeof(value)));
-}
 
 int SendTo(int fd, const void* data, size_t size, const Address& to) {
     sockaddr_storage ss;
@@ -290,6 +275,9 @@ std::vector<Interface> Interfaces() {
     return result;
 }
 
+namespace {
+
+// The interface holding an address of the PC; 0 when none does.
 uint32_t InterfaceOf(const Address& address) {
     for (const Interface& item : Interfaces())
         for (const InterfaceAddress& own : item.addresses)
@@ -298,6 +286,8 @@ uint32_t InterfaceOf(const Address& address) {
                 return item.index;
     return 0;
 }
+
+}  // namespace
 
 uint32_t DefaultRouteInterface(int family) {
     // A datagram socket "connected" to an address reached only by the

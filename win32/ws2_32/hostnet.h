@@ -31,8 +31,7 @@ bool ParseIpv4Loose(const std::string& text, uint8_t bytes[4]);
 // The Winsock code (WSAE...) for a host error (a result below 0 of the
 // functions below).
 int WinsockError(int negativeErrno);
-// ETIMEDOUT and ECANCELED, for callers that look for them.
-extern const int kTimedOut;
+// ECANCELED: what ReceiveFrom gives when its wait was cancelled.
 extern const int kCancelled;
 
 // --- Sockets (results below 0 are -errno) ----------------------------------
@@ -43,10 +42,7 @@ void CloseSocket(int fd);
 int Bind(int fd, const Address& address);
 int LocalAddress(int fd, Address& address);
 int SetBroadcast(int fd, bool on);
-int SetReuseAddress(int fd, bool on);
-int SetReceiveBuffer(int fd, int bytes);
 int SetTtl(int fd, int ttl);
-int SetMulticastInterface6(int fd, uint32_t ifindex);
 // Sends one datagram.
 int SendTo(int fd, const void* data, size_t size, const Address& to);
 // Waits up to timeoutMs (below 0: for ever) for a datagram, or for
@@ -83,8 +79,6 @@ struct Interface {
 
 // The interfaces, by index.
 std::vector<Interface> Interfaces();
-// The interface holding an address of the PC; 0 when none does.
-uint32_t InterfaceOf(const Address& address);
 // The interface the default route of the family leaves through (found by
 // asking the kernel for the route to a documentation address; nothing is
 // sent); 0 when the family has no default route.

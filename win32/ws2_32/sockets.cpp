@@ -246,8 +246,6 @@ int WSAAPI setsockopt(SOCKET s, int level, int optname, const char* optval, int 
                 result = hostnet::SetBroadcast(state->fd, value != 0);
                 if (result == 0) state->broadcast = value != 0;
                 break;
-            case SO_REUSEADDR: result = hostnet::SetReuseAddress(state->fd, value != 0); break;
-            case SO_RCVBUF: result = hostnet::SetReceiveBuffer(state->fd, int(value)); break;
             case SO_RCVTIMEO:
                 if (optlen < int(sizeof(DWORD))) return Fail(WSAEFAULT);
                 state->receiveTimeout = value;
