@@ -54,6 +54,7 @@ TEST_P(Looks, CaptionsAreCentredOnTheirFaces) {
     CControlsTestDlg& dialog = MakeDialog(IDD_TEST_CONTROLS, GetParam().english);
     EXPECT_EQ(Text(dialog.m_push), GetParam().push);
     EXPECT_EQ(Text(dialog.m_heading), GetParam().heading);
+    EXPECT_EQ(SizeOf(dialog.m_play).cx, 48);  // its picture drawn from the program's module, not the language's
     SavePicture(dialog, Picture("Normal"));
     RECT client{};
     GetClientRect(dialog.m_push, &client);

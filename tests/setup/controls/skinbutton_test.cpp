@@ -277,6 +277,39 @@ TEST_F(SkinButtons, FacesComeFromTheCurrentResourceModule) {
     ASSERT_TRUE(user.Release());
 }
 
+// Through a mask the face shows where the mask is black and what lies under
+// the button where it is white, at natural size and stretched alike.
+TEST_F(SkinButtons, AMaskLetsWhatLiesUnderThroughWhereItIsWhite) {
+    CControlsTestDlg& dialog = MakeDialog();
+    HWND window = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 300, 200, 2, 2, dialog,
+                                  nullptr, nullptr, nullptr);
+    CSkinButton button;
+    ASSERT_TRUE(button.SubclassWindow(window));
+    const COLORREF face[4] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), RGB(200, 200, 0)};
+    DWORD faceBits[4];
+    for (int i = 0; i < 4; ++i) faceBits[i] = (GetRValue(face[i]) << 16) | (GetGValue(face[i]) << 8) | GetBValue(face[i]);
+    ASSERT_TRUE(button.m_bmNormal.CreateBitmap(2, 2, 1, 32, faceBits));
+    const BYTE maskBits[4] = {0x40, 0, 0x80, 0};  // rows of a word: black, white / white, black
+    ASSERT_TRUE(button.m_bmMask.CreateBitmap(2, 2, 1, 1, maskBits));
+
+    button.ShowWindow(SW_HIDE);
+    Paint();
+    const CRect at = InDialog(window);
+    const COLORREF under[4] = {Pixel(dialog, at.left, at.top), Pixel(dialog, at.left + 1, at.top),
+                               Pixel(dialog, at.left, at.top + 1), Pixel(dialog, at.left + 1, at.top + 1)};
+    button.ShowWindow(SW_SHOW);
+    for (short mode : {0, 1}) {
+        button.m_nDrawMode = mode;
+        button.Invalidate();
+        Paint();
+        EXPECT_EQ(PixelOf(window, 0, 0), face[0]) << mode;
+        EXPECT_EQ(PixelOf(window, 1, 0), under[1]) << mode;
+        EXPECT_EQ(PixelOf(window, 0, 1), under[2]) << mode;
+        EXPECT_EQ(PixelOf(window, 1, 1), face[3]) << mode;
+    }
+    button.DestroyWindow();
+}
+
 // The kind the template's button type gives, and the button owner-drawn
 // whatever its type was, its other style bits kept.
 struct TypeCase {
