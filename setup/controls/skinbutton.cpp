@@ -148,7 +148,10 @@ void CSkinButton::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CSkinButton::OnLButtonUp(UINT nFlags, CPoint point) {
-    if (m_nKind != 0) {
+    // Only the release of a press the button took changes the check: the
+    // second press of a double click is swallowed, and with it its release,
+    // so that the check changes with the one click the owner hears.
+    if (m_nKind != 0 && m_bButtonDown) {
         POINT screen = point;
         ::ClientToScreen(m_hWnd, &screen);
         if (OnWindow(m_hWnd, screen)) {

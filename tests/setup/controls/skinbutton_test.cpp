@@ -215,6 +215,19 @@ TEST_F(SkinButtons, KeysAndDoubleClicksDoNothing) {
     EXPECT_FALSE(Pushed(dialog.m_push));
 }
 
+// The second press of a double click is swallowed, and so is its release:
+// a check box changes once, with the one click its owner hears.
+TEST_F(SkinButtons, ADoubleClickedCheckBoxChangesOnceWithItsClick) {
+    CControlsTestDlg& dialog = MakeDialog();
+    ScriptedUser user(FailTheTest());
+    ASSERT_TRUE(user.DoubleClick(dialog.m_check));
+    EXPECT_EQ(dialog.Heard(IDC_TEST_CHECK, BN_CLICKED), 1);
+    EXPECT_EQ(dialog.m_check.GetCheck(), 1);
+    ASSERT_TRUE(user.DoubleClick(dialog.m_radio2));
+    EXPECT_EQ(dialog.Heard(IDC_TEST_RADIO2, BN_CLICKED), 1);
+    EXPECT_EQ(dialog.m_radio2.GetCheck(), 1);
+}
+
 TEST_F(SkinButtons, TabMovesTheFocusOn) {
     CControlsTestDlg& dialog = MakeDialog();
     ScriptedUser user(FailTheTest());
