@@ -9,6 +9,13 @@
 
 #include <commctrl.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include "dialog_fixture.h"
 #include "support/case_names.h"
 
@@ -167,6 +174,35 @@ TEST_F(SkinButtons, ACheckedRadioButtonClearsItsGroupOnceTheMessagesArePumped) {
     EXPECT_EQ(dialog.m_radio1.GetCheck(), 0);
 }
 
+// Ends the test program, naming the test, when the scope it guards has not
+// ended within half a minute of real time: a walk that never ends fails its test
+// instead of holding up the run.
+class Watchdog {
+public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) {
+                  std::fprintf(stderr, "%s: did not end\n", testing::UnitTest::GetInstance()->current_test_info()->name());
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 // The dialog manager's walk through a group passes over disabled and hidden
 // controls, so from one of those it never comes back: each other button
 // still hears once.
@@ -175,6 +211,7 @@ TEST_F(SkinButtons, ADisabledOrHiddenRadioButtonClearsItsGroupToo) {
     ScriptedUser user(FailTheTest());
     dialog.m_radio1.SetCheck(1);
     user.PumpUntilIdle();
+    Watchdog watchdog;
     dialog.m_radio3.SetCheck(1);  // disabled
     MSG msg;
     int posted = 0;
