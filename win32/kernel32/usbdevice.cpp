@@ -67,12 +67,10 @@ public:
                 std::memcpy(&protocol, in, sizeof(protocol));
                 return devices::UsbPrinterSetProtocol(function_, protocol);
             }
-            case IOCTL_USBPRINT_ADD_CHILD_DEVICE: {
-                auto tree = devices::DeviceTree::Current();
-                if (!tree || !tree->IsPresent(function_)) return ERROR_DEVICE_NOT_CONNECTED;
-                devices::UsbPrinterLogControl(function_, code, std::string());
-                return ERROR_SUCCESS;
-            }
+            case IOCTL_USBPRINT_ADD_CHILD_DEVICE:
+                // The driver enumerates the printer device of its function
+                // again when it is missing.
+                return devices::UsbPrinterAddChild(function_);
             default:
                 return ERROR_INVALID_FUNCTION;
         }

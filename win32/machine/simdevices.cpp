@@ -124,7 +124,6 @@ DeviceTraits PrintingFunction(const UsbPrinterTraits& traits, std::u16string ins
     function.parentIdPrefix = PrefixFor(function.instanceId, 7);
     function.inboxDriver = Inbox(kUsbClass, u"USB", u"USB Printing Support", u"Microsoft", u"usbprint.inf",
                                  u"USBPRINT_Inst", u"USB\\Class_07", u"usbprint");
-    const std::u16string portName = UsbPortName(portNumber);
     const std::u16string fullModel = traits.manufacturer + u" " + traits.model;
     InterfaceTraits printing;
     printing.classGuid = kUsbPrintInterfaceClass;
@@ -138,19 +137,24 @@ DeviceTraits PrintingFunction(const UsbPrinterTraits& traits, std::u16string ins
         function.interfaces.push_back(ipp);
     }
 
-    DeviceTraits printer;
-    const std::u16string printerId = UsbPrinterId(traits);
-    printer.instanceId = u"USBPRINT\\" + printerId + u"\\" + function.parentIdPrefix + u"&" + portName;
-    printer.hardwareIds = {u"USBPRINT\\" + printerId, printerId};
-    printer.compatibleIds = {u"GENPRINT"};
-    printer.deviceDesc = fullModel;
-    printer.manufacturer = traits.manufacturer;
-    printer.deviceParameters = {StringParameter(u"PortName", portName)};
-    function.children.push_back(std::move(printer));
+    function.children.push_back(MakeUsbPrintDevice(traits, function.parentIdPrefix, portNumber));
     return function;
 }
 
 }  // namespace
+
+DeviceTraits MakeUsbPrintDevice(const UsbPrinterTraits& traits, std::u16string_view functionPrefix, DWORD portNumber) {
+    const std::u16string portName = UsbPortName(portNumber);
+    DeviceTraits printer;
+    const std::u16string printerId = UsbPrinterId(traits);
+    printer.instanceId = u"USBPRINT\\" + printerId + u"\\" + std::u16string(functionPrefix) + u"&" + portName;
+    printer.hardwareIds = {u"USBPRINT\\" + printerId, printerId};
+    printer.compatibleIds = {u"GENPRINT"};
+    printer.deviceDesc = traits.manufacturer + u" " + traits.model;
+    printer.manufacturer = traits.manufacturer;
+    printer.deviceParameters = {StringParameter(u"PortName", portName)};
+    return printer;
+}
 
 std::u16string UsbPortName(DWORD portNumber) { return Format("USB%03u", portNumber); }
 

@@ -43,6 +43,9 @@ struct UsbPrinterTraits {
 // `portNumber` is the USB printer port (1 for USB001) and `hubPort` the
 // position on the hub; `hubPrefix` the hub's ParentIdPrefix.
 DeviceTraits MakeUsbPrinter(const UsbPrinterTraits& traits, DWORD portNumber, std::u16string_view hubPrefix, DWORD hubPort);
+// The printer device a USB printing function enumerates below USBPRINT:
+// its instance carries the function's ParentIdPrefix and the port's name.
+DeviceTraits MakeUsbPrintDevice(const UsbPrinterTraits& traits, std::u16string_view functionPrefix, DWORD portNumber);
 DeviceTraits MakeUsbKeyboard(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort);
 DeviceTraits MakeUsbHub(WORD vendorId, WORD productId, std::u16string_view hubPrefix, DWORD hubPort);
 

@@ -14,6 +14,8 @@
 
 #include "machine/devicetree.h"
 #include "machine/machine.h"
+#include "machine/registryvalues.h"
+#include "machine/simdevices.h"
 #include "machine/unicode.h"
 
 namespace w32::devices {
@@ -24,6 +26,8 @@ constexpr char kExit[] = "\x1b%-12345X";
 constexpr size_t kExitSize = sizeof(kExit) - 1;
 constexpr char kEnterAcl[] = "@PJL ENTER LANGUAGE=ACL";
 constexpr size_t kHeaderSize = 16;
+// IOCTL_USBPRINT_ADD_CHILD_DEVICE, as the printer's log records it.
+constexpr DWORD kAddChildDeviceCode = 0x22005C;
 
 // ---------------------------------------------------------------------------
 // Texts kept in the machine folder (usbprinters\<function>\{description,
@@ -384,9 +388,12 @@ void Answer(std::u16string_view instanceId, const Store& store, Live& live, WORD
             endless = true;
             endlessCommand = stale;
         }
+        const UsbPrinterRule* staleLength = rule(UsbPrinterQuirk::StaleLength);
         for (DWORD i = 0; i < r->count; ++i) {
             const bool staleText = stale != kAclBusy;
-            replies.push_back(Header(stale, 1, staleText ? WORD(r->text.size()) : 0));
+            WORD length = staleText ? WORD(r->text.size()) : 0;
+            if (staleLength) length = WORD(staleLength->value);
+            replies.push_back(Header(stale, 1, length));
             if (staleText && !r->text.empty()) replies.push_back(r->text);
         }
     }
@@ -609,10 +616,42 @@ DWORD UsbPrinterSetProtocol(std::u16string_view functionInstanceId, DWORD protoc
     return ERROR_SUCCESS;
 }
 
-void UsbPrinterLogControl(std::u16string_view functionInstanceId, DWORD code, const std::string& input) {
+void KeepUsbPrintDevice(std::u16string_view functionInstanceId, const UsbPrinterTraits& traits, DWORD portNumber) {
     std::lock_guard lock(gLock);
     Store store(functionInstanceId);
-    store.Append("log", LogLine({UsbPrinterEvent::Control, 0, 0, code, input}));
+    std::ostringstream out;
+    out << "id " << Hex(ToUtf8(UsbPrinterId(traits))) << "\nmanufacturer " << Hex(ToUtf8(traits.manufacturer))
+        << "\nmodel " << Hex(ToUtf8(traits.model)) << "\nport " << portNumber << "\n";
+    store.Write("printdevice", out.str());
+}
+
+DWORD UsbPrinterAddChild(std::u16string_view functionInstanceId) {
+    auto tree = DeviceTree::Current();
+    if (!tree || !tree->IsPresent(functionInstanceId)) return ERROR_DEVICE_NOT_CONNECTED;
+    std::lock_guard lock(gLock);
+    Store store(functionInstanceId);
+    store.Append("log", LogLine({UsbPrinterEvent::Control, 0, 0, kAddChildDeviceCode, std::string()}));
+    UsbPrinterTraits traits;
+    DWORD portNumber = 0;
+    std::istringstream in(store.Read("printdevice"));
+    for (std::string line; std::getline(in, line);) {
+        const auto w = Words(line);
+        if (w.size() != 2) continue;
+        if (w[0] == "id") traits.printerId = FromUtf8(Unhex(w[1]));
+        if (w[0] == "manufacturer") traits.manufacturer = FromUtf8(Unhex(w[1]));
+        if (w[0] == "model") traits.model = FromUtf8(Unhex(w[1]));
+        if (w[0] == "port") portNumber = DWORD(std::stoul(w[1]));
+    }
+    // A function attached without its printer's identity has nothing to
+    // enumerate.
+    if (portNumber == 0 || traits.printerId.empty()) return ERROR_SUCCESS;
+    Registry::Batch batch(tree->registry());
+    const std::u16string function = tree->Spelling(functionInstanceId);
+    const std::u16string prefix = ReadString(tree->DeviceKey(function), u"ParentIdPrefix");
+    if (prefix.empty()) return ERROR_SUCCESS;
+    const DeviceTraits printer = MakeUsbPrintDevice(traits, prefix, portNumber);
+    if (tree->IsPresent(printer.instanceId)) return ERROR_SUCCESS;
+    return tree->Arrive(printer, function);
 }
 
 }  // namespace w32::devices

@@ -28,6 +28,8 @@
 
 namespace w32::devices {
 
+struct UsbPrinterTraits;
+
 // ACL commands the printer knows.
 inline constexpr WORD kAclSetText = 0xFF20;
 inline constexpr WORD kAclQueryText = 0xFF21;
@@ -62,6 +64,7 @@ enum class UsbPrinterQuirk : DWORD {
     FailWrite,    // a write fails with ERROR_ACCESS_DENIED and the printer gets nothing (any command)
     Delay,        // the reply comes `value` milliseconds after the request
     Unplug,       // the printer is unplugged when the request arrives
+    StaleLength,  // the replies of StaleFirst name `value` in bytes 6-7, whatever their text
 };
 
 struct UsbPrinterRule {
@@ -111,11 +114,18 @@ std::string UsbPrinterOid(std::u16string_view functionInstanceId, const std::str
 // read time-out on the machine clock.
 DWORD UsbPrinterWrite(std::u16string_view functionInstanceId, const void* buffer, DWORD size, DWORD& done);
 DWORD UsbPrinterRead(std::u16string_view functionInstanceId, void* buffer, DWORD size, DWORD& done);
-// The vendor status bytes, the protocol (got and set) and the request to
-// add the printer device.
+// The vendor status bytes and the protocol (got and set).
 DWORD UsbPrinterVendorStatus(std::u16string_view functionInstanceId, std::string& status);
 DWORD UsbPrinterProtocol(std::u16string_view functionInstanceId, DWORD& protocol);
 DWORD UsbPrinterSetProtocol(std::u16string_view functionInstanceId, DWORD protocol);
-void UsbPrinterLogControl(std::u16string_view functionInstanceId, DWORD code, const std::string& input);
+
+// The printer device the function enumerates below USBPRINT, kept with the
+// printer when it is attached (its identity and its port), so that the USB
+// printing driver can enumerate it again once it is gone.
+void KeepUsbPrintDevice(std::u16string_view functionInstanceId, const UsbPrinterTraits& traits, DWORD portNumber);
+// The request to add the printer device (logged): when the function's
+// printer device is not plugged in (removed, or unplugged alone), it
+// arrives again below the function; one that is there is left as it is.
+DWORD UsbPrinterAddChild(std::u16string_view functionInstanceId);
 
 }  // namespace w32::devices

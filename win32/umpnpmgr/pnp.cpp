@@ -96,16 +96,20 @@ DWORD Attach(const devices::DeviceTraits& traits, std::u16string_view parent) {
 
 DWORD AttachUsbPrinter(const devices::UsbPrinterTraits& traits, std::u16string* instanceId, std::u16string_view hub) {
     std::u16string function;
+    DWORD portNumber = 0;
     DWORD status = AttachToHub(hub, instanceId, [&](devices::DeviceTree& tree, const std::u16string& prefix, DWORD port) {
-        devices::DeviceTraits device = devices::MakeUsbPrinter(traits, tree.NextUsbPortNumber(), prefix, port);
+        portNumber = tree.NextUsbPortNumber();
+        devices::DeviceTraits device = devices::MakeUsbPrinter(traits, portNumber, prefix, port);
         function = PrintingFunctionOf(device);
         return device;
     });
-    // The printer behind the printing interface answers as described.
+    // The printer behind the printing interface answers as described, and
+    // its driver can enumerate its printer device again.
     if (status == ERROR_SUCCESS && !function.empty()) {
         devices::UsbPrinterDescription description = traits.description;
         description.ippOverUsb = traits.ippOverUsb;
         devices::DescribeUsbPrinter(function, description);
+        devices::KeepUsbPrintDevice(function, traits, portNumber);
     }
     return status;
 }

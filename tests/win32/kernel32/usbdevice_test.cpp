@@ -308,6 +308,8 @@ const AnswerCase kAnswers[] = {
     {"Silence", {Rule(Q::Silence)}, {}},
     {"FailRead", {Rule(Q::FailRead)}, {"!5", "!5"}},
     {"StaleFirst", {Rule(Q::StaleFirst, 0xFF0F, "x")}, {Reply(0xFF0F, 1, 1), "x", Reply(0xFF21, 1, 1), "4"}},
+    {"StaleWithALyingLength", {Rule(Q::StaleFirst, 0xFF0F, "x"), Rule(Q::StaleLength, 65535)},
+     {Reply(0xFF0F, 1, 65535), "x", Reply(0xFF21, 1, 1), "4"}},
     {"OtherCommandOnly", {Rule(Q::Silence, 0, {}, 0xFF83)}, {Reply(0xFF21, 1, 1), "4"}},
     {"OtherOidOnly", {Rule(Q::Silence, 0, {}, 0, "OID_PLATFORM_QUIET")}, {Reply(0xFF21, 1, 1), "4"}},
     {"BusyWithoutEnd", {Rule(Q::StaleFirst, 0xFF80, {}, 0, {}, 0, 0)}, std::vector<std::string>(8, Reply(0xFF80, 1, 0))},

@@ -179,6 +179,45 @@ TEST_F(PrinterPort, TheIppBuildPassesOverPathsWithAnAmpersandAt21) {
     }
 }
 
+// A path of fewer than 22 characters has no 22nd character to be "&": the
+// interface is looked at like any other. The interface's registered link
+// is made that short, with the parameters key its path names.
+TEST_F(PrinterPort, AnIppPathShorterThan22CharactersIsLookedAt) {
+    const std::u16string instanceId = u"USB\\VID_2F1A&PID_0042&MI_01\\7&1&0&1";
+    dev::DeviceTraits device;
+    device.instanceId = instanceId;
+    device.hardwareIds = {u"USB\\VID_2F1A&PID_0042"};
+    dev::InterfaceTraits face;
+    face.classGuid = dev::kIppUsbInterfaceClass;
+    device.interfaces = {face};
+    ASSERT_EQ(w32::pnp::Attach(device), DWORD(ERROR_SUCCESS));
+    const std::u16string classKey =
+        std::u16string(dev::kDeviceClassesKey) + u"\\" + dev::GuidText(dev::kIppUsbInterfaceClass) + u"\\";
+    const std::u16string registered = dev::InterfaceKeyName(dev::InterfacePath(instanceId, dev::kIppUsbInterfaceClass));
+    for (const char16_t* shortPath : {u"\\\\?\\usb&mi_01&x", u"\\\\?\\usb#vid_2f1a&pid_"}) {
+        SCOPED_TRACE(w32::ToUtf8(shortPath));
+        ASSERT_LT(lstrlenW(shortPath), 22);
+        auto setValue = [](const std::u16string& key, const char16_t* name, DWORD type, const void* data, DWORD size) {
+            HKEY handle = nullptr;
+            ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                                      nullptr),
+                      ERROR_SUCCESS);
+            ASSERT_EQ(RegSetValueExW(handle, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+            RegCloseKey(handle);
+        };
+        setValue(classKey + registered + u"\\#", u"SymbolicLink", REG_SZ, shortPath,
+                 DWORD((lstrlenW(shortPath) + 1) * sizeof(WCHAR)));
+        const DWORD port = 7;
+        setValue(classKey + dev::InterfaceKeyName(shortPath) + u"\\#\\Device Parameters", u"Port Number", REG_DWORD,
+                 &port, sizeof(port));
+        WCHAR found[520];
+        w32::DebugLogClear();
+        EXPECT_TRUE(GetPrinterDeviceName_IPP(u"USB007", found));
+        EXPECT_EQ(std::u16string(found), shortPath);
+        EXPECT_EQ(w32::DebugLogText().find("No MI_00 continue"), std::string::npos);
+    }
+}
+
 // --- Version and copyright ------------------------------------------------------
 
 TEST_F(PrinterPort, TheDriverVersionMostSignificantWordFirstAndEmptyOnFailure) {
