@@ -28,23 +28,6 @@ bool ContainsIgnoringCase(const std::u16string& text, std::u16string_view part) 
     return false;
 }
 
-// The port an interface's parameters name ("USB001"), or empty. The key is
-// opened for reading: a lookup never makes keys.
-std::u16string InterfacePort(const std::u16string& classKey, const std::u16string& interfaceKey) {
-    const std::u16string path = u"SYSTEM\\CurrentControlSet\\Control\\DeviceClasses\\" + classKey + u"\\" +
-                                interfaceKey + u"\\#\\Device Parameters";
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
-    DWORD type = 0, number = 0, size = sizeof(number);
-    const LONG status =
-        RegQueryValueExW(key, u"Port Number", nullptr, &type, reinterpret_cast<LPBYTE>(&number), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(number)) return {};
-    WCHAR port[16];
-    wsprintfW(port, u"USB%03lu", number);
-    return port;
-}
-
 struct DeviceInfoList {
     HDEVINFO set;
     ~DeviceInfoList() {
@@ -52,58 +35,81 @@ struct DeviceInfoList {
     }
 };
 
-// The walk both builds share: the present interfaces of `kind` in order,
-// the first whose port is `portName`. The IPP build writes each path to the
-// debugger output and passes over a path without "MI_00" whose 22nd
-// character is "&" (a path that short has no such character and is looked at).
+// The build of the UI: the first interface whose port is `portName`. The IPP
+// build writes each path to the debugger output and passes over a path
+// without "MI_00" whose 22nd character is "&" (a path that short has no such
+// character and is looked at).
 BOOL FindPortInterface(const GUID& kind, bool ipp, LPCWSTR portName, LPWSTR devicePath, size_t capacity) {
     if (!devicePath || capacity == 0) return FALSE;
     devicePath[0] = 0;
     if (!portName || !*portName) return FALSE;
-    DeviceInfoList list{SetupDiGetClassDevsW(&kind, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)};
-    if (list.set == INVALID_HANDLE_VALUE) return FALSE;
-    const std::u16string classKey = ClassKeyName(kind);
+    const auto consider = [ipp](const std::u16string& path) {
+        if (!ipp) return true;
+        OutputDebugStringW(path.c_str());
+        if (path.find(u"MI_00") == std::u16string::npos && path.size() > 21 && path[21] == u'&') {
+            OutputDebugStringW(u"functionClassDeviceData->DevicePath No MI_00 continue");
+            return false;
+        }
+        return true;
+    };
+    const auto found = [&](const std::u16string& path, const std::u16string& port) {
+        // A path cut to fit would name no device.
+        if (path.empty() || path.size() >= capacity || lstrcmpiW(port.c_str(), portName) != 0) return false;
+        lstrcpynW(devicePath, path.c_str(), int(path.size() + 1));
+        if (ipp) OutputDebugStringW(u"GetPrinterDeviceName_IPP bIPPFalg is TRUE");
+        return true;
+    };
+    return WalkPortInterfaces(kind, consider, found) == PortWalk::Stopped;
+}
 
+}  // namespace
+
+std::u16string UsbInterfacePort(const GUID& kind, const std::u16string& path) {
+    std::u16string interfaceKey = path;
+    for (char16_t& c : interfaceKey)
+        if (c == u'\\') c = u'#';
+    if (ContainsIgnoringCase(interfaceKey, u"#dot4#")) return {};
+    const std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\DeviceClasses\\" + ClassKeyName(kind) + u"\\" +
+                               interfaceKey + u"\\#\\Device Parameters";
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) return {};
+    DWORD type = 0, number = 0, size = sizeof(number);
+    const LONG status =
+        RegQueryValueExW(handle, u"Port Number", nullptr, &type, reinterpret_cast<LPBYTE>(&number), &size);
+    RegCloseKey(handle);
+    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(number)) return {};
+    WCHAR port[16];
+    wsprintfW(port, u"USB%03lu", number);
+    return port;
+}
+
+PortWalk WalkPortInterfaces(const GUID& kind, const std::function<bool(const std::u16string& path)>& consider,
+                            const std::function<bool(const std::u16string& path, const std::u16string& port)>& found) {
+    DeviceInfoList list{SetupDiGetClassDevsW(&kind, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)};
+    if (list.set == INVALID_HANDLE_VALUE) return PortWalk::Ended;
     // Any refusal ends the walk: ERROR_NO_MORE_ITEMS after the last one, and
     // a set that cannot be walked refuses every index alike.
     for (DWORD index = 0;; ++index) {
         SP_DEVICE_INTERFACE_DATA interfaceData{};
         interfaceData.cbSize = sizeof(interfaceData);
-        if (!SetupDiEnumDeviceInterfaces(list.set, nullptr, &kind, index, &interfaceData)) return FALSE;
+        if (!SetupDiEnumDeviceInterfaces(list.set, nullptr, &kind, index, &interfaceData)) return PortWalk::Ended;
 
         DWORD needed = 0;
         SetupDiGetDeviceInterfaceDetailW(list.set, &interfaceData, nullptr, 0, &needed, nullptr);
-        if (needed < offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR)) return FALSE;
+        if (needed < offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR)) return PortWalk::Failed;
         std::unique_ptr<BYTE[]> buffer(new BYTE[needed]());
         auto* detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(buffer.get());
         detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-        if (!SetupDiGetDeviceInterfaceDetailW(list.set, &interfaceData, detail, needed, nullptr, nullptr)) return FALSE;
+        if (!SetupDiGetDeviceInterfaceDetailW(list.set, &interfaceData, detail, needed, nullptr, nullptr))
+            return PortWalk::Failed;
         const size_t most = (needed - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(WCHAR);
         std::u16string path(detail->DevicePath, most);
         path.resize(path.find(u'\0') == std::u16string::npos ? path.size() : path.find(u'\0'));
-        if (ipp) {
-            OutputDebugStringW(path.c_str());
-            if (path.find(u"MI_00") == std::u16string::npos && path.size() > 21 && path[21] == u'&') {
-                OutputDebugStringW(u"functionClassDeviceData->DevicePath No MI_00 continue");
-                continue;
-            }
-        }
-        // A path cut to fit would name no device.
-        if (path.empty() || path.size() >= capacity) continue;
-
-        std::u16string interfaceKey = path;
-        for (char16_t& c : interfaceKey)
-            if (c == u'\\') c = u'#';
-        if (ContainsIgnoringCase(interfaceKey, u"#dot4#")) continue;
-        const std::u16string port = InterfacePort(classKey, interfaceKey);
-        if (port.empty() || lstrcmpiW(port.c_str(), portName) != 0) continue;
-        lstrcpynW(devicePath, path.c_str(), int(path.size() + 1));
-        if (ipp) OutputDebugStringW(u"GetPrinterDeviceName_IPP bIPPFalg is TRUE");
-        return TRUE;
+        if (!consider(path)) continue;
+        const std::u16string port = UsbInterfacePort(kind, path);
+        if (!port.empty() && found(path, port)) return PortWalk::Stopped;
     }
 }
-
-}  // namespace
 
 BOOL GetPrinterDeviceName(LPCWSTR portName, LPWSTR devicePath, size_t capacity) {
     return FindPortInterface(GUID_DEVINTERFACE_USBPRINT, false, portName, devicePath, capacity);

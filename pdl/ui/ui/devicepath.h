@@ -4,8 +4,11 @@
 // the printer through it; this one lookup serves both.
 #pragma once
 #include <windows.h>
+#include <guiddef.h>
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 // Looks through the present USB printing interfaces in order for the first
 // whose port is `portName` (without regard to case: "usb001" finds port 1,
@@ -32,3 +35,23 @@ template <size_t N>
 BOOL GetPrinterDeviceName_IPP(LPCWSTR portName, WCHAR (&devicePath)[N]) {
     return GetPrinterDeviceName_IPP(portName, devicePath, N);
 }
+
+// The parts of the lookups above that the installer's own IPP-over-USB
+// lookup shares with them.
+
+// The port ("USB001") that the "Port Number" of an interface of `kind` with
+// this path names, read from the interface's Device Parameters key (opened
+// for reading only); empty for an interface of an IEEE 1284.4 (DOT4) device
+// and when the key or a REG_DWORD "Port Number" is missing.
+std::u16string UsbInterfacePort(const GUID& kind, const std::u16string& path);
+
+// How a walk of port interfaces ended: `found` ended it, the interfaces ran
+// out (or could not be listed), or an interface's path could not be read.
+enum class PortWalk { Stopped, Ended, Failed };
+
+// Walks the present interfaces of `kind` in order: each path goes to
+// `consider` (false passes it over), then, when it names a port
+// (UsbInterfacePort), to `found` with that port; `found` returning true
+// ends the walk.
+PortWalk WalkPortInterfaces(const GUID& kind, const std::function<bool(const std::u16string& path)>& consider,
+                            const std::function<bool(const std::u16string& path, const std::u16string& port)>& found);
