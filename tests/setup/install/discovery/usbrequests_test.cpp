@@ -147,6 +147,35 @@ TEST_P(UsbReplies, GiveTheRightFieldsInBoundedTime) {
 
 INSTANTIATE_TEST_SUITE_P(Printers, UsbReplies, testing::ValuesIn(kReplies), CaseNames());
 
+// The pause and the number of stale replies dropped come from the timing
+// record: a printer that only ever answers "busy" is read limit + 1 times.
+class UsbRequestTiming : public UsbSearchTest {
+protected:
+    void TearDown() override {
+        SetUsbTiming(UsbTiming{});
+        UsbSearchTest::TearDown();
+    }
+};
+
+TEST_F(UsbRequestTiming, TheRequestsTakeTheirWaitsAndBoundFromTheTimingRecord) {
+    UsbTiming timing;
+    timing.aclReplyPause = 50;
+    timing.aclMostStaleReplies = 2;
+    SetUsbTiming(timing);
+    w32::devices::UsbPrinterTraits traits = KorvanDevice(0x0042, u"SN0001");
+    traits.description.rules = {Rule(Q::StaleFirst, 0xFF80, {}, 0, 0xFF0F), StaleBefore(0xFF21, 3)};
+    Attach(traits);
+    char ipv4[16] = "x", ipv6[64] = "y", hostName[32] = "z";
+    DWORD before = GetTickCount();
+    EXPECT_FALSE(GetPrinterIP(u"USB001", ipv4, ipv6));
+    EXPECT_EQ(GetTickCount() - before, 3 * 50u);
+    // Three stale replies are more than two.
+    before = GetTickCount();
+    EXPECT_FALSE(GetPrinterHostName(u"USB001", hostName));
+    EXPECT_EQ(GetTickCount() - before, 3 * 50u);
+    EXPECT_EQ(std::string(ipv4) + ipv6 + hostName, "xyz");
+}
+
 // Each job goes to the printer in one write.
 TEST_F(UsbSearchTest, EachRequestIsOneWriteOfItsJob) {
     const std::u16string function = Attach(KorvanDevice(0x0042, u"SN0001"));
