@@ -83,6 +83,28 @@ std::u16string UsbInterfacePort(const GUID& kind, const std::u16string& path) {
     return port;
 }
 
+std::u16string ReadInterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& face, SP_DEVINFO_DATA* device,
+                                 InterfacePathStep& failed) {
+    DWORD needed = 0;
+    if (SetupDiGetDeviceInterfaceDetailW(set, &face, nullptr, 0, &needed, nullptr) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+        needed < offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR)) {
+        failed = InterfacePathStep::Size;
+        return {};
+    }
+    std::unique_ptr<BYTE[]> buffer(new BYTE[needed]());
+    auto* detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(buffer.get());
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+    if (!SetupDiGetDeviceInterfaceDetailW(set, &face, detail, needed, nullptr, device)) {
+        failed = InterfacePathStep::Data;
+        return {};
+    }
+    failed = InterfacePathStep::None;
+    const size_t most = (needed - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(WCHAR);
+    std::u16string path(detail->DevicePath, most);
+    return path.substr(0, path.find(u'\0'));
+}
+
 PortWalk WalkPortInterfaces(const GUID& kind, const std::function<bool(const std::u16string& path)>& consider,
                             const std::function<bool(const std::u16string& path, const std::u16string& port)>& found) {
     DeviceInfoList list{SetupDiGetClassDevsW(&kind, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)};
@@ -94,17 +116,9 @@ PortWalk WalkPortInterfaces(const GUID& kind, const std::function<bool(const std
         interfaceData.cbSize = sizeof(interfaceData);
         if (!SetupDiEnumDeviceInterfaces(list.set, nullptr, &kind, index, &interfaceData)) return PortWalk::Ended;
 
-        DWORD needed = 0;
-        SetupDiGetDeviceInterfaceDetailW(list.set, &interfaceData, nullptr, 0, &needed, nullptr);
-        if (needed < offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR)) return PortWalk::Failed;
-        std::unique_ptr<BYTE[]> buffer(new BYTE[needed]());
-        auto* detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(buffer.get());
-        detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-        if (!SetupDiGetDeviceInterfaceDetailW(list.set, &interfaceData, detail, needed, nullptr, nullptr))
-            return PortWalk::Failed;
-        const size_t most = (needed - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(WCHAR);
-        std::u16string path(detail->DevicePath, most);
-        path.resize(path.find(u'\0') == std::u16string::npos ? path.size() : path.find(u'\0'));
+        InterfacePathStep failed = InterfacePathStep::None;
+        const std::u16string path = ReadInterfacePath(list.set, interfaceData, nullptr, failed);
+        if (failed != InterfacePathStep::None) return PortWalk::Failed;
         if (!consider(path)) continue;
         const std::u16string port = UsbInterfacePort(kind, path);
         if (!port.empty() && found(path, port)) return PortWalk::Stopped;

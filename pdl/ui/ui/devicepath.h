@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <guiddef.h>
+#include <setupapi.h>
 
 #include <cstddef>
 #include <functional>
@@ -44,6 +45,13 @@ BOOL GetPrinterDeviceName_IPP(LPCWSTR portName, WCHAR (&devicePath)[N]) {
 // for reading only); empty for an interface of an IEEE 1284.4 (DOT4) device
 // and when the key or a REG_DWORD "Port Number" is missing.
 std::u16string UsbInterfacePort(const GUID& kind, const std::u16string& path);
+
+// The path of an interface of a device set, as SetupDiGetDeviceInterfaceDetailW
+// gives it (the size query, then the data; with `device`, the device's
+// record too). Empty when a step fails; `failed` says which.
+enum class InterfacePathStep { None, Size, Data };
+std::u16string ReadInterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& face, SP_DEVINFO_DATA* device,
+                                 InterfacePathStep& failed);
 
 // How a walk of port interfaces ended: `found` ended it, the interfaces ran
 // out (or could not be listed), or an interface's path could not be read.

@@ -9,12 +9,12 @@
 #include "setup/install/discovery/usbrequests.h"
 
 #include <setupapi.h>
+#include <shlwapi.h>
 #include <usbprint.h>
 #include <winspool.h>
 
 #include <algorithm>
 #include <memory>
-#include <string_view>
 
 #include "setup/install/discovery/addresstext.h"
 #include "setup/install/discovery/usbtiming.h"
@@ -23,14 +23,6 @@
 namespace {
 
 bool StartsWithUsb(LPCWSTR port) { return port[0] == u'U' && port[1] == u'S' && port[2] == u'B'; }
-
-bool ContainsIgnoringCase(const std::u16string& text, std::u16string_view part) {
-    for (size_t at = 0; at + part.size() <= text.size(); ++at)
-        if (CompareStringOrdinal(text.c_str() + at, int(part.size()), part.data(), int(part.size()), TRUE) ==
-            CSTR_EQUAL)
-            return true;
-    return false;
-}
 
 // Opens the printer's device file for the port, or INVALID_HANDLE_VALUE.
 HANDLE OpenPrinterDevice(LPCWSTR portName) {
@@ -222,7 +214,7 @@ BOOL GetPrinterDeviceName_IPP(LPCWSTR portName, LPWSTR devicePath, size_t capaci
     std::u16string match;
     const auto consider = [](const std::u16string& path) {
         OutputDebugStringW(path.c_str());
-        if (ContainsIgnoringCase(path, u"pi_") || !ContainsIgnoringCase(path, u"mi_00")) {
+        if (StrStrIW(path.c_str(), u"pi_") || !StrStrIW(path.c_str(), u"mi_00")) {
             OutputDebugStringA("functionClassDeviceData->DevicePath PI_ Or Not Find MI_00 continue");
             return false;
         }

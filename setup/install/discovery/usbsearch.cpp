@@ -51,23 +51,13 @@ std::u16string FirstInterfacePath(HDEVINFO set, SP_DEVINFO_DATA& device, const G
         OutputDebugStringA((std::string(tag) + " SetupDiEnumDeviceInterfaces fail").c_str());
         return {};
     }
-    DWORD needed = 0;
-    if (SetupDiGetDeviceInterfaceDetailW(set, &face, nullptr, 0, &needed, nullptr) ||
-        GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-        needed < offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR)) {
+    InterfacePathStep failed = InterfacePathStep::None;
+    const std::u16string path = ReadInterfacePath(set, face, nullptr, failed);
+    if (failed == InterfacePathStep::Size)
         OutputDebugStringA((std::string(tag) + " SetupDiGetInterfaceDeviceDetail--> fail").c_str());
-        return {};
-    }
-    std::unique_ptr<BYTE[]> buffer(new BYTE[needed]());
-    auto* detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(buffer.get());
-    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-    if (!SetupDiGetDeviceInterfaceDetailW(set, &face, detail, needed, nullptr, nullptr)) {
+    if (failed == InterfacePathStep::Data)
         OutputDebugStringA((std::string(tag) + " SetupDiGetInterfaceDeviceDetail fail").c_str());
-        return {};
-    }
-    const size_t most = (needed - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(WCHAR);
-    std::u16string path(detail->DevicePath, most);
-    return path.substr(0, path.find(u'\0'));
+    return path;
 }
 
 void Widen(const char* text, WCHAR* out, int capacity) {
@@ -178,16 +168,9 @@ void JudgeCurrentPrinterCode() {
          ++index) {
         SP_DEVINFO_DATA device{};
         device.cbSize = sizeof(device);
-        DWORD needed = 0;
-        SetupDiGetDeviceInterfaceDetailW(ipp.get(), &face, nullptr, 0, &needed, nullptr);
-        std::unique_ptr<BYTE[]> buffer;
-        auto* detail = static_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(nullptr);
-        if (needed >= offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR)) {
-            buffer.reset(new BYTE[needed]());
-            detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(buffer.get());
-            detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-        }
-        if (!detail || !SetupDiGetDeviceInterfaceDetailW(ipp.get(), &face, detail, needed, nullptr, &device)) {
+        InterfacePathStep failed = InterfacePathStep::None;
+        const std::u16string path = ReadInterfacePath(ipp.get(), face, &device, failed);
+        if (path.empty()) {
             char message[96];
             wsprintfA(message, "JudgeCurrentPrinterCode SetupDiGetInterfaceDeviceDetail Fail,ErrNum = %lu",
                       GetLastError());
@@ -195,14 +178,14 @@ void JudgeCurrentPrinterCode() {
             continue;
         }
         const std::u16string id = InstanceId(ipp.get(), device);
-        Log(u"DevicePath=" + std::u16string(detail->DevicePath) + u", lpDevInstance=" + id);
+        Log(u"DevicePath=" + path + u", lpDevInstance=" + id);
         WCHAR model[260] = {};
         if (id.empty() || !CheckPrinterHardwareId(id.c_str(), model)) {
             OutputDebugStringA("Setup: Unsupported Device");
             continue;
         }
         if (Contains(id, u"PI_")) continue;
-        HANDLE handle = CreateFileW(detail->DevicePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             char message[80];

@@ -83,9 +83,12 @@ const std::string kBody240 = [] {
 
 const ReplyCase kReplies[] = {
     {"Good", {}, {}, TRUE, "192.168.1.20", "fe80::2f1a:42ff:fe00:1", TRUE, "KorvanT42"},
-    {"StaleReplyOfTheOtherRequestFirst", {StaleBefore(0xFF0F), StaleBefore(0xFF21)}, {}, TRUE, "192.168.1.20", "fe80::2f1a:42ff:fe00:1", TRUE, "KorvanT42"},
-    {"StaleReplyWithALyingLength", {StaleBefore(0xFF0F), StaleBefore(0xFF21), Rule(Q::StaleLength, 65535)}, {}, TRUE, "192.168.1.20", "fe80::2f1a:42ff:fe00:1", TRUE, "KorvanT42"},
-    {"ThreeStaleReplies", {StaleBefore(0xFF0F, 3), StaleBefore(0xFF21, 3)}, {}, TRUE, "192.168.1.20", "fe80::2f1a:42ff:fe00:1", TRUE, "KorvanT42"},
+    {"StaleReplyOfTheOtherRequestFirst", {StaleBefore(0xFF0F), StaleBefore(0xFF21)}, {},
+     TRUE, "192.168.1.20", "fe80::2f1a:42ff:fe00:1", TRUE, "KorvanT42"},
+    {"StaleReplyWithALyingLength", {StaleBefore(0xFF0F), StaleBefore(0xFF21), Rule(Q::StaleLength, 65535)}, {},
+     TRUE, "192.168.1.20", "fe80::2f1a:42ff:fe00:1", TRUE, "KorvanT42"},
+    {"ThreeStaleReplies", {StaleBefore(0xFF0F, 3), StaleBefore(0xFF21, 3)}, {},
+     TRUE, "192.168.1.20", "fe80::2f1a:42ff:fe00:1", TRUE, "KorvanT42"},
     {"BusyFirst", {Rule(Q::StaleFirst, 0xFF80, {}, 2)}, {}, TRUE, "192.168.1.20", "fe80::2f1a:42ff:fe00:1", TRUE,
      "KorvanT42"},
     {"BusyWithoutEnd", {Rule(Q::StaleFirst, 0xFF80, {}, 0)}, {}, FALSE, "-", "-", FALSE, "-"},
@@ -255,7 +258,8 @@ TEST_F(UsbSearchTest, TheInstallersIppLookupTakesTheLastInterface00OfThePort) {
     for (const Case& c : cases) {
         WCHAR path[520];
         lstrcpyW(path, u"previous");
-        EXPECT_EQ(discovery::GetPrinterDeviceName_IPP(c.port, path) != FALSE, !c.expected.empty()) << w32::ToUtf8(c.port);
+        EXPECT_EQ(discovery::GetPrinterDeviceName_IPP(c.port, path) != FALSE, !c.expected.empty())
+            << w32::ToUtf8(c.port);
         EXPECT_EQ(std::u16string(path), c.expected) << w32::ToUtf8(c.port);
     }
     // Looking never makes a key.
