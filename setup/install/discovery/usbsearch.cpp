@@ -60,7 +60,7 @@ std::u16string FirstInterfacePath(HDEVINFO set, SP_DEVINFO_DATA& device, const G
     return path;
 }
 
-void Widen(const char* text, WCHAR* out, int capacity) {
+void WidenInto(const char* text, WCHAR* out, int capacity) {
     if (MultiByteToWideChar(CP_ACP, 0, text, -1, out, capacity) == 0) out[0] = 0;
     out[capacity - 1] = 0;
 }
@@ -80,15 +80,15 @@ bool AddPrinter(const GUID& kind, const std::u16string& path, const std::u16stri
         OutputDebugStringA("GetPrinterIP<--------------");
         char ipv4[16] = {}, ipv6[64] = {};
         if (GetPrinterIP(record.port, ipv4, ipv6)) {
-            Widen(ipv4, record.ipv4, int(std::size(record.ipv4)));
-            Widen(ipv6, record.ipv6, int(std::size(record.ipv6)));
+            WidenInto(ipv4, record.ipv4, int(std::size(record.ipv4)));
+            WidenInto(ipv6, record.ipv6, int(std::size(record.ipv6)));
             OutputDebugStringW(record.ipv4);
             OutputDebugStringW(record.ipv6);
         }
         OutputDebugStringA("GetPrinterHostName<--------------");
         char hostName[32] = {};
         if (GetPrinterHostName(record.port, hostName)) {
-            Widen(hostName, record.hostName, int(std::size(record.hostName)));
+            WidenInto(hostName, record.hostName, int(std::size(record.hostName)));
             OutputDebugStringW(record.hostName);
         }
     }

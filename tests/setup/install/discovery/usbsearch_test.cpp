@@ -18,7 +18,7 @@
 namespace tam::test {
 namespace {
 
-using Found = std::vector<std::pair<std::u16string, std::u16string>>;  // (model, port)
+using ModelPorts = std::vector<std::pair<std::u16string, std::u16string>>;  // (model, port)
 
 // The devices of the table: each on its own port (the number after the name).
 enum class Plug {
@@ -38,7 +38,7 @@ enum class Plug {
 struct SearchCase {
     const char* name;
     std::vector<Plug> devices;
-    Found found;
+    ModelPorts found;
 };
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
@@ -125,8 +125,8 @@ protected:
         }
     }
 
-    static Found ModelsAndPorts(const std::vector<UsbPrinterInfo>& list) {
-        Found found;
+    static ModelPorts ModelsAndPorts(const std::vector<UsbPrinterInfo>& list) {
+        ModelPorts found;
         for (const UsbPrinterInfo& printer : list) found.emplace_back(printer.model, printer.port);
         return found;
     }
@@ -142,7 +142,7 @@ TEST_P(UsbSearchTable, ListsThePackagesPrintersWithModelAndPort) {
     for (Plug plug : c.devices) PlugIn(plug);
     std::vector<UsbPrinterInfo> list;
     SearchUSBPrint(list, FALSE);
-    Found found = ModelsAndPorts(list), expected = c.found;
+    ModelPorts found = ModelsAndPorts(list), expected = c.found;
     std::sort(found.begin(), found.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
