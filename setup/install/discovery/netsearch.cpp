@@ -16,7 +16,6 @@
 #include "setup/install/discovery/slpmessages.h"
 #include "setup/install/discovery/snmpmessages.h"
 
-const NetSearchTiming kNetSearchTiming{};
 
 namespace {
 
@@ -173,7 +172,7 @@ bool AskResponder(SOCKET s, const sockaddr_in& responder, SnmpObject object, DWO
     return answered;
 }
 
-void SearchSnmp(SOCKET s, LPCWSTR key, const std::u16string& modelText, const NetSearchTiming& timing,
+void SearchSnmp(SOCKET s, LPCWSTR key, const std::u16string& modelText, const DiscoveryTiming& timing,
                 std::vector<NetPrinterInfo>& list) {
     sockaddr_in broadcast{};
     broadcast.sin_family = AF_INET;
@@ -211,7 +210,7 @@ void SearchSnmp(SOCKET s, LPCWSTR key, const std::u16string& modelText, const Ne
     }
 }
 
-void SearchSlpIpv4(SOCKET s, LPCWSTR key, const std::u16string& modelText, const NetSearchTiming& timing,
+void SearchSlpIpv4(SOCKET s, LPCWSTR key, const std::u16string& modelText, const DiscoveryTiming& timing,
                    std::vector<NetPrinterInfo>& list) {
     sockaddr_in broadcast{};
     broadcast.sin_family = AF_INET;
@@ -245,7 +244,7 @@ std::u16string ModelTextOf(LPCWSTR key) {
 }  // namespace
 
 void FindNetPrintersIpv4(std::vector<NetPrinterInfo>& list, LPCWSTR modelKey, LPCWSTR netType,
-                         const NetSearchTiming& timing) {
+                         const DiscoveryTiming& timing) {
     list.clear();
     // Without a model text every printer would match; the search finds none.
     const std::u16string modelText = ModelTextOf(modelKey);
@@ -272,7 +271,7 @@ void FindNetPrintersIpv4(std::vector<NetPrinterInfo>& list, LPCWSTR modelKey, LP
     }
 }
 
-void FindNetPrintersIpv6(std::vector<NetPrinterInfo>& list, LPCWSTR modelKey, const NetSearchTiming& timing) {
+void FindNetPrintersIpv6(std::vector<NetPrinterInfo>& list, LPCWSTR modelKey, const DiscoveryTiming& timing) {
     list.clear();
     const std::u16string modelText = ModelTextOf(modelKey);
     if (modelText.empty()) return;

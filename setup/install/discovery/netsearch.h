@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "setup/install/discovery/netprinterinfo.h"
-#include "setup/install/discovery/netsearchtiming.h"
+#include "setup/install/discovery/discoverytiming.h"
 
 // Empties the list and fills it with a record per answer of a printer of
 // the model: the model key, the printer's address and, for SLP, its name.
 // The model text is the setup description's /SERTUP_INFO/NETMDL/MDL for
 // the key; without one the search finds nothing.
 void FindNetPrintersIpv4(std::vector<NetPrinterInfo>& list, LPCWSTR modelKey, LPCWSTR netType,
-                         const NetSearchTiming& timing = kNetSearchTiming);
+                         const DiscoveryTiming& timing = CurrentDiscoveryTiming());
 void FindNetPrintersIpv6(std::vector<NetPrinterInfo>& list, LPCWSTR modelKey,
-                         const NetSearchTiming& timing = kNetSearchTiming);
+                         const DiscoveryTiming& timing = CurrentDiscoveryTiming());

@@ -3,7 +3,7 @@
 // for reading and writing, the job written in one write, then replies read
 // until one answers the request. A printer may still hold the reply to an
 // earlier request of the other kind, or answer "busy" (0xFF80) first: such
-// replies are dropped, at most CurrentUsbTiming().aclMostStaleReplies of
+// replies are dropped, at most CurrentDiscoveryTiming().aclMostStaleReplies of
 // them. Every read ends within the device's read time-out, so a silent
 // printer ends the request with a failed read.
 #include "setup/install/discovery/usbrequests.h"
@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "setup/install/discovery/addresstext.h"
-#include "setup/install/discovery/usbtiming.h"
+#include "setup/install/discovery/discoverytiming.h"
 #include "ui/ui/devicepath.h"
 
 namespace {
@@ -62,7 +62,7 @@ bool WriteJob(HANDLE device, const std::string& job) {
 // Reads one reply header after the pause; FALSE (the error logged under
 // `request`'s name) when the read fails or brings less than a header.
 bool ReadHeader(HANDLE device, const char* request, AclReply& reply) {
-    Sleep(CurrentUsbTiming().aclReplyPause);
+    Sleep(CurrentDiscoveryTiming().aclReplyPause);
     BYTE header[kAclHeaderSize] = {};
     DWORD got = 0;
     const BOOL read = ReadFile(device, header, sizeof(header), &got, nullptr);
@@ -114,7 +114,7 @@ BOOL GetPrinterIP(LPCWSTR portName, char (&ipv4)[16], char (&ipv6)[64]) {
     Device device(OpenPrinterDevice(portName));
     if (device.get() == INVALID_HANDLE_VALUE || !WriteJob(device.get(), AclAddressJob())) return FALSE;
     BOOL result = FALSE;
-    for (DWORD dropped = 0; dropped <= CurrentUsbTiming().aclMostStaleReplies; ++dropped) {
+    for (DWORD dropped = 0; dropped <= CurrentDiscoveryTiming().aclMostStaleReplies; ++dropped) {
         AclReply reply;
         if (!ReadHeader(device.get(), "GetPrinterIP", reply)) break;
         if (reply.command == kAclQueryText) {
@@ -157,7 +157,7 @@ BOOL GetPrinterHostName(LPCWSTR portName, char (&hostName)[32]) {
     Device device(OpenPrinterDevice(portName));
     if (device.get() == INVALID_HANDLE_VALUE || !WriteJob(device.get(), AclHostNameJob())) return FALSE;
     BOOL result = FALSE;
-    for (DWORD dropped = 0; dropped <= CurrentUsbTiming().aclMostStaleReplies; ++dropped) {
+    for (DWORD dropped = 0; dropped <= CurrentDiscoveryTiming().aclMostStaleReplies; ++dropped) {
         AclReply reply;
         if (!ReadHeader(device.get(), "GetPrinterHostName", reply)) break;
         if (reply.command == kAclNetworkAddresses) {

@@ -10,7 +10,7 @@
 
 #include "setup/foundation/devices.h"
 #include "setup/install/discovery/usbrequests.h"
-#include "setup/install/discovery/usbtiming.h"
+#include "setup/install/discovery/discoverytiming.h"
 #include "ui/ui/devicepath.h"
 
 namespace {
@@ -203,7 +203,7 @@ void JudgeCurrentPrinterCode() {
             DWORD bidirectional = 2;
             ok = DeviceIoControl(handle, IOCTL_USBPRINT_SET_PROTOCOL, &bidirectional, sizeof(bidirectional), nullptr,
                                  0, &returned, nullptr);
-            Sleep(CurrentUsbTiming().protocolSwitchPause);
+            Sleep(CurrentDiscoveryTiming().protocolSwitchPause);
             wsprintfA(message, "IOCTL_USBPRINT_SET_PROTOCOL , ret = %d", ok);
             OutputDebugStringA(message);
         }

@@ -15,7 +15,7 @@
 
 #include "setup/foundation/setup_fixture.h"
 #include "setup/install/discovery/netprinterinfo.h"
-#include "setup/install/discovery/netsearchtiming.h"
+#include "setup/install/discovery/discoverytiming.h"
 #include "support/net/netns.h"
 #include "support/net/peers.h"
 
@@ -51,8 +51,8 @@ protected:
     // From here on the test's thread is in the PC's namespace.
     void EnterPc() { pc_ = std::make_unique<net::NamespaceScope>(network_->pc()); }
 
-    static NetSearchTiming Short() {
-        NetSearchTiming timing;
+    static DiscoveryTiming Short() {
+        DiscoveryTiming timing;
         timing.slpPauses[0] = timing.slpPauses[1] = timing.slpPauses[2] = 20;
         timing.receiveWindow = 400;
         timing.responderWindow = 400;

@@ -13,7 +13,7 @@
 
 #include "setup/foundation/machine_snapshot.h"
 #include "setup/install/discovery/usbrequests.h"
-#include "setup/install/discovery/usbtiming.h"
+#include "setup/install/discovery/discoverytiming.h"
 #include "support/acl_stream.h"
 #include "support/case_names.h"
 #include "usb_fixture.h"
@@ -121,7 +121,7 @@ protected:
 TEST_P(UsbReplies, GiveTheRightFieldsInBoundedTime) {
     const ReplyCase& c = GetParam();
     Printer();
-    const UsbTiming& timing = CurrentUsbTiming();
+    const DiscoveryTiming& timing = CurrentDiscoveryTiming();
     // Each reply header waits the pause and then at most the device's read
     // time-out; a request reads at most the stale replies it drops and one more.
     const DWORD bound = (timing.aclMostStaleReplies + 1) * (timing.aclReplyPause + 5000);
@@ -155,16 +155,16 @@ INSTANTIATE_TEST_SUITE_P(Printers, UsbReplies, testing::ValuesIn(kReplies), Case
 class UsbRequestTiming : public UsbSearchTest {
 protected:
     void TearDown() override {
-        SetUsbTiming(UsbTiming{});
+        SetDiscoveryTiming(DiscoveryTiming{});
         UsbSearchTest::TearDown();
     }
 };
 
 TEST_F(UsbRequestTiming, TheRequestsTakeTheirWaitsAndBoundFromTheTimingRecord) {
-    UsbTiming timing;
+    DiscoveryTiming timing;
     timing.aclReplyPause = 50;
     timing.aclMostStaleReplies = 2;
-    SetUsbTiming(timing);
+    SetDiscoveryTiming(timing);
     w32::devices::UsbPrinterTraits traits = KorvanDevice(0x0042, u"SN0001");
     traits.description.rules = {Rule(Q::StaleFirst, 0xFF80, {}, 0, 0xFF0F), StaleBefore(0xFF21, 3)};
     Attach(traits);
@@ -199,7 +199,7 @@ TEST_F(UsbSearchTest, ASilentPrinterEndsTheRequestAtTheReadTimeOut) {
     char ipv4[16] = {}, ipv6[64] = {};
     const DWORD before = GetTickCount();
     EXPECT_FALSE(GetPrinterIP(u"USB001", ipv4, ipv6));
-    EXPECT_EQ(GetTickCount() - before, CurrentUsbTiming().aclReplyPause + 3000);
+    EXPECT_EQ(GetTickCount() - before, CurrentDiscoveryTiming().aclReplyPause + 3000);
     EXPECT_NE(w32::DebugLogText().find("GetPrinterIP ReadFile: GetLastError = 121\r"), std::string::npos);
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "setup/install/discovery/usbsearch.h"
-#include "setup/install/discovery/usbtiming.h"
+#include "setup/install/discovery/discoverytiming.h"
 #include "support/case_names.h"
 #include "usb_fixture.h"
 
@@ -213,7 +213,7 @@ TEST_F(UsbSearch, APrinterThatAnswersNothingHasEmptyFieldsAfterOneThatAnswered) 
     const DWORD before = GetTickCount();
     SearchUSBPrint(list, TRUE);
     // The silent printer's two requests each end at its read time-out.
-    EXPECT_LE(GetTickCount() - before, 4 * (CurrentUsbTiming().aclReplyPause + 5000));
+    EXPECT_LE(GetTickCount() - before, 4 * (CurrentDiscoveryTiming().aclReplyPause + 5000));
     ASSERT_EQ(list.size(), 2u);
     const UsbPrinterInfo& answered = lstrcmpW(list[0].port, u"USB001") == 0 ? list[0] : list[1];
     const UsbPrinterInfo& quiet = &answered == &list[0] ? list[1] : list[0];
@@ -265,7 +265,7 @@ TEST_P(UsbProtocol, OfThePackagesIppPrinters) {
     w32::DebugLogClear();
     const DWORD before = GetTickCount();
     JudgeCurrentPrinterCode();
-    EXPECT_EQ(GetTickCount() - before, c.switched ? CurrentUsbTiming().protocolSwitchPause : 0u);
+    EXPECT_EQ(GetTickCount() - before, c.switched ? CurrentDiscoveryTiming().protocolSwitchPause : 0u);
     DWORD protocol = 0;
     ASSERT_EQ(dev::UsbPrinterProtocol(printer, protocol), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(protocol, c.protocolAfter);

@@ -88,7 +88,7 @@ TEST_F(SearchOnTheWire, OnePassWithTheRealWaitsFindsEveryPrinterInTime) {
     EnterPc();
     std::vector<NetPrinterInfo> list;
     const auto start = std::chrono::steady_clock::now();
-    FindNetPrintersIpv4(list, kModelKey, u"", kNetSearchTiming);
+    FindNetPrintersIpv4(list, kModelKey, u"", DiscoveryTiming{});
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::multiset<std::pair<std::string, std::string>> expected;
