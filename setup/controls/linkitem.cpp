@@ -1,0 +1,3 @@
+#include "setup/controls/linkitem.h"
+
+IMPLEMENT_DYNAMIC(CLinkItem, CObject)
