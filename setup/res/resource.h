@@ -106,3 +106,37 @@
 #define IDB_GUIDE_CLOSE_DOWN           12027
 #define IDB_FOUND                      12031
 #define IDB_FOUND_DOWN                 12032
+
+// Dialog templates of the two wizards, by which the shared key filter knows
+// each dialog.
+#define IDD_AGREEMENT                  130
+#define IDD_SEARCH_NET_PRINT           131
+#define IDD_INSTALL                    133
+#define IDD_INSTALL_COMPLETE           134
+#define IDD_UNINSTALL_DOING            136
+#define IDD_UNINSTALL_COMPLETE         137
+#define IDD_UNINSTALL_MAIN             141
+#define IDD_FRESH                      143
+#define IDD_ASK_SHOW_WIFI              154
+#define IDD_SHOW_WAIT                  157
+#define IDD_GIF_SHOW                   214
+
+// The wizard host's frame, on which every page is placed.
+#define IDC_PAGE_FRAME                 1100
+// The wait box: its text and progress bar.
+#define IDC_WAIT_TEXT                  1104
+#define IDC_WAIT_PROGRESS              1105
+// The connection guide: its close button, picture, heading and instructions.
+#define IDC_GUIDE_CLOSE                1022
+#define IDC_GUIDE_PICTURE              1086
+#define IDC_GUIDE_HEADING              1115
+#define IDC_GUIDE_TEXT                 1116
+
+// The connection guide's animations in the bitmap module ("GIF" resources):
+// the wired network (with the PC on a cable or on Wi-Fi), USB, and Wi-Fi set
+// up over USB (with the PC's network alive or not).
+#define IDR_GIF_GUIDE_WIRED            12038
+#define IDR_GIF_GUIDE_WIRED_PC_WIFI    12039
+#define IDR_GIF_GUIDE_USB              12040
+#define IDR_GIF_GUIDE_WIFI             12041
+#define IDR_GIF_GUIDE_WIFI_NET_ALIVE   12042

@@ -66,11 +66,48 @@ public:
         return *this;
     }
 
+    // Extensions a viewer passes over: an application extension (a looping
+    // one), a comment, and a plain text extension (a 1x1 text grid of the
+    // text), each with its data sub-blocks.
+    GifBuilder& Application() {
+        Put("\x21\xFF\x0BNETSCAPE2.0");
+        const uint8_t loop[] = {3, 1, 0, 0, 0};
+        bytes_.insert(bytes_.end(), loop, loop + sizeof(loop));
+        return *this;
+    }
+    GifBuilder& Comment(const char* text) {
+        Put("\x21\xFE");
+        SubBlock(text);
+        return *this;
+    }
+    GifBuilder& PlainText(const char* text) {
+        Put("\x21\x01\x0C");
+        for (int i = 0; i < 12; ++i) bytes_.push_back(i == 4 || i == 6 ? 1 : 0);
+        SubBlock(text);
+        return *this;
+    }
+    // Bytes as they are, for blocks no writer makes.
+    GifBuilder& Raw(const std::vector<uint8_t>& bytes) {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+
+    // Bytes so far.
+    size_t Size() const { return bytes_.size(); }
+
     std::vector<uint8_t> Bytes() const { return bytes_; }
 
 private:
     void Put(const char* text) {
         for (const char* p = text; *p; ++p) bytes_.push_back(uint8_t(*p));
+    }
+    // The text in one sub-block and the terminator.
+    void SubBlock(const char* text) {
+        size_t n = 0;
+        while (text[n]) ++n;
+        bytes_.push_back(uint8_t(n));
+        Put(text);
+        bytes_.push_back(0);
     }
     void Word(uint16_t v) {
         bytes_.push_back(uint8_t(v));
