@@ -24,6 +24,9 @@
 //                   the screen (its top left corner on it when it is larger
 //                   than the screen); 0
 //  WM_GETFONT       the template's font
+//  WM_ERASEBKGND    fills the client area with the brush the dialog answers
+//                   to WM_CTLCOLORDLG (DefWindowProcW's when it answers
+//                   none); 1
 //  WM_LBUTTONDOWN   closes the list of the combo box that has the focus
 //                   (CB_SHOWDROPDOWN FALSE), then DefWindowProcW
 //  WM_INITDIALOG, WM_COMPAREITEM, WM_VKEYTOITEM, WM_CHARTOITEM   0
@@ -147,6 +150,19 @@ LRESULT DefaultProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(info->font);
+        case WM_ERASEBKGND: {
+            HBRUSH brush = reinterpret_cast<HBRUSH>(
+                SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+            if (!brush)
+                brush = reinterpret_cast<HBRUSH>(
+                    DefWindowProcW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+            if (brush) {
+                RECT client{};
+                GetClientRect(dialog, &client);
+                FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+            }
+            return 1;
+        }
         case WM_LBUTTONDOWN: {
             // The focus may be the edit inside a combo box.
             for (HWND w = GetFocus(); w && w != dialog && IsChild(dialog, w); w = GetParent(w)) {

@@ -219,6 +219,33 @@ TEST_F(Dialog, HandledMessagesAnswerMsgResultOrTheProceduresOwnValue) {
     DeleteObject(brush);
 }
 
+// The dialog's background is the brush it answers to WM_CTLCOLORDLG, or
+// the button face when it answers none.
+TEST_F(Dialog, BackgroundIsTheBrushTheDialogAnswersForItself) {
+    HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+    for (bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "answers a brush" : "answers none");
+        TheDialogHook() = [brush, answers](HWND, UINT message, WPARAM, LPARAM) -> std::optional<INT_PTR> {
+            if (answers && message == WM_CTLCOLORDLG) return reinterpret_cast<INT_PTR>(brush);
+            return std::nullopt;
+        };
+        HWND dialog = MakeDialog(IDD_SETTINGS);
+        ASSERT_NE(dialog, nullptr);
+        ShowWindow(dialog, SW_SHOW);
+        UpdateWindow(dialog);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        const COLORREF background = answers ? RGB(10, 200, 30) : GetSysColor(COLOR_BTNFACE);
+        HDC dc = GetDC(dialog);
+        EXPECT_EQ(GetPixel(dc, 1, 1), background);
+        EXPECT_EQ(GetPixel(dc, client.right - 1, client.bottom - 1), background) << "the far corner";
+        ReleaseDC(dialog, dc);
+        EXPECT_FALSE(All(dialog, WM_CTLCOLORDLG).empty());
+        DestroyWindow(dialog);
+    }
+    DeleteObject(brush);
+}
+
 // DM_REPOSITION moves a top-level dialog the least it takes to lie on the
 // screen: the start and the end of its window, given from the screen's
 // right and bottom edges when `fromFar` (size: the dialog's own, or 0 for
