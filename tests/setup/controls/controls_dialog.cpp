@@ -34,6 +34,9 @@ void CControlsTestDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_TEST_RADIO3, m_radio3);
     DDX_Control(pDX, IDC_TEST_HEADING, m_heading);
     DDX_Control(pDX, IDC_TEST_TEXT, m_text);
+    DDX_Control(pDX, IDC_TEST_STILL, m_still);
+    DDX_Control(pDX, IDC_TEST_ANIMATION, m_animation);
+    DDX_Control(pDX, IDC_TEST_COMPANION, m_companion);
 }
 
 BOOL CControlsTestDlg::OnInitDialog() {
@@ -72,7 +75,46 @@ BOOL CControlsTestDlg::OnInitDialog() {
         {&m_text, IDS_GUIDE_USB},
     };
     LoadControlTexts(texts, int(std::size(texts)));
+    InitPicturesAndLinks();
     return TRUE;
+}
+
+void CControlsTestDlg::InitPicturesAndLinks() {
+    m_companion.m_nImageKind = 0;
+    m_companion.m_nNormalImage = IDR_PLAY_PNG;
+    m_companion.m_nHoverImage = m_companion.m_nPressedImage = IDR_PLAY_HOVER_PNG;
+    CRect home;
+    m_companion.GetWindowRect(&home);
+    ScreenToClient(&home);
+    m_animation.m_pCompanion = &m_companion;
+    m_animation.m_companionHomeX = home.left;
+    m_animation.m_companionHomeY = home.top;
+    m_animation.m_companionDx = 0;
+    m_animation.m_companionDy = kCompanionRise;
+
+    const HINSTANCE language = AfxGetResourceHandle();
+    AfxSetResourceHandle(m_bitmaps);
+    if (m_still.LoadFromResource(MAKEINTRESOURCEW(IDR_GIF_GUIDE_WIFI), u"GIF")) m_still.Draw();
+    if (m_animation.LoadFromResource(MAKEINTRESOURCEW(IDR_GIF_GUIDE_USB), u"GIF")) m_animation.Draw();
+    AfxSetResourceHandle(language);
+
+    // Printers as the network pages list them: a name, and an address that
+    // opens the printer's pages.
+    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&classes);
+    CRect area(8, 180, 268, 262);
+    MapDialogRect(&area);
+    m_links.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT, area, this, IDC_TEST_LINKS);
+    WCHAR name[64] = u"", address[64] = u"";
+    LoadResString(0, IDS_PRINTER_NAME, nullptr, name);
+    LoadResString(0, IDS_IP_ADDRESS, nullptr, address);
+    m_links.InsertColumn(0, name, LVCFMT_LEFT, 200);
+    m_links.InsertColumn(1, address, LVCFMT_LEFT, 160);
+    m_links.InsertLinkItem(0, u"Korvan T42 (3F2A01)");
+    m_links.InsertLinkItem(1, u"Korvan T46 (77B310)");
+    m_links.InitLinkStyle();
+    m_links.SetLinkItemText(0, 1, u"192.168.1.20", u"http://192.168.1.20/");
+    m_links.SetLinkItemText(1, 1, u"192.168.1.21", u"http://192.168.1.21/");
 }
 
 BOOL CControlsTestDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -26,3 +26,7 @@
 #define IDC_TEST_RADIO3 1216        // disabled
 #define IDC_TEST_HEADING 1220       // transparent texts
 #define IDC_TEST_TEXT 1221
+#define IDC_TEST_STILL 1230         // a still picture (one-frame GIF)
+#define IDC_TEST_ANIMATION 1231     // an animated picture whose companion is IDC_TEST_COMPANION
+#define IDC_TEST_COMPANION 1232     // PNG kind 0, moved while the animation is hovered
+#define IDC_TEST_LINKS 1233         // a link list, made at run time
