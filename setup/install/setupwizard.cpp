@@ -1,0 +1,3 @@
+#include "setup/install/setupwizard.h"
+
+IMPLEMENT_DYNAMIC(SetupWizard, CDialog)
