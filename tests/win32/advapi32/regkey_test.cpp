@@ -168,6 +168,26 @@ TEST_F(RegKeys, ManySubkeysEnumerateInOrder) {
     EXPECT_EQ(deleted, 3000u);
 }
 
+// RegEnumKeyW numbers the sub-keys as they are now: once one is deleted,
+// those after it move up by one, so the index that named it names its
+// successor, and the last index no longer names anything.
+TEST_F(RegKeys, EnumKeyIndicesMoveUpAfterADeletion) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Korvan\\Walk");
+    for (const char16_t* name : {u"A", u"B", u"C", u"D"}) Make(key, name);
+    WCHAR name[8];
+    ASSERT_EQ(RegEnumKeyW(key, 1, name, 8), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"B");
+    ASSERT_EQ(RegDeleteKeyW(key, u"B"), ERROR_SUCCESS);
+    ASSERT_EQ(RegEnumKeyW(key, 1, name, 8), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"C");
+    EXPECT_EQ(RegEnumKeyW(key, 2, name, 8), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"D");
+    EXPECT_EQ(RegEnumKeyW(key, 3, name, 8), ERROR_NO_MORE_ITEMS);
+    // A name that does not fit the buffer, terminator included.
+    WCHAR small[1];
+    EXPECT_EQ(RegEnumKeyW(key, 0, small, 1), ERROR_MORE_DATA);
+}
+
 TEST_F(RegKeys, QueryInfoCountsAndLongestNames) {
     HKEY key = nullptr;
     WCHAR className[] = u"TamClass";

@@ -112,6 +112,45 @@ TEST_F(ProcessStatus, NamesAnotherProcessByItsProgram) {
     CloseHandle(process);
 }
 
+// The peer put on the machine under the name of a package's program, in
+// the package's folder and in a sibling product's, runs as that program:
+// each process is listed with its own path until it is ended, and ending
+// one leaves the other running.
+TEST_F(ProcessStatus, ProgramsOfOneNameInTwoFoldersAreToldApartByTheirPaths) {
+    const std::u16string ours = u"C:\\Program Files\\Korvan\\T4x\\Scan\\KorvanPushMonitor.exe";
+    const std::u16string sibling = u"C:\\Program Files\\Korvan\\T5x\\Scan\\KorvanPushMonitor.exe";
+    tam::test::InstallPeerProgram(ours);
+    tam::test::InstallPeerProgram(sibling);
+    tam::test::StartedProgram first(ours, u"sleep");
+    tam::test::StartedProgram second(sibling, u"sleep");
+    ASSERT_TRUE(first.Started() && second.Started());
+    auto pathOf = [](DWORD id) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+        if (!process) return std::u16string(u"<not open>");
+        HMODULE program = nullptr;
+        DWORD needed = 0;
+        WCHAR path[MAX_PATH] = {};
+        if (!EnumProcessModules(process, &program, sizeof(program), &needed) ||
+            !GetModuleFileNameExW(process, program, path, MAX_PATH))
+            path[0] = 0;
+        CloseHandle(process);
+        return std::u16string(path);
+    };
+    EXPECT_EQ(pathOf(first.Id()), ours);
+    EXPECT_EQ(pathOf(second.Id()), sibling);
+
+    HANDLE ending = OpenProcess(PROCESS_TERMINATE | PROCESS_VM_READ, FALSE, first.Id());
+    ASSERT_NE(ending, nullptr);
+    EXPECT_TRUE(TerminateProcess(ending, 0));
+    CloseHandle(ending);
+    ASSERT_EQ(WaitForSingleObject(first.Process(), 10000), WAIT_OBJECT_0);
+    const std::vector<DWORD> ids = AllIds();
+    EXPECT_FALSE(Lists(ids, first.Id()));
+    EXPECT_TRUE(Lists(ids, second.Id()));
+    EXPECT_EQ(WaitForSingleObject(second.Process(), 0), DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(pathOf(second.Id()), sibling);
+}
+
 // The caller sees its own modules, its program first.
 TEST_F(ProcessStatus, TheCallerListsItsOwnModulesProgramFirst) {
     HMODULE modules[64];

@@ -311,6 +311,23 @@ TEST_F(Drivers, DriverInUseIsNotDeleted) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PRINTER_DRIVER));
 }
 
+// A driver whose key below the environment's Version-3 key is deleted
+// directly, as a clean-up that walks the registry does, is gone for the
+// spooler too: not listed, not deletable again, and no printer can use it.
+TEST_F(Drivers, DriverWhoseVersionKeyIsDeletedDirectlyIsGone) {
+    ASSERT_EQ(tam::test::InstallDriver(machine(), tam::test::DriverFiles{}), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(DriverNames(), Names{u"Korvan Test Driver"});
+    ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE,
+                             u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\"
+                             u"Version-3\\Korvan Test Driver"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(DriverNames(), Names{});
+    SetLastError(0);
+    EXPECT_FALSE(DeletePrinterDriverW(nullptr, nullptr, u"Korvan Test Driver"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PRINTER_DRIVER));
+    EXPECT_EQ(tam::test::AddTestPrinter(u"Korvan Laser", u"Korvan Test Driver"), DWORD(ERROR_UNKNOWN_PRINTER_DRIVER));
+}
+
 TEST_F(Drivers, DeletingUnusedFilesKeepsFilesAnotherDriverShares) {
     DriverFiles first;
     first.dependentFiles = {u"shared.dat"};
