@@ -118,12 +118,13 @@ bool LiesInProgramFolder(const CString& program, const std::vector<ProgramFolder
     return false;
 }
 
-// The first process, in the order of the list, whose program is `name`
-// (and, with `folders`, lies in one of them); 0 when none is. The idle
-// process (id 0) is never looked at, nor, with `folders`, the caller.
-DWORD FirstProcessNamed(LPCWSTR name, const std::vector<ProgramFolder>* folders) {
-    std::vector<DWORD> ids;
-    if (!name || !*name || !RunningProcesses(ids)) return 0;
+// The processes, in the order of the list, whose program is `name` (and,
+// with `folders`, lies in one of them); only the first with `firstOnly`.
+// The idle process (id 0) is never looked at, nor, with `folders`, the
+// caller.
+std::vector<DWORD> ProcessesNamed(LPCWSTR name, const std::vector<ProgramFolder>* folders, bool firstOnly) {
+    std::vector<DWORD> ids, found;
+    if (!name || !*name || !RunningProcesses(ids)) return found;
     const DWORD self = GetCurrentProcessId();
     for (DWORD id : ids) {
         if (id == 0 || (folders && id == self)) continue;
@@ -131,22 +132,33 @@ DWORD FirstProcessNamed(LPCWSTR name, const std::vector<ProgramFolder>* folders)
         const int slash = program.ReverseFind(u'\\');
         if (program.IsEmpty() || lstrcmpiW(program.Mid(slash + 1), name) != 0) continue;
         if (folders && !LiesInProgramFolder(program, *folders)) continue;
-        return id;
+        found.push_back(id);
+        if (firstOnly) break;
     }
-    return 0;
+    return found;
+}
+
+bool EndProcess(DWORD id) {
+    HANDLE process = OpenProcess(kEndProcess, FALSE, id);
+    if (!process) return false;
+    const bool ended = TerminateProcess(process, 0) != FALSE;
+    CloseHandle(process);
+    return ended;
 }
 
 }  // namespace
 
 int KillProcessByName(LPCWSTR name) {
     const std::vector<ProgramFolder> folders = ProductProgramFolders();
-    const DWORD id = FirstProcessNamed(name, &folders);
-    if (id == 0) return 0;
-    HANDLE process = OpenProcess(kEndProcess, FALSE, id);
-    if (!process) return 0;
-    TerminateProcess(process, 0);
-    CloseHandle(process);
+    for (DWORD id : ProcessesNamed(name, &folders, true)) EndProcess(id);
     return 0;
 }
 
-int IsProcessRunning(LPCWSTR name) { return FirstProcessNamed(name, nullptr) != 0 ? 0 : 3; }
+int KillProcessesByName(LPCWSTR name) {
+    const std::vector<ProgramFolder> folders = ProductProgramFolders();
+    int ended = 0;
+    for (DWORD id : ProcessesNamed(name, &folders, false)) ended += EndProcess(id) ? 1 : 0;
+    return ended;
+}
+
+int IsProcessRunning(LPCWSTR name) { return ProcessesNamed(name, nullptr, true).empty() ? 3 : 0; }

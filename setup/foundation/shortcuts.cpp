@@ -51,33 +51,6 @@ Saved Save(const Shortcut& shortcut) {
     return SUCCEEDED(saved) ? Saved::Yes : Saved::No;
 }
 
-// The whole "Common Programs" value, moved to the drive of the Windows
-// folder when Windows is not on drive C:.
-bool StartMenuBase(CString& base) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kShellFolders, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    DWORD size = 0, type = 0;
-    CString value;
-    if (RegQueryValueExW(key, u"Common Programs", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0) {
-        std::vector<WCHAR> text(size / sizeof(WCHAR) + 1, 0);
-        if (RegQueryValueExW(key, u"Common Programs", nullptr, &type, reinterpret_cast<LPBYTE>(text.data()),
-                             &size) == ERROR_SUCCESS)
-            value = text.data();
-    }
-    RegCloseKey(key);
-    WCHAR windows[MAX_PATH] = {};
-    GetWindowsDirectoryW(windows, MAX_PATH);
-    const CString windowsFolder(windows);
-    const CString onDriveC = CString(u"C:\\") + windowsFolder.Mid(windowsFolder.ReverseFind(u'\\') + 1);
-    const int colon = value.ReverseFind(u':');
-    if (windowsFolder.CompareNoCase(onDriveC) == 0 || colon < 1 || windowsFolder.GetLength() < 2) {
-        base = value;
-    } else {
-        base = windowsFolder.Left(1) + value.Mid(colon);
-    }
-    return true;
-}
 
 // The file that a search for the pattern finds, by its name on disk; empty
 // when none.
@@ -133,7 +106,7 @@ int CreateProgramShortcuts(LPCWSTR modelKey, LPCWSTR toolsBase, LPCWSTR language
     CoInitialize(nullptr);
 
     CString base;
-    if (!StartMenuBase(base)) return 3;
+    if (!foundation::CommonProgramsFolder(base)) return 3;
     CString modelFolder = foundation::JoinPath(base, levels[0]);
     if (!PathFileExistsW(modelFolder)) CreateDirectoryW(modelFolder, nullptr);
     modelFolder = foundation::JoinPath(modelFolder, model);
@@ -216,3 +189,33 @@ int CreateProgramShortcuts(LPCWSTR modelKey, LPCWSTR toolsBase, LPCWSTR language
     }
     return allSaved ? 0 : 3;
 }
+
+namespace foundation {
+
+bool CommonProgramsFolder(CString& base) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kShellFolders, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD size = 0, type = 0;
+    CString value;
+    if (RegQueryValueExW(key, u"Common Programs", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0) {
+        std::vector<WCHAR> text(size / sizeof(WCHAR) + 1, 0);
+        if (RegQueryValueExW(key, u"Common Programs", nullptr, &type, reinterpret_cast<LPBYTE>(text.data()),
+                             &size) == ERROR_SUCCESS)
+            value = text.data();
+    }
+    RegCloseKey(key);
+    WCHAR windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const CString windowsFolder(windows);
+    const CString onDriveC = CString(u"C:\\") + windowsFolder.Mid(windowsFolder.ReverseFind(u'\\') + 1);
+    const int colon = value.ReverseFind(u':');
+    if (windowsFolder.CompareNoCase(onDriveC) == 0 || colon < 1 || windowsFolder.GetLength() < 2) {
+        base = value;
+    } else {
+        base = windowsFolder.Left(1) + value.Mid(colon);
+    }
+    return true;
+}
+
+}  // namespace foundation

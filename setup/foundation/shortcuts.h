@@ -19,3 +19,13 @@ int CreateProgramShortcuts(LPCWSTR modelKey, LPCWSTR toolsBase, LPCWSTR language
 // application of `appFolder` (which ends with a backslash) with the model key
 // in quotation marks. True when the shortcut was saved.
 bool CreateShortcut(CString prefix, CString appFolder, LPCWSTR modelKey);
+
+namespace foundation {
+
+// The Start menu's common programs folder: the whole "Common Programs" value
+// of the machine's Shell Folders key, moved to the drive of the Windows
+// folder when Windows is not on drive C:. False when the key cannot be
+// opened (the folder is then empty when the value cannot be read).
+bool CommonProgramsFolder(CString& base);
+
+}  // namespace foundation

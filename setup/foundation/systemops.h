@@ -16,6 +16,10 @@
 // that name elsewhere, and the calling process, run on. The result means
 // nothing.
 int KillProcessByName(LPCWSTR name);
+// Ends every process that KillProcessByName would end first: each one whose
+// program of that name lies in a folder of the product's programs, never
+// the calling process. The number of processes ended.
+int KillProcessesByName(LPCWSTR name);
 // 0 when a process of that program name runs, else 3.
 int IsProcessRunning(LPCWSTR name);
 

@@ -212,5 +212,29 @@ TEST_F(ProcessByName, TheCallerIsNeverEnded) {
     EXPECT_EQ(ExitCodeOf(other.Process()), 0u);
 }
 
+// Ending every process of a name ends each copy that runs from the
+// product's folders, in one call, and counts them; a copy in the maker's
+// other product and the caller run on.
+TEST_F(ProcessByName, KillAllEndsEveryCopyInTheProductsFolders) {
+    const std::u16string sibling = u"C:\\Program Files\\Korvan\\T5x\\Scan\\zovscan.exe";
+    InstallPeerProgram(sibling);
+    StartedProgram one(kScanTool, u"sleep");
+    StartedProgram two(kOtherScanTool, u"sleep");
+    StartedProgram three(kScanTool, u"sleep");
+    StartedProgram other(sibling, u"sleep");
+    ASSERT_TRUE(one.Started() && two.Started() && three.Started() && other.Started());
+
+    EXPECT_EQ(KillProcessesByName(u"ZovScan.exe"), 3);
+    for (const StartedProgram* ended : {&one, &two, &three}) {
+        ASSERT_EQ(WaitForSingleObject(ended->Process(), 10000), WAIT_OBJECT_0);
+        EXPECT_EQ(ExitCodeOf(ended->Process()), 0u);
+    }
+    EXPECT_EQ(WaitForSingleObject(other.Process(), 0), DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(KillProcessesByName(u"zovscan.exe"), 0);
+    EXPECT_EQ(KillProcessesByName(u""), 0);
+    EXPECT_EQ(KillProcessesByName(nullptr), 0);
+    EXPECT_EQ(IsProcessRunning(u"zovscan.exe"), 0);
+}
+
 }  // namespace
 }  // namespace tam::test
