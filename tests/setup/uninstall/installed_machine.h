@@ -245,9 +245,10 @@ protected:
         foreign::PutJunction(u"C:\\Users\\User\\AppData\\Roaming\\Korvan\\T4x\\Shared", u"C:\\Users\\Bob\\Documents");
     }
 
-    // The package's status and push monitors, the sibling's push monitor.
+    // The package's status monitor and two copies of its push monitor (0 to
+    // 2), the sibling's push monitor (3).
     void StartPrograms() {
-        for (const char16_t* program : {kPushMonitor, kStatusMonitor, kSiblingPushMonitor}) {
+        for (const char16_t* program : {kPushMonitor, kPushMonitor, kStatusMonitor, kSiblingPushMonitor}) {
             running_.push_back(std::make_unique<StartedProgram>(program, u"sleep"));
             ASSERT_TRUE(running_.back()->Started()) << w32::ToUtf8(program);
         }

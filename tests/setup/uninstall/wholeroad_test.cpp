@@ -40,9 +40,8 @@ TEST_F(WholeRoad, RemovesEveryEntryOfThePackageAndNothingElse) {
     EXPECT_EQ(LossesOutside(before, after, allowed), std::vector<std::string>{});
     EXPECT_EQ(ServiceState(u"Spooler"), spooler);
     EXPECT_EQ(ServiceState(u"stisvc"), stillImage);
-    EXPECT_TRUE(HasEnded(0));
-    EXPECT_TRUE(HasEnded(1));
-    EXPECT_TRUE(IsRunning(2));
+    for (size_t ours : {0, 1, 2}) EXPECT_TRUE(HasEnded(ours)) << ours;
+    EXPECT_TRUE(IsRunning(3));
 }
 
 }  // namespace
