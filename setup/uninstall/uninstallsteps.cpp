@@ -1,4 +1,4 @@
-// Pieces that several steps of the uninstall engine share (uninstallsteps.h).
+// Routines that several steps of the uninstall engine share (uninstallsteps.h).
 #include <windows.h>
 #include <shlobj.h>
 #include <shlwapi.h>

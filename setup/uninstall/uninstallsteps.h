@@ -1,4 +1,4 @@
-// Pieces that several steps of the uninstall engine share.
+// Routines that several steps of the uninstall engine share.
 #pragma once
 #include <windows.h>
 #include <afx.h>
