@@ -63,16 +63,7 @@ public:
 
     const WCHAR* StartMenuPath() const { return m_szStartMenuPath; }
 
-private:
-    // Posts one progress position to the page.
-    void PostProgress(int percent);
-    // Sets the reinstall mark on the devices of every model of the list,
-    // sleeping `pause` ms after each model.
-    void MarkDevicesOfModels(DWORD pause);
-    // The common part of the three driver-store removals.
-    struct PackageTexts;
-    void UninstallPackages(const std::vector<CString>& infTexts, const PackageTexts& texts, DWORD pauseAfterEach);
-
+protected:
     // Members in the order of the page.
     HANDLE m_hWorkerThread = nullptr;
     CDlg_UnistallMainManage* m_pHost;
@@ -85,6 +76,16 @@ private:
     DriverPackageGetPathW_t m_pfnDriverPackageGetPathW = nullptr;
     DriverPackageUninstallW_t m_pfnDriverPackageUninstallW = nullptr;
     CBrush m_whiteBrush;
+
+private:
+    // Posts one progress position to the page.
+    void PostProgress(int percent);
+    // Sets the reinstall mark on the devices of every model of the list,
+    // sleeping `pause` ms after each model.
+    void MarkDevicesOfModels(DWORD pause);
+    // The common part of the three driver-store removals.
+    struct PackageTexts;
+    void UninstallPackages(const std::vector<CString>& infTexts, const PackageTexts& texts, DWORD pauseAfterEach);
 };
 
 // Results of the foundation's style, for the steps that have them.

@@ -62,6 +62,25 @@ TEST_P(StorePackages, AreUninstalledOnlyThroughTheSizeProtocol) {
     EXPECT_EQ(Count("DriverPackageGetPath step 2 fail !!!"), GetParam().uninstalled ? 0u : 2u);
 }
 
+// The page keeps the library's entry points only while the library is
+// loaded: once a removal has freed it, none is left to call.
+class PageEntryPoints : public CDlg_UinstallDoing {
+public:
+    using CDlg_UinstallDoing::CDlg_UinstallDoing;
+    bool Bound() const { return m_pfnDriverPackageGetPathW || m_pfnDriverPackageUninstallW; }
+};
+
+TEST_P(StorePackages, LeaveNoEntryPointOfTheFreedLibrary) {
+    PageEntryPoints page(nullptr, ModelList());
+    page.UninstallDriverPackage();
+    EXPECT_FALSE(page.Bound());
+    page.UninstallFaxDriverPackage();
+    EXPECT_FALSE(page.Bound());
+    page.UninstallScannerDriverPackage();
+    EXPECT_FALSE(page.Bound());
+    EXPECT_GT(Count("[fake GetPath]"), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, StorePackages, testing::ValuesIn(kReplies),
                          [](const auto& info) { return std::string(info.param.name); });
 
