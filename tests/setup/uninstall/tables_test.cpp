@@ -197,5 +197,32 @@ TEST_F(ServiceLog, AStillImageServiceFoundStoppedStaysStopped) {
     EXPECT_FALSE(Exists(u"C:\\Windows\\twain_64\\Korvan\\KorvanDS.ds"));
 }
 
+// A printer on a WSD port goes through the printer interface, so the
+// spooler has no printer left to open; a driver of two printers is asked
+// to go after each, and goes with the second (the later removal of the
+// drivers finds it gone).
+TEST_F(ServiceLog, ADriverOfTwoPrintersGoesWithTheSecond) {
+    InstallPackage();
+    ASSERT_FALSE(HasFatalFailure());
+    w32::StartActivityRecord();
+    w32::DebugLogClear();
+    RecordedPage recorded(ModelList());
+
+    recorded.page().UninstallWholeModel();
+
+    const auto removals = Entries({"DeletePrinterDriverExW Korvan T46 Series:"});
+    ASSERT_EQ(removals.size(), 3u);
+    EXPECT_EQ(removals[0], "DeletePrinterDriverExW Korvan T46 Series: " + std::to_string(ERROR_PRINTER_DRIVER_IN_USE));
+    EXPECT_EQ(removals[1], "DeletePrinterDriverExW Korvan T46 Series: 0");
+    EXPECT_EQ(removals[2], "DeletePrinterDriverExW Korvan T46 Series: " + std::to_string(ERROR_UNKNOWN_PRINTER_DRIVER));
+    // Five printers of the package, four opened by the spooler.
+    size_t deleted = 0;
+    const std::string log = w32::DebugLogText();
+    for (size_t at = log.find("DeletePrinter....."); at != std::string::npos; at = log.find("DeletePrinter.....", at + 1))
+        ++deleted;
+    EXPECT_EQ(deleted, 4u);
+    EXPECT_TRUE(PrinterNames().empty());
+}
+
 }  // namespace
 }  // namespace tam::test
