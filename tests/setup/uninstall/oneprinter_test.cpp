@@ -143,6 +143,26 @@ TEST_P(FlaggedDevices, GoOnlyForTheOnlyPrinterOfAMultifunctionModel) {
 INSTANTIATE_TEST_SUITE_P(Models, FlaggedDevices, testing::ValuesIn(kFlagged),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The worker runs on a thread of its own: what it posts reaches the page's
+// window, in order, once the page's thread looks at its queue.
+TEST_F(OnePrinter, PositionsPostedByTheWorkerThreadReachThePage) {
+    RecordedPage recorded(ModelList());
+    struct Work {
+        CDlg_UinstallDoing* page;
+    } work{&recorded.page()};
+    HANDLE worker = CreateThread(
+        nullptr, 0,
+        [](LPVOID parameter) -> DWORD {
+            static_cast<Work*>(parameter)->page->RemovePrinterByName(u"Korvan T42 Series", 1, u"Korvan T42 Series");
+            return 0;
+        },
+        &work, 0, nullptr);
+    ASSERT_NE(worker, nullptr);
+    ASSERT_EQ(WaitForSingleObject(worker, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(worker);
+    EXPECT_EQ(recorded.Positions(), kOnePrinterPositions);
+}
+
 // With no model in the list, both roads still end with 80 and 100.
 TEST_F(OnePrinter, AnEmptyModelListStillEndsBothRoads) {
     RecordedPage recorded({});
