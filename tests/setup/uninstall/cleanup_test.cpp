@@ -160,6 +160,28 @@ TEST_P(ModelSoftwareKeys, TakeOnlyOneWholeKeyName) {
 INSTANTIATE_TEST_SUITE_P(Names, ModelSoftwareKeys, testing::ValuesIn(kModelNames),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The Start-menu folder of a model is the maker's folder of the common
+// programs and the model key; the common programs folder is kept for the
+// removal of the empty folders. A key that is empty or not one name
+// deletes nothing.
+TEST_F(Cleanup, TheStartMenuFolderOfAModelGoesByItsKey) {
+    const std::u16string maker = std::u16string(kCommonPrograms) + u"\\Korvan";
+    for (const char16_t* folder : {u"Korvan T42 Series", u"Korvan T55 Series"})
+        WriteFile(maker + u"\\" + folder + u"\\Help.lnk");
+    for (const char16_t* key : {u"", u"..", u"Korvan T55 Series\\..", u"Korvan T42 Series"}) {
+        EXPECT_EQ(page().DeleteStartMenuFolder(key), 1) << w32::ToUtf8(key);
+        EXPECT_EQ(std::u16string(page().StartMenuPath()), kCommonPrograms);
+        EXPECT_TRUE(Exists(maker + u"\\Korvan T55 Series\\Help.lnk")) << w32::ToUtf8(key);
+    }
+    EXPECT_FALSE(Exists(maker + u"\\Korvan T42 Series"));
+    page().RemoveEmptyProgramFolders();
+    EXPECT_TRUE(Exists(maker));
+    ASSERT_EQ(DeleteDirectoryTree((maker + u"\\Korvan T55 Series").c_str()), 0);
+    page().RemoveEmptyProgramFolders();
+    EXPECT_FALSE(Exists(maker));
+    EXPECT_TRUE(Exists(kCommonPrograms));
+}
+
 // The Run values of the package's start-up programs and push monitor go;
 // another program's stays.
 TEST_F(Cleanup, TheRunValuesOfThePackageGo) {
