@@ -20,7 +20,8 @@ namespace {
 // What a font keeps of its glyphs' bitmaps and outlines.
 constexpr size_t kGlyphCacheBytes = 4u << 20;
 constexpr size_t kGlyphCacheEntries = 2048;
-// Metrics of this many glyphs are kept; the cache starts again when full.
+// Metrics of this many glyphs turned for vertical writing are kept; the
+// cache starts again when full. (Those of the face's own glyphs are kept all.)
 constexpr size_t kMetricsCacheEntries = 8192;
 
 enum CacheKind : BYTE { kMonoBitmap, kCoverageBitmap, kHintedOutline, kUnhintedOutline };
@@ -173,13 +174,21 @@ std::optional<GlyphMetrics> RealizedFont::Glyph(HGLYPH glyph) const {
         return linked ? linked->Glyph(glyph & kLinkedGlyphIndex) : std::nullopt;
     }
     if (Device()) return DeviceGlyph(glyph);
+    if (const GlyphMetrics* known = glyphMetrics_.Find(glyph)) return *known;
     std::lock_guard lock(FreeTypeLock());
-    if (const auto known = metricsCache_.find(glyph); known != metricsCache_.end()) return known->second;
+    const bool ownGlyph = glyph < glyphMetrics_.Size();
+    if (!ownGlyph) {
+        if (const auto known = metricsCache_.find(glyph); known != metricsCache_.end()) return known->second;
+    }
     double advance = 0;
     if (!LoadUpright(glyph, true, &advance)) return std::nullopt;
     const GlyphMetrics m = Measure(advance);
-    if (metricsCache_.size() >= kMetricsCacheEntries) metricsCache_.clear();
-    metricsCache_.emplace(glyph, m);
+    if (ownGlyph) {
+        glyphMetrics_.Fill(glyph, m);
+    } else {
+        if (metricsCache_.size() >= kMetricsCacheEntries) metricsCache_.clear();
+        metricsCache_.emplace(glyph, m);
+    }
     return m;
 }
 

@@ -226,6 +226,8 @@ std::shared_ptr<const RealizedFont> RealizedFont::Create(const ChosenFace& chose
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(loadEm)) != 0) return Fail(ERROR_INVALID_DATA);
 
     font->glyphCount_ = ULONG(std::max<FT_Long>(0, face->num_glyphs));
+    font->glyphMetrics_.Resize(font->glyphCount_);
+    font->textGlyphs_.Resize(0x10000);
     font->stretch_ = stretch;
     font->italicSlant_ = chosen.simulateItalic ? kItalicSlant : 0;
     const FontMatrix slant{1, 0, -font->italicSlant_, 1};
@@ -301,6 +303,13 @@ HGLYPH RealizedFont::GlyphIndex(WCHAR ch, bool* present) const {
 }
 
 HGLYPH RealizedFont::TextGlyph(WCHAR ch) const {
+    if (const HGLYPH* known = textGlyphs_.Find(ch)) return *known;
+    const HGLYPH glyph = FindTextGlyph(ch);
+    textGlyphs_.Fill(ch, glyph);
+    return glyph;
+}
+
+HGLYPH RealizedFont::FindTextGlyph(WCHAR ch) const {
     bool present = false;
     const HGLYPH own = GlyphIndex(ch, &present);
     if (present || Device() || chosen_.vertical) return own;
@@ -439,6 +448,7 @@ std::shared_ptr<const RealizedFont> RealizedFont::CreateForDevice(const ChosenFa
     font->chosen_.simulateBold = font->chosen_.simulateItalic = false;
     font->request_ = request;
     font->glyphCount_ = ULONG(device.handles.size());
+    font->textGlyphs_.Resize(0x10000);
     font->stretch_ = stretch;
     font->upright_ = Scale(stretch, 1);
     Orient(request, toDevice, sx, sy, stretch, FontMatrix{}, font->glyphMatrix_, font->baseline_);

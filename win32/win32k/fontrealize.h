@@ -66,8 +66,10 @@
 // FreeType refuses the face or the size; ERROR_NOT_ENOUGH_MEMORY for a glyph
 // bitmap larger than kLargestGlyphBitmap (metrics and outlines still work).
 //
-// Thread safety: every call holds FreeTypeLock(); realised fonts are shared
-// between DCs and threads as `const`. A device font's first measure asks its
+// Thread safety: realised fonts are shared between DCs and threads as
+// `const`. Every call that reaches FreeType holds FreeTypeLock(); the
+// glyphs of characters drawn or measured and the glyphs' metrics, once
+// known, are read from the font's own tables without a lock. A device font's first measure asks its
 // driver (win32k/devicefont.h) with the engine lock taken first.
 #pragma once
 #include <windows.h>
@@ -80,6 +82,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "win32k/filledonce.h"
 #include "win32k/fontchoice.h"
 
 namespace w32 {
@@ -260,6 +263,8 @@ private:
     static std::shared_ptr<const RealizedFont> CreateForDevice(const ChosenFace& face,
                                                                const FontRealizationRequest& request);
     std::optional<GlyphMetrics> DeviceGlyph(HGLYPH glyph) const;
+    // TextGlyph's answer before it is kept.
+    HGLYPH FindTextGlyph(WCHAR ch) const;
     // LinkedFont, setting ERROR_INVALID_PARAMETER when the handle names none.
     const RealizedFont* LinkedFontOrFail(HGLYPH glyph) const;
     // Loads `glyph` into the face's slot as the realised glyph's outline
@@ -303,6 +308,11 @@ private:
     // A device font's widths in pixels by the face's handles, once asked.
     mutable std::optional<std::vector<LONG>> deviceWidths_;
 
+    // The metrics of the face's own glyphs by handle, and TextGlyph's
+    // answers by character, each filled the first time it is asked.
+    mutable FilledOnceTable<GlyphMetrics> glyphMetrics_;
+    mutable FilledOnceTable<HGLYPH> textGlyphs_;
+    // The metrics of glyphs turned for vertical writing.
     mutable std::unordered_map<HGLYPH, GlyphMetrics> metricsCache_;
     mutable std::unordered_map<CacheKey, CacheEntry, CacheKeyHash> glyphCache_;
     mutable std::list<CacheKey> glyphAges_;  // most recently used first

@@ -81,10 +81,13 @@ struct PatternCache {
 #define FONTCACHE_USER_BYTES 100      // the caller's data kept with a font
 #define FONTCACHE_BLOCK_ENTRIES 512
 #define FONTCACHE_LIST_CAPACITY 511   // glyphs of one TrueType font (codes 1..511)
+#define FONTCACHE_LIST_SLOTS 1024     // a list block's index by key: at most half full
 
 // GlyphTableBlock.Kind, taken from TextState.TrueTypeText when a font takes the block.
 #define GLYPHBLOCK_HASH 0   // bitmap fonts
 #define GLYPHBLOCK_LIST 1   // downloaded TrueType fonts
+
+struct GlyphTableBlock;
 
 // One downloaded font.
 struct FontCacheEntry {
@@ -99,15 +102,21 @@ struct FontCacheEntry {
     UINT32 Bytes;              // glyph bytes downloaded into the font
     UINT32 Hits;               // glyph lookups that found the glyph held
     FontCacheEntry* Next;
+    GlyphTableBlock* Blocks;   // the font's own blocks, the newest first (through NextOfFont)
 };
 
 // A block of glyph entries of one font (Owner 0: free).
 struct GlyphTableBlock {
     UINT16 Entries[FONTCACHE_BLOCK_ENTRIES][2];  // list: code, key; hash: key, 1 when taken
+    // A list block's entries by key, so that a glyph is found in constant
+    // time: open addressing from the key's slot onward, each slot 0 (free)
+    // or the entry's position plus 1.
+    UINT16 ListSlots[FONTCACHE_LIST_SLOTS];
     UINT16 Owner;
     UINT16 Count;
     BYTE Kind;                 // GLYPHBLOCK_*
     GlyphTableBlock* Next;
+    GlyphTableBlock* NextOfFont;  // the owner's next block
 };
 
 // The PDEV's font cache (part of the job state). The font records and glyph

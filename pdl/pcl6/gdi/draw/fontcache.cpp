@@ -93,13 +93,29 @@ int ProbeSlot(UINT16 key, int probe) {
     return slot;
 }
 
+// The slot of a list block's index where `key` is, or where it would go:
+// from the key's own slot onward to the first that is free or holds it (the
+// index is never more than half full, so one is always found).
+int ListSlot(const GlyphTableBlock& block, UINT16 key) {
+    int slot = int((UINT32(key) * 2654435761u) >> 22) % FONTCACHE_LIST_SLOTS;
+    while (block.ListSlots[slot] && block.Entries[block.ListSlots[slot] - 1][1] != key)
+        slot = (slot + 1) % FONTCACHE_LIST_SLOTS;
+    return slot;
+}
+
+// Appends an entry to a list block and its index; a key held already keeps
+// its first entry in the index, as a search from the start finds it.
+void AppendListEntry(GlyphTableBlock& block, UINT16 key) {
+    const int position = block.Count;
+    block.Entries[position][0] = UINT16(position + 1);
+    block.Entries[position][1] = key;
+    ++block.Count;
+    UINT16& slot = block.ListSlots[ListSlot(block, key)];
+    if (!slot) slot = UINT16(position + 1);
+}
+
 bool BlockHolds(const GlyphTableBlock& block, UINT16 key) {
-    if (block.Kind == GLYPHBLOCK_LIST) {
-        for (int i = 0; i < block.Count; ++i) {
-            if (block.Entries[i][1] == key) return true;
-        }
-        return false;
-    }
+    if (block.Kind == GLYPHBLOCK_LIST) return block.ListSlots[ListSlot(block, key)] != 0;
     for (int probe = 0; probe < 4; ++probe) {
         const UINT16* slot = block.Entries[ProbeSlot(key, probe)];
         if (slot[1] && slot[0] == key) return true;
@@ -108,7 +124,7 @@ bool BlockHolds(const GlyphTableBlock& block, UINT16 key) {
 }
 
 // A free block for font `id`, or a new one at the end of the list.
-GlyphTableBlock* TakeBlock(PDEV* pdev, const FontCacheEntry& font) {
+GlyphTableBlock* TakeBlock(PDEV* pdev, FontCacheEntry& font) {
     const UINT16 id = font.Id;
     FontCacheState& cache = Cache(pdev);
     GlyphTableBlock** link = &cache.GlyphBlocks;
@@ -129,6 +145,8 @@ GlyphTableBlock* TakeBlock(PDEV* pdev, const FontCacheEntry& font) {
     block->Owner = id;
     block->Count = 0;
     block->Kind = font.Kind;
+    block->NextOfFont = font.Blocks;
+    font.Blocks = block;
     return block;
 }
 
@@ -136,8 +154,10 @@ void EmptyBlocksOf(FontCacheState& cache, UINT16 id) {
     for (GlyphTableBlock* block = cache.GlyphBlocks; block; block = block->Next) {
         if (block->Owner != id) continue;
         std::memset(block->Entries, 0, sizeof(block->Entries));
+        std::memset(block->ListSlots, 0, sizeof(block->ListSlots));
         block->Count = 0;
         block->Owner = 0;
+        block->NextOfFont = nullptr;
     }
 }
 
@@ -261,8 +281,8 @@ BOOL FontCach_IsCharDown(PDEV* pdev, UINT16 id, UINT16 key) {
     if (!pdev) return FALSE;
     FontCacheEntry* font = CheckedFont(pdev, id, __LINE__);
     if (!font) return FALSE;
-    for (const GlyphTableBlock* block = Cache(pdev).GlyphBlocks; block; block = block->Next) {
-        if (block->Owner == id && BlockHolds(*block, key)) {
+    for (const GlyphTableBlock* block = font->Blocks; block; block = block->NextOfFont) {
+        if (BlockHolds(*block, key)) {
             ++Cache(pdev).GlyphHits;
             ++font->Hits;
             return TRUE;
@@ -281,16 +301,15 @@ ULONGLONG FontCach_AddChar(PDEV* pdev, UINT16 id, UINT16 key, DWORD byteCount) {
     // one list block; a bitmap glyph goes to the first of the font's hash
     // blocks with a free slot on its probe.
     GlyphTableBlock* placedIn = nullptr;
+    if (font->Kind == GLYPHBLOCK_LIST && font->Blocks) {
+        // A TrueType font's one list block.
+        GlyphTableBlock* block = font->Blocks;
+        if (block->Count >= FONTCACHE_LIST_CAPACITY) return 0;
+        AppendListEntry(*block, key);
+        placedIn = block;
+    }
     for (GlyphTableBlock* block = cache.GlyphBlocks; block && !placedIn; block = block->Next) {
         if (block->Owner != id) continue;
-        if (block->Kind == GLYPHBLOCK_LIST) {
-            if (block->Count >= FONTCACHE_LIST_CAPACITY) return 0;
-            block->Entries[block->Count][0] = UINT16(block->Count + 1);
-            block->Entries[block->Count][1] = key;
-            ++block->Count;
-            placedIn = block;
-            break;
-        }
         for (int probe = 0; probe < 4; ++probe) {
             UINT16* slot = block->Entries[ProbeSlot(key, probe)];
             if (slot[1]) continue;
@@ -305,14 +324,13 @@ ULONGLONG FontCach_AddChar(PDEV* pdev, UINT16 id, UINT16 key, DWORD byteCount) {
         GlyphTableBlock* block = TakeBlock(pdev, *font);
         if (!block) return 0;
         if (block->Kind == GLYPHBLOCK_LIST) {
-            block->Entries[0][0] = 1;
-            block->Entries[0][1] = key;
+            AppendListEntry(*block, key);
         } else {
             UINT16* slot = block->Entries[ProbeSlot(key, 0)];
             slot[0] = key;
             slot[1] = 1;
+            block->Count = 1;
         }
-        block->Count = 1;
         placedIn = block;
     }
 
@@ -326,13 +344,14 @@ ULONGLONG FontCach_AddChar(PDEV* pdev, UINT16 id, UINT16 key, DWORD byteCount) {
 
 BOOL FontCach_GetCharCode(PDEV* pdev, UINT16 id, UINT16 key, UINT16* outCode) {
     if (!pdev) return FALSE;
-    for (const GlyphTableBlock* block = Cache(pdev).GlyphBlocks; block; block = block->Next) {
-        if (block->Owner != id || block->Kind != GLYPHBLOCK_LIST) continue;
-        for (int i = 0; i < block->Count; ++i) {
-            if (block->Entries[i][1] == key) {
-                if (outCode) *outCode = block->Entries[i][0];
-                return TRUE;
-            }
+    const FontCacheEntry* font = FindById(Cache(pdev), id);
+    if (!font) return FALSE;
+    for (const GlyphTableBlock* block = font->Blocks; block; block = block->NextOfFont) {
+        if (block->Kind != GLYPHBLOCK_LIST) continue;
+        const UINT16 position = block->ListSlots[ListSlot(*block, key)];
+        if (position) {
+            if (outCode) *outCode = block->Entries[position - 1][0];
+            return TRUE;
         }
     }
     return FALSE;

@@ -304,19 +304,30 @@ BOOL TrueType_DownloadGlyph(PDEV* pdev, const BYTE* file, DWORD fileSize, UINT16
 
 namespace {
 
+// Strings of up to this many glyphs are read into the caller's own storage.
+constexpr ULONG kShortString = 256;
+
+// Frees the values of StringValues unless they are in the caller's storage.
+void FreeStringValues(UINT16* values, const UINT16* shortStorage) {
+    if (values != shortStorage) Util_GlobalFree(nullptr, values);
+}
+
 // The string's characters, or for a string of glyph indexes, which the
-// engine may give without characters, its glyph handles: `count` values in a
-// block the caller frees with Util_GlobalFree. Null when they cannot be had.
-UINT16* StringValues(STROBJ* strobj) {
+// engine may give without characters, its glyph handles: `count` values in
+// `shortStorage` (kShortString values) when they fit, else in a block; the
+// caller hands them to FreeStringValues. Null when they cannot be had.
+UINT16* StringValues(STROBJ* strobj, UINT16* shortStorage) {
     const ULONG count = strobj->cGlyphs;
-    auto* values = static_cast<UINT16*>(Util_GlobalAlloc(nullptr, (count ? count : 1) * sizeof(UINT16)));
+    auto* values = count <= kShortString
+                       ? shortStorage
+                       : static_cast<UINT16*>(Util_GlobalAlloc(nullptr, count * sizeof(UINT16)));
     if (!values) return nullptr;
     if (strobj->pwszOrg) {
         for (ULONG i = 0; i < count; ++i) values[i] = strobj->pwszOrg[i];
         return values;
     }
     if (!(strobj->flAccel & SO_GLYPHINDEX_TEXTOUT)) {
-        Util_GlobalFree(nullptr, values);
+        FreeStringValues(values, shortStorage);
         return nullptr;
     }
     ULONG taken = 0;
@@ -343,7 +354,7 @@ UINT16* StringValues(STROBJ* strobj) {
         STROBJ_vEnumStart(strobj);
     }
     if (!ok || taken != count) {
-        Util_GlobalFree(nullptr, values);
+        FreeStringValues(values, shortStorage);
         return nullptr;
     }
     return values;
@@ -359,15 +370,22 @@ bool ValueKey(UINT16 value, bool glyphIndexes, UINT16* key) {
 int DownloadValues(PDEV* pdev, const FontFile& file, const UINT16* values, ULONG count, bool glyphIndexes,
                    UINT16 id, LPCSTR name, UINT16 locFormat, UINT16 glyphCount, DWORD* sent) {
     // The string goes into the font whole or not at all: count its glyphs
-    // that the font lacks, each once.
-    BYTE seen[0x10000 / 8] = {};
+    // that the font lacks, each once. The keys already counted are marked
+    // from the first missing glyph on (most strings lack none).
+    BYTE seen[0x10000 / 8];
+    bool marking = false;
     DWORD missing = 0;
     for (ULONG i = 0; i < count; ++i) {
         UINT16 key = 0;
         if (!ValueKey(values[i], glyphIndexes, &key)) return TTDL_FAILED;
+        if (FontCach_GetCharCode(pdev, id, key, nullptr)) continue;
+        if (!marking) {
+            std::memset(seen, 0, sizeof(seen));
+            marking = true;
+        }
         if (seen[key / 8] & (1u << (key % 8))) continue;
         seen[key / 8] |= BYTE(1u << (key % 8));
-        if (!FontCach_GetCharCode(pdev, id, key, nullptr)) ++missing;
+        ++missing;
     }
     const DWORD held = FontCach_GetCharCount(pdev, id);
     if (held + missing > FONTCACHE_LIST_CAPACITY) return held ? TTDL_FONT_FULL : TTDL_FAILED;
@@ -425,13 +443,14 @@ int TrueType_DownloadString(PDEV* pdev, FONTOBJ* fontobj, STROBJ* strobj, UINT16
     if (!pdev || !strobj) return TTDL_FAILED;
     FontFile file;
     if (!OpenFontFile(pdev, fontobj, &file)) return TTDL_FAILED;
-    UINT16* values = StringValues(strobj);
+    UINT16 shortStorage[kShortString];
+    UINT16* values = StringValues(strobj, shortStorage);
     if (!values) return TTDL_FAILED;
     DWORD sent = 0;
     const int result = DownloadValues(pdev, file, values, strobj->cGlyphs,
                                       (strobj->flAccel & SO_GLYPHINDEX_TEXTOUT) != 0, id, name, locFormat,
                                       glyphCount, &sent);
-    Util_GlobalFree(nullptr, values);
+    FreeStringValues(values, shortStorage);
     if (outDownloaded) *outDownloaded = sent;
     return result;
 }
