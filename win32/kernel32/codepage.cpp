@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -84,7 +85,12 @@ struct SingleByteTable {
     std::vector<short> fromWide = std::vector<short>(65536, -1);
 };
 
+// Built once under a lock; once built, found by the page's place in
+// kPages without one, since every conversion of text looks its table up.
 const SingleByteTable& TableFor(const PageInfo& page) {
+    static std::atomic<const SingleByteTable*> built[std::size(kPages)];
+    std::atomic<const SingleByteTable*>& known = built[size_t(&page - kPages)];
+    if (const SingleByteTable* table = known.load(std::memory_order_acquire)) return *table;
     static std::mutex lock;
     static std::map<UINT, std::unique_ptr<SingleByteTable>> tables;
     std::lock_guard guard(lock);
@@ -109,6 +115,7 @@ const SingleByteTable& TableFor(const PageInfo& page) {
     if (cd != (iconv_t)-1) iconv_close(cd);
     // Later bytes must not override an earlier exact mapping: keep the first.
     for (int b = 255; b >= 0; --b) slot->fromWide[slot->toWide[b]] = short(b);
+    known.store(slot.get(), std::memory_order_release);
     return *slot;
 }
 

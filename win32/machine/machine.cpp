@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,21 @@ std::unique_ptr<Machine>& CurrentSlot() {
 std::mutex& SlotLock() {
     static std::mutex lock;
     return lock;
+}
+
+// The slot's machine, for Machine::Current to read without the lock (every
+// call of the layer asks for it); changed with the slot, under the lock.
+std::atomic<Machine*>& CurrentSlotMachine() {
+    static std::atomic<Machine*> machine{nullptr};
+    return machine;
+}
+
+// Puts `machine` (may be null) in the slot, with the lock held; gives what was there.
+std::unique_ptr<Machine> ReplaceCurrentSlot(std::unique_ptr<Machine> machine) {
+    std::unique_ptr<Machine> before = std::move(CurrentSlot());
+    CurrentSlot() = std::move(machine);
+    CurrentSlotMachine().store(CurrentSlot().get(), std::memory_order_release);
+    return before;
 }
 
 std::vector<MachineComponent*> SortedComponents() {
@@ -175,13 +191,13 @@ Machine& Install(std::unique_ptr<Machine> machine, bool created) {
     Machine& ref = *machine;
     {
         std::lock_guard lock(SlotLock());
-        CurrentSlot() = std::move(machine);
+        ReplaceCurrentSlot(std::move(machine));
     }
     try {
         OpenComponents(ref, created);
     } catch (...) {
         std::lock_guard lock(SlotLock());
-        CurrentSlot().reset();
+        ReplaceCurrentSlot(nullptr);
         throw;
     }
     return ref;
@@ -227,6 +243,7 @@ bool MachinePresence::OthersPresent() const {
 void RegisterMachineComponent(MachineComponent* component) { Components().push_back(component); }
 
 Machine& Machine::Current() {
+    if (Machine* current = CurrentSlotMachine().load(std::memory_order_acquire)) return *current;
     {
         std::lock_guard lock(SlotLock());
         if (CurrentSlot()) return *CurrentSlot();
@@ -331,7 +348,7 @@ void Machine::CloseCurrent() {
     std::unique_ptr<Machine> machine;
     {
         std::lock_guard lock(SlotLock());
-        machine = std::move(CurrentSlot());
+        machine = ReplaceCurrentSlot(nullptr);
     }
     if (!machine) return;
     auto components = SortedComponents();

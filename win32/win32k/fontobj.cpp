@@ -264,7 +264,12 @@ bool AppendGlyphBits(const RealizedFont& font, HGLYPH glyph, std::vector<uint64_
 }
 
 const GLYPHDEF* EngineFont::CachedGlyphBits(HGLYPH glyph) {
-    if (const auto known = glyphCache.find(glyph); known != glyphCache.end()) return &known->second.definition;
+    const bool ownHandle = !font->Device() && glyph < font->GlyphCount();
+    if (ownHandle) {
+        if (glyph < keptByHandle.size() && keptByHandle[glyph]) return keptByHandle[glyph];
+    } else if (const auto known = glyphCache.find(glyph); known != glyphCache.end()) {
+        return &known->second.definition;
+    }
     if (glyphCacheBytes >= kGlyphCacheBytes) return nullptr;
     std::vector<uint64_t> bits;
     size_t offset = 0;
@@ -273,6 +278,11 @@ const GLYPHDEF* EngineFont::CachedGlyphBits(HGLYPH glyph) {
     CachedGlyph& cached = glyphCache[glyph];
     cached.bits = std::move(bits);
     cached.definition.pgb = reinterpret_cast<GLYPHBITS*>(reinterpret_cast<BYTE*>(cached.bits.data()) + offset);
+    if (ownHandle) {
+        if (glyph >= keptByHandle.size())
+            keptByHandle.resize(std::min<size_t>(font->GlyphCount(), std::max<size_t>(glyph + 1, 2 * keptByHandle.size())));
+        keptByHandle[glyph] = &cached.definition;
+    }
     return &cached.definition;
 }
 

@@ -102,6 +102,9 @@ struct EngineFont : FONTOBJ, LiveObject<EngineFont> {
     };
     std::unordered_map<HGLYPH, CachedGlyph> glyphCache;
     size_t glyphCacheBytes = 0;
+    // The kept glyphs among the face's own handles, by handle (null: not
+    // kept yet), so that each glyph of a string is found without a search.
+    std::vector<const GLYPHDEF*> keptByHandle;
 
     // The kept bitmap of `glyph` (a valid glyph of the font), made now when
     // it is new; null when the font object holds kGlyphCacheBytes already.

@@ -60,7 +60,10 @@ bool TextLayout::Make(const TextRun& run) {
     f.BaselineVector(&bx, &by);
     const double downX = -by, downY = bx;  // across the baseline, from the ascent to the descent
 
-    Bounds cells, blackBoxes;
+    // The cells' union: each cell is its glyph's stretch of the baseline
+    // moved across it from the ascent to the descent, so the union is the
+    // box of the baselines' ends widened by the box of those two moves.
+    Bounds baselines, blackBoxes;
     bool zeroBearings = !f.GlyphsTransformed() && count > 0;
     for (size_t i = 0; i < count; ++i) {
         const HGLYPH glyph = ValidGlyph(f, run.glyphs[i]);
@@ -68,12 +71,19 @@ bool TextLayout::Make(const TextRun& run) {
         const std::optional<GlyphMetrics> m = f.Glyph(glyph);
         if (!m) continue;
         const double x = positions[i].x, y = positions[i].y;
-        for (const double along : {0.0, double(m->advance)})
-            for (const double across : {-double(metrics.ascent), double(metrics.descent)})
-                cells.Add(x + along * bx + across * downX, y + along * by + across * downY);
+        baselines.Add(x, y);
+        baselines.Add(x + m->advance * bx, y + m->advance * by);
         blackBoxes.Add(x + m->blackBox.left, y + m->blackBox.top);
         blackBoxes.Add(x + m->blackBox.right, y + m->blackBox.bottom);
         if (m->abcA || m->abcC) zeroBearings = false;
+    }
+    Bounds cells;
+    if (baselines.left <= baselines.right) {
+        Bounds across;
+        for (const double distance : {-double(metrics.ascent), double(metrics.descent)})
+            across.Add(distance * downX, distance * downY);
+        cells.left = baselines.left + across.left, cells.right = baselines.right + across.right;
+        cells.top = baselines.top + across.top, cells.bottom = baselines.bottom + across.bottom;
     }
     background = cells.Pixels();
     ink = blackBoxes.Pixels();
