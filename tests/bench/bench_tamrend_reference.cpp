@@ -139,7 +139,7 @@ void Reference(benchmark::State& state) {
     DeleteDC(dc);
 }
 
-BENCHMARK(Reference)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Reference)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

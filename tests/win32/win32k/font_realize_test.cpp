@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "support/case_names.h"
 #include "win32k/fontrealize.h"
@@ -592,6 +593,46 @@ TEST(FontRealize, ThreadsShareAFont) {
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(mismatches, 0);
+}
+
+// A fresh font's tables of characters and glyph metrics, filled by threads
+// measuring at once, answer what the face gives one caller at a time.
+TEST(FontRealize, ThreadsMeasuringAFreshFontGetTheFacesAnswers) {
+    const ChosenFace face = Choose(kDejaVuSans);
+    const auto reference = RealizedFont::Create(face, Em(15));
+    ASSERT_TRUE(reference);
+    struct Expected {
+        char16_t ch;
+        HGLYPH glyph;
+        GlyphMetrics metrics;
+    };
+    std::vector<Expected> expected;
+    for (char16_t ch = 0x20; ch < 0x250; ++ch) {
+        bool present = false;
+        const HGLYPH glyph = reference->GlyphIndex(ch, &present);
+        if (!present) continue;  // a character the face lacks is looked for in linked faces
+        const auto metrics = reference->Glyph(glyph);
+        ASSERT_TRUE(metrics) << int(ch);
+        expected.push_back({ch, glyph, *metrics});
+    }
+    ASSERT_GT(expected.size(), 400u);
+    const auto fresh = RealizedFont::Create(face, Em(15));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t n = 0; n < expected.size(); ++n) {
+                const Expected& e = expected[(n * 31 + t * 97) % expected.size()];
+                const HGLYPH glyph = fresh->TextGlyph(e.ch);
+                const auto m = fresh->Glyph(glyph);
+                if (glyph != e.glyph || !m || m->advance != e.metrics.advance || m->abcA != e.metrics.abcA ||
+                    m->abcC != e.metrics.abcC || m->blackBox.left != e.metrics.blackBox.left ||
+                    m->blackBox.bottom != e.metrics.blackBox.bottom)
+                    ++wrong;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 // --- Sizes and input it refuses --------------------------------------------------------

@@ -147,6 +147,42 @@ TEST_F(FontCache, TrueTypeFontHolds511Glyphs) {
     EXPECT_EQ(blocks, 1);
 }
 
+// Every glyph a TrueType font holds is found under its key with the code it
+// got, and no other key is; a key added twice keeps its first code.
+TEST_F(FontCache, TrueTypeGlyphsAreFoundByTheirKeysOnly) {
+    const UINT16 id = Register("Outline", 8, true);
+    std::vector<bool> held(0x10000, false);
+    std::vector<UINT16> codes(0x10000, 0);
+    UINT32 seed = 12345;
+    for (UINT16 code = 1; code <= 510; ++code) {
+        UINT16 key = 0;
+        do {
+            seed = seed * 1103515245u + 12345u;
+            key = UINT16(seed >> 16);
+        } while (held[key]);
+        ASSERT_EQ(UINT16(FontCach_AddChar(pdev_, id, key, 1)), code);
+        held[key] = true;
+        codes[key] = code;
+    }
+    // The last entry repeats a key: the lookup keeps the first.
+    UINT16 repeated = 0;
+    while (!held[repeated]) ++repeated;
+    ASSERT_EQ(UINT16(FontCach_AddChar(pdev_, id, repeated, 1)), 511);
+    for (UINT32 key = 0; key < 0x10000; ++key) {
+        UINT16 code = 0;
+        const BOOL found = FontCach_GetCharCode(pdev_, id, UINT16(key), &code);
+        ASSERT_EQ(found, held[key] ? TRUE : FALSE) << key;
+        ASSERT_EQ(FontCach_IsCharDown(pdev_, id, UINT16(key)), found) << key;
+        if (found) {
+            ASSERT_EQ(code, codes[key]) << key;
+        }
+    }
+    // Another font's keys are its own.
+    const UINT16 other = Register("Other", 9, true);
+    EXPECT_FALSE(FontCach_GetCharCode(pdev_, other, repeated, nullptr));
+    EXPECT_FALSE(FontCach_IsCharDown(pdev_, other, repeated));
+}
+
 // A bitmap glyph lies on its probe sequence: after k mod 512 the steps 79,
 // 37, 17 and 7, each added to the last; a key whose four slots are taken
 // goes on in the font's next block.
