@@ -44,6 +44,9 @@ void DownVector(const RealizedFont& font, double alongX, double alongY, double& 
     downY = (t.eM12 * s + t.eM22 * c) / sy;
 }
 
+// The offsets of strings up to this long are kept from one string to the next.
+constexpr size_t kKeptOffsets = 4096;
+
 LONG RoundPixel(double value) { return LONG(std::floor(value + 0.5)); }
 
 bool Representable(double x, double y) {
@@ -78,8 +81,17 @@ bool LayOutText(const DeviceContext& dc, const DcFont& dcFont, const TextLayoutI
     font.BaselineVector(&out.alongX, &out.alongY);
     DownVector(font, out.alongX, out.alongY, out.downX, out.downY);
 
-    // Each glyph's upright offset from the run's start.
-    std::vector<double> offsetU(n), offsetV;
+    // Each glyph's upright offset from the run's start, in buffers each
+    // thread keeps from string to string (let go after a long string).
+    thread_local std::vector<double> offsetU, offsetV;
+    struct Trim {
+        ~Trim() {
+            if (offsetU.capacity() > kKeptOffsets) std::vector<double>().swap(offsetU);
+            if (offsetV.capacity() > kKeptOffsets) std::vector<double>().swap(offsetV);
+        }
+    } trim;
+    offsetU.resize(n);
+    offsetV.clear();
     out.glyphs.resize(n);
     out.defaultPlacement = !input.dx && dc.state.charExtra == 0;
     if (input.dx) {

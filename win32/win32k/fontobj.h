@@ -57,6 +57,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -136,7 +137,8 @@ struct TextLayout {
     std::shared_ptr<const RealizedFont> font;
     std::vector<HGLYPH> glyphs;
     std::span<const POINTL> positions;
-    std::u16string characters;  // empty for glyph indices
+    // The run's characters (NUL-terminated, as the run holds them); empty for glyph indices.
+    std::u16string_view characters;
     FLONG accel = 0;
     ULONG charInc = 0;
     RECTL background{};  // the union of the glyph cells; empty without glyphs

@@ -54,7 +54,7 @@ bool TextLayout::Make(const TextRun& run) {
     const FontMetrics& metrics = f.Metrics();
     const size_t count = run.glyphs.size();
     positions = run.positions;
-    characters = run.glyphIndices ? std::u16string() : run.characters;
+    characters = run.glyphIndices ? std::u16string_view() : std::u16string_view(run.characters);
     glyphs.resize(count);
     double bx, by;
     f.BaselineVector(&bx, &by);
@@ -131,7 +131,7 @@ EngineStrObj::EngineStrObj(const TextLayout& text, EngineFont& fontObject, ULONG
     flAccel = layout.accel;
     ulCharInc = layout.charInc;
     rclBkGround = cGlyphs ? Shifted(layout.background, shift) : RECTL{};
-    pwszOrg = layout.characters.empty() ? nullptr : const_cast<LPWSTR>(layout.characters.c_str());
+    pwszOrg = layout.characters.empty() ? nullptr : const_cast<LPWSTR>(layout.characters.data());
     if (!cGlyphs) return;
     Batch(0);
     if (batchEnd == layout.glyphs.size()) pgp = positions.data();

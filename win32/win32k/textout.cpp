@@ -97,8 +97,12 @@ bool DrawTextOut(const DrawContext& dc, const TextRun& run) {
         font.givenToDriver = true;
         EngineStrObj string(layout, font, mode, POINTL{0, 0});
         EngineBrushObj fore(foreground, dc, call.Colors()), back(background, dc, call.Colors());
-        std::vector<RECTL> extraArray = extras;
-        extraArray.push_back(RECTL{0, 0, 0, 0});
+        // The bars as the driver takes them, ended by an empty rectangle.
+        std::vector<RECTL> extraArray;
+        if (!extras.empty()) {
+            extraArray = extras;
+            extraArray.push_back(RECTL{0, 0, 0, 0});
+        }
         RECTL opaqueRect = opaque.value_or(RECTL{});
         POINTL origin = dc.brushOrigin;
         if (call.CallDriver("DrvTextOut", mix, [&] {

@@ -301,6 +301,9 @@ bool AddConvexRing(DevicePath& result, const std::vector<Vec>& points, const Geo
         const Vec d = points[(i + 1) % count] - points[i];
         directions[i] = d * (1.0 / Length(d));
     }
+    // Each corner's turn, below a half turn: the figure's turning, and the
+    // arc of a round join.
+    std::vector<double> turns(count);
     double sign = 0, turning = 0;
     for (size_t i = 0; i < count; ++i) {
         const Vec in = directions[(i + count - 1) % count], out = directions[i];
@@ -310,7 +313,8 @@ bool AddConvexRing(DevicePath& result, const std::vector<Vec>& points, const Geo
             if (sign == 0) sign = turn > 0 ? 1.0 : -1.0;
             else if ((turn > 0) != (sign > 0)) return false;
         }
-        turning += std::atan2(turn, Dot(in, out));
+        turns[i] = std::atan2(std::abs(turn), Dot(in, out));
+        turning += turn < 0 ? -turns[i] : turns[i];
     }
     if (sign == 0 || std::abs(std::abs(turning) - 2 * kPi) > 1e-6) return false;
 
@@ -334,10 +338,10 @@ bool AddConvexRing(DevicePath& result, const std::vector<Vec>& points, const Geo
         const double cosTurn = Dot(in, out), turn = Cross(in, out);
         if (turn != 0 && join == PS_JOIN_ROUND) {
             // The disc's arc between the two sides, in the steps RoundWedge takes.
-            const double angle = std::atan2(std::abs(turn), cosTurn);
+            const double angle = turns[i];
             const int arcSteps = std::max(1, int(std::ceil(angle * fragments.ArcSteps() / (2 * kPi))));
             const double direction = turn > 0 ? 1.0 : -1.0;
-            const double base = std::atan2(outerIn.y, outerIn.x);
+            const double base = arcSteps > 1 ? std::atan2(outerIn.y, outerIn.x) : 0.0;
             for (int k = 1; k < arcSteps; ++k) {
                 const double a = base + direction * angle * k / arcSteps;
                 AppendOutlinePoint(outer, p + Vec{std::cos(a), std::sin(a)} * half);
