@@ -20,8 +20,16 @@ VOID APIENTRY EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMult
         if (!MultiByteString || !UnicodeString) {
             SetLastError(ERROR_INVALID_PARAMETER);
         } else {
-            // One character at a time, so that each one goes in whole or not at all.
-            for (ULONG i = 0; i < units;) {
+            // A string that fits goes in one conversion, which gives what the
+            // characters one by one give (the code pages keep no state).
+            const int needed = units <= 0x7FFFFFFF ? WideCharToMultiByte(CP_ACP, 0, UnicodeString, int(units), nullptr,
+                                                                         0, nullptr, nullptr)
+                                                   : 0;
+            if (needed > 0 && ULONG(needed) <= MaxBytesInMultiByteString)
+                written = ULONG(std::max(0, WideCharToMultiByte(CP_ACP, 0, UnicodeString, int(units), MultiByteString,
+                                                                needed, nullptr, nullptr)));
+            // Else one character at a time, so that each one goes in whole or not at all.
+            for (ULONG i = written ? units : 0; i < units;) {
                 int length = 1;
                 if (UnicodeString[i] >= 0xD800 && UnicodeString[i] <= 0xDBFF && i + 1 < units &&
                     UnicodeString[i + 1] >= 0xDC00 && UnicodeString[i + 1] <= 0xDFFF)

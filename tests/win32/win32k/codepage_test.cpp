@@ -32,11 +32,16 @@ const ToMultiByteCase kToMultiByte[] = {
     {1252, u"Gr\u00FC\u00DFe", 3, "Gr\xFC"},
     {1252, u"\u4E2D!", 64, "?!"},  // not in the page
     {1252, std::u16string(u"a\0b", 3), 64, std::string("a\0b", 3)},  // no terminator of its own
+    {1252, u"abc", 3, "abc"},  // a buffer just large enough
+    {1252, u"a\U0001F600b", 64, "a?b"},  // a surrogate pair is one character
+    {1252, u"a\U0001F600b", 2, "a?"},
+    {1252, std::u16string(u"x\xD800" u"yz", 4), 64, "x?yz"},  // half a pair is a character of its own
     {936, u"\u4E2D\u6587a", 64, "\xD6\xD0\xCE\xC4" "a"},
     // A double-byte character goes in whole or not at all.
     {936, u"\u4E2D\u6587a", 3, "\xD6\xD0"},
     {936, u"a\u4E2D", 2, "a"},
     {936, u"\u4E2D", 1, ""},
+    {936, u"\u4E2D\u6587", 4, "\xD6\xD0\xCE\xC4"},
 };
 
 void PrintTo(const ToMultiByteCase& c, std::ostream* os) {
