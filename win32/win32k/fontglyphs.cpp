@@ -168,13 +168,12 @@ GlyphMetrics RealizedFont::Measure(double advance) const {
     return m;
 }
 
-std::optional<GlyphMetrics> RealizedFont::Glyph(HGLYPH glyph) const {
+std::optional<GlyphMetrics> RealizedFont::MeasureGlyph(HGLYPH glyph) const {
     if (glyph >> kLinkedGlyphShift) {
         const RealizedFont* linked = LinkedFontOrFail(glyph);
         return linked ? linked->Glyph(glyph & kLinkedGlyphIndex) : std::nullopt;
     }
     if (Device()) return DeviceGlyph(glyph);
-    if (const GlyphMetrics* known = glyphMetrics_.Find(glyph)) return *known;
     std::lock_guard lock(FreeTypeLock());
     const bool ownGlyph = glyph < glyphMetrics_.Size();
     if (!ownGlyph) {

@@ -302,8 +302,7 @@ HGLYPH RealizedFont::GlyphIndex(WCHAR ch, bool* present) const {
     return glyph;
 }
 
-HGLYPH RealizedFont::TextGlyph(WCHAR ch) const {
-    if (const HGLYPH* known = textGlyphs_.Find(ch)) return *known;
+HGLYPH RealizedFont::KeepTextGlyph(WCHAR ch) const {
     const HGLYPH glyph = FindTextGlyph(ch);
     textGlyphs_.Fill(ch, glyph);
     return glyph;

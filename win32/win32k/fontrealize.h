@@ -241,12 +241,19 @@ public:
     // The glyph text is drawn and measured with: the face's own when it has
     // the character, else a linked face's (a handle with its number in the
     // top byte), else GlyphIndex's.
-    HGLYPH TextGlyph(WCHAR ch) const;
+    HGLYPH TextGlyph(WCHAR ch) const {
+        if (const HGLYPH* known = textGlyphs_.Find(ch)) return *known;
+        return KeepTextGlyph(ch);
+    }
     // The linked font a handle of TextGlyph names, null for the face's own
     // handles and for a number nothing was linked under.
     const RealizedFont* LinkedFont(HGLYPH glyph) const;
 
-    std::optional<GlyphMetrics> Glyph(HGLYPH glyph) const;
+    std::optional<GlyphMetrics> Glyph(HGLYPH glyph) const {
+        // Only the face's own glyphs are in the table (a device font's are not).
+        if (const GlyphMetrics* known = glyphMetrics_.Find(glyph)) return *known;
+        return MeasureGlyph(glyph);
+    }
     // Shared, so that it outlives the font's cache.
     std::shared_ptr<const GlyphBitmap> Bitmap(HGLYPH glyph, bool coverage) const;
     std::shared_ptr<const GlyphOutline> Outline(HGLYPH glyph, bool hinted = true) const;
@@ -263,8 +270,11 @@ private:
     static std::shared_ptr<const RealizedFont> CreateForDevice(const ChosenFace& face,
                                                                const FontRealizationRequest& request);
     std::optional<GlyphMetrics> DeviceGlyph(HGLYPH glyph) const;
-    // TextGlyph's answer before it is kept.
+    // TextGlyph's answer, found and kept.
+    HGLYPH KeepTextGlyph(WCHAR ch) const;
     HGLYPH FindTextGlyph(WCHAR ch) const;
+    // Glyph's answer for a glyph not in the table yet.
+    std::optional<GlyphMetrics> MeasureGlyph(HGLYPH glyph) const;
     // LinkedFont, setting ERROR_INVALID_PARAMETER when the handle names none.
     const RealizedFont* LinkedFontOrFail(HGLYPH glyph) const;
     // Loads `glyph` into the face's slot as the realised glyph's outline
