@@ -47,6 +47,18 @@ void DownVector(const RealizedFont& font, double alongX, double alongY, double& 
 // The offsets of strings up to this long are kept from one string to the next.
 constexpr size_t kKeptOffsets = 4096;
 
+// Upright offsets along (u) and across (v) the baseline.
+struct Offsets {
+    std::vector<double> u, v;
+};
+
+// The thread's offsets, its address taken once per string (not at each
+// use, as the compiler would for the thread's variable itself).
+[[gnu::noinline]] Offsets& ThreadOffsets() {
+    thread_local Offsets offsets;
+    return offsets;
+}
+
 LONG RoundPixel(double value) { return LONG(std::floor(value + 0.5)); }
 
 bool Representable(double x, double y) {
@@ -83,13 +95,15 @@ bool LayOutText(const DeviceContext& dc, const DcFont& dcFont, const TextLayoutI
 
     // Each glyph's upright offset from the run's start, in buffers each
     // thread keeps from string to string (let go after a long string).
-    thread_local std::vector<double> offsetU, offsetV;
     struct Trim {
+        Offsets& offsets;
         ~Trim() {
-            if (offsetU.capacity() > kKeptOffsets) std::vector<double>().swap(offsetU);
-            if (offsetV.capacity() > kKeptOffsets) std::vector<double>().swap(offsetV);
+            if (offsets.u.capacity() > kKeptOffsets) std::vector<double>().swap(offsets.u);
+            if (offsets.v.capacity() > kKeptOffsets) std::vector<double>().swap(offsets.v);
         }
-    } trim;
+    } trim{ThreadOffsets()};
+    std::vector<double>& offsetU = trim.offsets.u;
+    std::vector<double>& offsetV = trim.offsets.v;
     offsetU.resize(n);
     offsetV.clear();
     out.glyphs.resize(n);
