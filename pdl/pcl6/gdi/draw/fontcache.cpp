@@ -291,6 +291,14 @@ BOOL FontCach_IsCharDown(PDEV* pdev, UINT16 id, UINT16 key) {
     return FALSE;
 }
 
+void FontCach_CountHits(PDEV* pdev, UINT16 id, DWORD hits) {
+    if (!pdev || !hits) return;
+    FontCacheEntry* font = CheckedFont(pdev, id, __LINE__);
+    if (!font) return;
+    Cache(pdev).GlyphHits += INT32(hits);
+    font->Hits += hits;
+}
+
 ULONGLONG FontCach_AddChar(PDEV* pdev, UINT16 id, UINT16 key, DWORD byteCount) {
     if (!pdev) return 0;
     FontCacheState& cache = Cache(pdev);

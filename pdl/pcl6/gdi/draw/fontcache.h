@@ -42,6 +42,9 @@ BOOL FontCach_FindFont(PDEV* pdev, UINT32 key1, UINT32 key2, UINT32 key3, UINT16
                        DWORD userLength, DWORD* outGlyphCount);
 // Whether the font holds the glyph of `key` (a hit is counted).
 BOOL FontCach_IsCharDown(PDEV* pdev, UINT16 id, UINT16 key);
+// Counts `hits` glyphs found held in font `id` at once, as that many
+// FontCach_IsCharDown calls that find them would.
+void FontCach_CountHits(PDEV* pdev, UINT16 id, DWORD hits);
 // Records a glyph of `byteCount` bytes downloaded into font `id`. The result
 // carries byteCount in its high 32 bits; the low 32 bits hold the printer
 // code (1..511) in a TrueType font, and the cache's running byte total in a

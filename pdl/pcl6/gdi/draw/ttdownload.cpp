@@ -389,6 +389,11 @@ int DownloadValues(PDEV* pdev, const FontFile& file, const UINT16* values, ULONG
     }
     const DWORD held = FontCach_GetCharCount(pdev, id);
     if (held + missing > FONTCACHE_LIST_CAPACITY) return held ? TTDL_FONT_FULL : TTDL_FAILED;
+    if (missing == 0) {
+        // Every glyph is held: each is a hit, and nothing is sent.
+        FontCach_CountHits(pdev, id, count);
+        return TTDL_DONE;
+    }
 
     const bool spaceOutline = SameText(name, "Palatino Linotype");
     bool begun = false;

@@ -183,6 +183,21 @@ TEST_F(FontCache, TrueTypeGlyphsAreFoundByTheirKeysOnly) {
     EXPECT_FALSE(FontCach_IsCharDown(pdev_, other, repeated));
 }
 
+// A glyph found held is a hit of the font and of the cache, counted one by
+// one or many at once; a glyph not held is none.
+TEST_F(FontCache, HitsCountTheGlyphsFoundHeld) {
+    const UINT16 id = Register("Outline", 10, true);
+    ASSERT_NE(FontCach_AddChar(pdev_, id, u'a', 1), 0u);
+    EXPECT_TRUE(FontCach_IsCharDown(pdev_, id, u'a'));
+    EXPECT_TRUE(FontCach_IsCharDown(pdev_, id, u'a'));
+    EXPECT_FALSE(FontCach_IsCharDown(pdev_, id, u'b'));
+    FontCach_CountHits(pdev_, id, 5);
+    EXPECT_EQ(pdev_->Job.FontCache.GlyphHits, 7);
+    EXPECT_EQ(pdev_->Job.FontCache.LastFound->Hits, 7u);
+    FontCach_CountHits(pdev_, id, 0);
+    EXPECT_EQ(pdev_->Job.FontCache.GlyphHits, 7);
+}
+
 // A bitmap glyph lies on its probe sequence: after k mod 512 the steps 79,
 // 37, 17 and 7, each added to the last; a key whose four slots are taken
 // goes on in the font's next block.
