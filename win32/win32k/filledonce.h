@@ -37,8 +37,9 @@ public:
     const T* Find(size_t index) const {
         if (index >= size_) return nullptr;
         const Block* block = blocks_[index / kBlockValues].load(std::memory_order_acquire);
-        if (!block || !block->filled[index % kBlockValues].load(std::memory_order_acquire)) return nullptr;
-        return &block->values[index % kBlockValues];
+        if (!block) return nullptr;
+        const Entry& entry = block->entries[index % kBlockValues];
+        return entry.filled.load(std::memory_order_acquire) ? &entry.value : nullptr;
     }
 
     // Fills `index` with `value` unless it is filled already; an index beyond the table is left.
@@ -50,17 +51,21 @@ public:
             block = new Block();
             blocks_[index / kBlockValues].store(block, std::memory_order_release);
         }
-        std::atomic<bool>& filled = block->filled[index % kBlockValues];
-        if (filled.load(std::memory_order_relaxed)) return;
-        block->values[index % kBlockValues] = value;
-        filled.store(true, std::memory_order_release);
+        Entry& entry = block->entries[index % kBlockValues];
+        if (entry.filled.load(std::memory_order_relaxed)) return;
+        entry.value = value;
+        entry.filled.store(true, std::memory_order_release);
     }
 
 private:
     static constexpr size_t kBlockValues = 256;
+    // A value beside its flag: one cache line holds what a reader needs.
+    struct Entry {
+        std::atomic<bool> filled{false};
+        T value{};
+    };
     struct Block {
-        std::atomic<bool> filled[kBlockValues] = {};
-        T values[kBlockValues] = {};
+        Entry entries[kBlockValues];
     };
     size_t BlockCount() const { return (size_ + kBlockValues - 1) / kBlockValues; }
 
