@@ -25,7 +25,7 @@ void RetargetPrinterHandles(const RegistryKeyPtr& from, const RegistryKeyPtr& to
 DWORD ResolveHandle(Call& call, HANDLE handle, PrinterHandlePtr& object, RegistryKeyPtr& key) {
     object = gTable.Find(handle);
     key.reset();
-    if (!object || object->registry.lock() != call.registryPtr() || object->generation != SpoolerGeneration())
+    if (!object || object->registry.lock() != call.registryPtr() || object->generation != call.Generation())
         return ERROR_INVALID_HANDLE;
     if (object->server) return ERROR_SUCCESS;
     key = object->printer.lock();

@@ -95,11 +95,25 @@ void SetSpoolerRunning(bool running) {
     IsSpoolerRunning();
 }
 
-bool IsSpoolerRunning() {
+namespace {
+
+// SpoolerGeneration for the service's count of starts.
+uint64_t GenerationOf(DWORD starts) {
+    std::lock_guard lock(gStateLock);
+    return (gClosings << 32) | starts;
+}
+
+// Whether the spooler answers, from one reading of its service's status,
+// and the generation of that reading.
+bool SpoolerRunningNow(uint64_t* generation) {
     Machine::Current();
     ServiceStatusNow status;
     // A machine whose service database lacks the spooler still has one.
-    if (services::Status(kSpoolerService, status) != ERROR_SUCCESS) return true;
+    if (services::Status(kSpoolerService, status) != ERROR_SUCCESS) {
+        if (generation) *generation = GenerationOf(0);
+        return true;
+    }
+    if (generation) *generation = GenerationOf(status.starts);
     // A paused service's process goes on answering its callers.
     if (status.state == kServiceRunning || status.state == kServicePaused || status.state == kServicePausePending ||
         status.state == kServiceContinuePending)
@@ -115,6 +129,10 @@ bool IsSpoolerRunning() {
     return false;
 }
 
+}  // namespace
+
+bool IsSpoolerRunning() { return SpoolerRunningNow(nullptr); }
+
 }  // namespace w32
 
 namespace w32::spool {
@@ -122,19 +140,22 @@ namespace w32::spool {
 uint64_t SpoolerGeneration() {
     ServiceStatusNow status;
     if (services::Status(kSpoolerService, status) != ERROR_SUCCESS) status.starts = 0;
-    std::lock_guard lock(gStateLock);
-    return (gClosings << 32) | status.starts;
+    return GenerationOf(status.starts);
 }
 
 // --- Calls -----------------------------------------------------------------------
 
 DWORD Call::Begin() {
     registry_ = Registry::Current();
-    if (!registry_ || !IsSpoolerRunning()) return RPC_S_SERVER_UNAVAILABLE;
+    uint64_t generation = 0;
+    if (!registry_ || !SpoolerRunningNow(&generation)) return RPC_S_SERVER_UNAVAILABLE;
+    generation_ = generation;
     batch_.emplace(*registry_);
     if (!registry_->IsLoaded()) return RPC_S_SERVER_UNAVAILABLE;
     return ERROR_SUCCESS;
 }
+
+uint64_t Call::Generation() const { return generation_ ? *generation_ : SpoolerGeneration(); }
 
 DWORD Call::Finish(DWORD status) {
     if (!batch_) return status;

@@ -76,10 +76,14 @@ public:
     RegistryKeyPtr Ensure(std::u16string_view path);
     // The user's key of HKEY_USERS (null if someone deleted it).
     RegistryKeyPtr User() const { return registry_->CurrentUser(); }
+    // SpoolerGeneration as the call found the spooler when it began (a call
+    // sees one run of the service), or now for a call not begun.
+    uint64_t Generation() const;
 
 private:
     std::shared_ptr<Registry> registry_;
     std::optional<Registry::Batch> batch_;
+    std::optional<uint64_t> generation_;
 };
 
 // Ends a call of a function that returns BOOL: TRUE, or FALSE with the last error set.
