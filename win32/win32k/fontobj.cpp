@@ -263,12 +263,10 @@ bool AppendGlyphBits(const RealizedFont& font, HGLYPH glyph, std::vector<uint64_
     return true;
 }
 
-const GLYPHDEF* EngineFont::CachedGlyphBits(HGLYPH glyph) {
+const GLYPHDEF* EngineFont::KeepGlyphBits(HGLYPH glyph) {
     const bool ownHandle = !font->Device() && glyph < font->GlyphCount();
-    if (ownHandle) {
-        if (glyph < keptByHandle.size() && keptByHandle[glyph]) return keptByHandle[glyph];
-    } else if (const auto known = glyphCache.find(glyph); known != glyphCache.end()) {
-        return &known->second.definition;
+    if (!ownHandle) {
+        if (const auto known = glyphCache.find(glyph); known != glyphCache.end()) return &known->second.definition;
     }
     if (glyphCacheBytes >= kGlyphCacheBytes) return nullptr;
     std::vector<uint64_t> bits;

@@ -109,7 +109,14 @@ struct EngineFont : FONTOBJ, LiveObject<EngineFont> {
 
     // The kept bitmap of `glyph` (a valid glyph of the font), made now when
     // it is new; null when the font object holds kGlyphCacheBytes already.
-    const GLYPHDEF* CachedGlyphBits(HGLYPH glyph);
+    const GLYPHDEF* CachedGlyphBits(HGLYPH glyph) {
+        if (glyph < keptByHandle.size() && keptByHandle[glyph]) return keptByHandle[glyph];
+        return KeepGlyphBits(glyph);
+    }
+
+private:
+    // CachedGlyphBits for a glyph not found by its handle.
+    const GLYPHDEF* KeepGlyphBits(HGLYPH glyph);
 };
 
 EngineFont* KnownFont(const FONTOBJ* font);
