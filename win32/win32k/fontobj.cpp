@@ -161,7 +161,7 @@ void Measure(GLYPHDATA& data, const RealizedFont& font, HGLYPH glyph, const Glyp
 
 }  // namespace
 
-HGLYPH ValidGlyph(const RealizedFont& font, HGLYPH glyph) {
+HGLYPH CheckedGlyph(const RealizedFont& font, HGLYPH glyph) {
     if (const DeviceFontFace* device = font.Device())
         return device->HasGlyph(glyph) ? glyph : font.GlyphIndex(font.Metrics().defaultChar);
     if (const RealizedFont* linked = font.LinkedFont(glyph)) {

@@ -77,7 +77,12 @@ inline constexpr size_t kGlyphBatchBytes = 1u << 20;
 inline constexpr size_t kGlyphCacheBytes = 2u << 20;
 
 // A glyph the font has: `glyph` itself, else the font's default glyph.
-HGLYPH ValidGlyph(const RealizedFont& font, HGLYPH glyph);
+HGLYPH CheckedGlyph(const RealizedFont& font, HGLYPH glyph);
+inline HGLYPH ValidGlyph(const RealizedFont& font, HGLYPH glyph) {
+    // The face's own handles, the glyphs of nearly every string, are their own answer.
+    if (glyph < font.GlyphCount() && !font.Device()) return glyph;
+    return CheckedGlyph(font, glyph);
+}
 
 struct EngineFont : FONTOBJ, LiveObject<EngineFont> {
     EngineFont(std::shared_ptr<const RealizedFont> font, SIZE resolution);
