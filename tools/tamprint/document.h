@@ -40,7 +40,7 @@ constexpr int kMaxPages = 10000;
 
 struct PageDescription {
     std::optional<SHORT> orientation;
-    std::vector<DrawItem> draw;
+    PageItems draw;
 };
 
 struct Document {

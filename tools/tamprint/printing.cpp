@@ -245,11 +245,11 @@ bool PrintDocument(const Document& document, const UiDevmode& settings, const Pr
         if (StartPage(dc) <= 0) return abandon("StartPage (" + page + ") failed");
         // The frame is asked on each page: a page of its own orientation
         // turns the printable area and its offsets.
-        const std::vector<DrawItem>& items = document.pages[i].draw;
-        if (!items.empty()) {
+        const PageItems& items = document.pages[i].draw;
+        if (!items.Empty()) {
             const DeviceFrame frame = FrameOf(dc);
-            for (size_t k = 0; k < items.size(); ++k)
-                if (!DrawShape(dc, frame, items[k]))
+            for (size_t k = 0; k < items.Size(); ++k)
+                if (!DrawShape(dc, frame, items, items.order[k]))
                     return abandon("drawing shape " + std::to_string(k + 1) + " of " + page + " failed");
         }
         if (EndPage(dc) <= 0) return abandon("EndPage (" + page + ") failed");

@@ -135,12 +135,6 @@ std::shared_ptr<const Picture> Logo() {
     return picture;
 }
 
-DrawItem ImageItem(std::shared_ptr<const Picture> picture, double x, double y, double width, double height) {
-    DrawItem item;
-    item.shape = ShapeKind::Image;
-    item.image = ImageDraw{std::move(picture), x, y, width, height};
-    return item;
-}
 
 }  // namespace
 
@@ -166,8 +160,8 @@ Document SampleDocument(int pages) {
         std::abort();
     }
     PageDescription& picturePage = pictures.pages.front();
-    picturePage.draw.push_back(ImageItem(Landscape(), 54, 130, 487, 325));
-    picturePage.draw.push_back(ImageItem(Logo(), 54, 480, 96, 96));
+    picturePage.draw.AddImage(ImageDraw{Landscape(), 54, 130, 487, 325});
+    picturePage.draw.AddImage(ImageDraw{Logo(), 54, 480, 96, 96});
     document.pages.push_back(std::move(picturePage));
     document.pages.resize(size_t(pages));
     document.source = "built-in sample";

@@ -8,13 +8,15 @@
 #include <cmath>
 #include <vector>
 
+#include "machine/unicode.h"
+
 namespace tamprint {
 namespace {
 
 // The pen and brush of one shape, selected into the DC while this lives.
 class SelectedTools {
 public:
-    SelectedTools(HDC dc, const DeviceFrame& frame, const DrawItem& item) : dc_(dc) {
+    SelectedTools(HDC dc, const DeviceFrame& frame, const ShapeDraw& item) : dc_(dc) {
         if (item.pen.style == PS_NULL) {
             pen_ = static_cast<HPEN>(GetStockObject(NULL_PEN));
         } else {
@@ -52,11 +54,12 @@ private:
     HGDIOBJ oldPen_ = nullptr, oldBrush_ = nullptr;
 };
 
-std::vector<POINT> DevicePoints(const DeviceFrame& frame, const std::vector<PagePoint>& points) {
-    std::vector<POINT> device;
-    device.reserve(points.size());
-    for (const PagePoint& p : points) device.push_back(frame.Device(p));
-    return device;
+// The `count` points of the page from `first`, in device pixels, into
+// `device` (whose room is reused from shape to shape).
+void DevicePoints(const DeviceFrame& frame, const PageItems& page, uint32_t first, uint32_t count,
+                  std::vector<POINT>& device) {
+    device.clear();
+    for (uint32_t i = 0; i < count; ++i) device.push_back(frame.Device(page.points[first + i]));
 }
 
 // A box of two opposite corners, ordered, with its right and bottom edges
@@ -67,11 +70,12 @@ RECT DeviceBox(const DeviceFrame& frame, const PagePoint& a, const PagePoint& b)
     return RECT{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x) + 1, std::max(p.y, q.y) + 1};
 }
 
-bool DrawPath(HDC dc, const DeviceFrame& frame, const std::vector<PathStep>& steps) {
+bool DrawPath(HDC dc, const DeviceFrame& frame, const PageItems& page, const ShapeDraw& shape, std::vector<POINT>& points) {
     if (!BeginPath(dc)) return false;
     bool ok = true;
-    for (const PathStep& step : steps) {
-        const std::vector<POINT> points = DevicePoints(frame, step.points);
+    for (uint32_t i = 0; i < shape.count; ++i) {
+        const PathStep& step = page.steps[shape.first + i];
+        DevicePoints(frame, page, step.first, step.count, points);
         switch (step.kind) {
             case PathStep::Kind::Move: ok = MoveToEx(dc, points[0].x, points[0].y, nullptr); break;
             case PathStep::Kind::Line: ok = PolylineTo(dc, points.data(), DWORD(points.size())); break;
@@ -102,36 +106,68 @@ DeviceFrame FrameOf(HDC dc) {
     return frame;
 }
 
-bool DrawShape(HDC dc, const DeviceFrame& frame, const DrawItem& item) {
-    if (item.shape == ShapeKind::Text) return DrawTextItem(dc, frame, item.text);
-    if (item.shape == ShapeKind::Image) return DrawImageItem(dc, frame, item.image);
-    if (item.shape == ShapeKind::Gradient) return DrawGradientItem(dc, frame, item.gradient);
+void PageItems::AddImage(ImageDraw image) {
+    images.push_back(std::move(image));
+    Add(ShapeKind::Image, uint32_t(images.size() - 1));
+}
+
+uint16_t PageItems::FontIndex(const TextFont& font) {
+    constexpr size_t kLooked = 8;
+    for (size_t i = fonts.size(); i > 0 && i + kLooked > fonts.size(); --i)
+        if (fonts[i - 1] == font) return uint16_t(i - 1);
+    fonts.push_back(font);
+    return uint16_t(fonts.size() - 1);
+}
+
+void PageItems::Compact() {
+    order.shrink_to_fit();
+    shapes.shrink_to_fit();
+    points.shrink_to_fit();
+    steps.shrink_to_fit();
+    texts.shrink_to_fit();
+    fonts.shrink_to_fit();
+    characters.shrink_to_fit();
+    images.shrink_to_fit();
+    gradients.shrink_to_fit();
+}
+
+bool DrawShape(HDC dc, const DeviceFrame& frame, const PageItems& page, const DrawItem& drawn) {
+    if (drawn.shape == ShapeKind::Text) {
+        const TextDraw& text = page.texts[drawn.index];
+        const std::u16string characters = w32::FromUtf8(page.Characters(text));
+        return DrawTextItem(dc, frame, text, page.fonts[text.font], characters);
+    }
+    if (drawn.shape == ShapeKind::Image) return DrawImageItem(dc, frame, page.images[drawn.index]);
+    if (drawn.shape == ShapeKind::Gradient) return DrawGradientItem(dc, frame, page.gradients[drawn.index]);
+    const ShapeDraw& item = page.shapes[drawn.index];
     SelectedTools tools(dc, frame, item);
     if (!tools.Ok()) return false;
-    const std::vector<POINT> p = DevicePoints(frame, item.points);
-    switch (item.shape) {
+    std::vector<POINT> p;
+    if (drawn.shape != ShapeKind::Path) DevicePoints(frame, page, item.first, item.count, p);
+    const auto corner = [&](uint32_t i) { return page.points[item.first + i]; };
+    switch (drawn.shape) {
         case ShapeKind::Line: return MoveToEx(dc, p[0].x, p[0].y, nullptr) && LineTo(dc, p[1].x, p[1].y);
         case ShapeKind::Polyline: return Polyline(dc, p.data(), int(p.size()));
         case ShapeKind::Polygon: return Polygon(dc, p.data(), int(p.size()));
         case ShapeKind::Bezier: return PolyBezier(dc, p.data(), DWORD(p.size()));
         case ShapeKind::Rectangle: {
-            const RECT r = DeviceBox(frame, item.points[0], item.points[1]);
+            const RECT r = DeviceBox(frame, corner(0), corner(1));
             return Rectangle(dc, r.left, r.top, r.right, r.bottom);
         }
         case ShapeKind::RoundRect: {
-            const RECT r = DeviceBox(frame, item.points[0], item.points[1]);
+            const RECT r = DeviceBox(frame, corner(0), corner(1));
             return RoundRect(dc, r.left, r.top, r.right, r.bottom, frame.Across(item.corner.x),
                              frame.Down(item.corner.y));
         }
         case ShapeKind::Ellipse: {
-            const RECT r = DeviceBox(frame, item.points[0], item.points[1]);
+            const RECT r = DeviceBox(frame, corner(0), corner(1));
             return Ellipse(dc, r.left, r.top, r.right, r.bottom);
         }
         case ShapeKind::Arc: {
-            const RECT r = DeviceBox(frame, item.points[0], item.points[1]);
+            const RECT r = DeviceBox(frame, corner(0), corner(1));
             return Arc(dc, r.left, r.top, r.right, r.bottom, p[2].x, p[2].y, p[3].x, p[3].y);
         }
-        case ShapeKind::Path: return DrawPath(dc, frame, item.steps);
+        case ShapeKind::Path: return DrawPath(dc, frame, page, item, p);
         case ShapeKind::Text:
         case ShapeKind::Image:
         case ShapeKind::Gradient: break;

@@ -32,7 +32,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pictures.h"
@@ -57,23 +59,60 @@ struct ShapeBrush {
     int hatch = HS_HORIZONTAL;
 };
 
+// A step of a path: its points are `count` points of the page's list from
+// `first`.
 struct PathStep {
-    enum class Kind { Move, Line, Bezier, Close } kind = Kind::Move;
-    std::vector<PagePoint> points;
+    enum class Kind : uint8_t { Move, Line, Bezier, Close } kind = Kind::Move;
+    uint32_t first = 0, count = 0;
 };
 
-enum class ShapeKind { Line, Polyline, Rectangle, RoundRect, Ellipse, Arc, Polygon, Bezier, Path, Text, Image, Gradient };
+enum class ShapeKind : uint8_t { Line, Polyline, Rectangle, RoundRect, Ellipse, Arc, Polygon, Bezier, Path, Text, Image, Gradient };
 
-struct DrawItem {
-    ShapeKind shape = ShapeKind::Line;
-    std::vector<PagePoint> points;  // every shape but a path
-    PagePoint corner;               // a rounded rectangle's corner ellipse
-    std::vector<PathStep> steps;    // a path
+// A shape with its pen and brush: its points (a path's steps) are `count`
+// entries of the page's list of points (of steps) from `first`.
+struct ShapeDraw {
     ShapePen pen;
     ShapeBrush brush;
-    TextDraw text;                  // a text or text block (textitems.h)
-    ImageDraw image;                // an image (pictures.h)
-    GradientDraw gradient;          // a gradient (pictures.h)
+    PagePoint corner;  // a rounded rectangle's corner ellipse
+    uint32_t first = 0, count = 0;
+};
+
+// One item of a page in drawing order: its kind, and its record in the
+// page's list of that kind.
+struct DrawItem {
+    ShapeKind shape = ShapeKind::Line;
+    uint32_t index = 0;
+};
+
+// The items of a page. Each kind keeps its records in a list of its own,
+// points and texts in lists the page's items share, so that a page holds
+// what its items need and no more: a document in memory takes about the
+// room it takes on disk.
+struct PageItems {
+    std::vector<DrawItem> order;
+    std::vector<ShapeDraw> shapes;
+    std::vector<PagePoint> points;
+    std::vector<PathStep> steps;
+    std::vector<TextDraw> texts;
+    std::vector<TextFont> fonts;
+    std::string characters;  // the texts' UTF-8
+    std::vector<ImageDraw> images;
+    std::vector<GradientDraw> gradients;
+
+    bool Empty() const { return order.empty(); }
+    size_t Size() const { return order.size(); }
+    // A kind's record, added as the last item.
+    void Add(ShapeKind kind, uint32_t index) { order.push_back(DrawItem{kind, index}); }
+    void AddImage(ImageDraw image);
+    // The index of the font in the page's list, added when the last few
+    // fonts added differ from it.
+    uint16_t FontIndex(const TextFont& font);
+    // The text of a text item.
+    std::string_view Characters(const TextDraw& text) const {
+        return std::string_view(characters).substr(text.offset, text.length);
+    }
+    // Gives back the room the lists grew into beyond what they hold.
+    void Compact();
 };
 
 // The page's geometry on a printer DC: its resolution and where its
@@ -94,6 +133,6 @@ DeviceFrame FrameOf(HDC dc);
 
 // Draws one item on the DC with its own pen and brush (a text item with its
 // own font, a picture as it is), which it deletes afterwards. False when a GDI call fails (the last error says why).
-bool DrawShape(HDC dc, const DeviceFrame& frame, const DrawItem& item);
+bool DrawShape(HDC dc, const DeviceFrame& frame, const PageItems& page, const DrawItem& item);
 
 }  // namespace tamprint

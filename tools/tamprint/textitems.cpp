@@ -16,15 +16,15 @@ namespace {
 // alignment while this lives.
 class SelectedFont {
 public:
-    SelectedFont(HDC dc, const DeviceFrame& frame, const TextDraw& text) : dc_(dc) {
+    SelectedFont(HDC dc, const DeviceFrame& frame, const TextDraw& text, const TextFont& font) : dc_(dc) {
         LOGFONTW logFont{};
-        logFont.lfHeight = -std::max(1, frame.Down(text.font.size));  // the em, in pixels
-        logFont.lfWeight = text.font.bold ? FW_BOLD : FW_NORMAL;
-        logFont.lfItalic = text.font.italic;
+        logFont.lfHeight = -std::max(1, frame.Down(font.size));  // the em, in pixels
+        logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+        logFont.lfItalic = font.italic;
         logFont.lfEscapement = logFont.lfOrientation = LONG(std::lround(text.rotation * 10));
         logFont.lfCharSet = DEFAULT_CHARSET;
         logFont.lfOutPrecision = OUT_TT_PRECIS;
-        text.font.face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
+        font.face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
         font_ = CreateFontIndirectW(&logFont);
         if (!font_) return;
         old_ = SelectObject(dc_, font_);
@@ -52,20 +52,20 @@ private:
     int oldMode_ = 0;
 };
 
-LONG Extent(HDC dc, const std::u16string& text) {
+LONG Extent(HDC dc, std::u16string_view text) {
     SIZE size{};
-    if (!GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size)) return -1;
+    if (!GetTextExtentPoint32W(dc, text.data(), int(text.size()), &size)) return -1;
     return size.cx;
 }
 
 // The lines of a block: its paragraphs, each filled word by word up to
 // `width` pixels. Empty when measuring failed.
-bool BreakLines(HDC dc, const std::u16string& text, LONG width, std::vector<std::u16string>& lines) {
+bool BreakLines(HDC dc, std::u16string_view text, LONG width, std::vector<std::u16string>& lines) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos) end = text.size();
-        const std::u16string paragraph = text.substr(start, end - start);
+        if (end == std::u16string_view::npos) end = text.size();
+        const std::u16string paragraph(text.substr(start, end - start));
         std::u16string line;
         size_t at = 0;
         while (at < paragraph.size()) {
@@ -93,17 +93,18 @@ bool BreakLines(HDC dc, const std::u16string& text, LONG width, std::vector<std:
 
 }  // namespace
 
-bool DrawTextItem(HDC dc, const DeviceFrame& frame, const TextDraw& text) {
-    SelectedFont font(dc, frame, text);
+bool DrawTextItem(HDC dc, const DeviceFrame& frame, const TextDraw& item, const TextFont& textFont, std::u16string_view chars) {
+    const TextDraw& text = item;
+    SelectedFont font(dc, frame, text, textFont);
     if (!font.Ok()) return false;
     const POINT at = frame.Device(PagePoint{text.x, text.y});
-    if (!text.block) return TextOutW(dc, at.x, at.y, text.text.c_str(), int(text.text.size()));
+    if (!text.block) return TextOutW(dc, at.x, at.y, chars.data(), int(chars.size()));
 
     TEXTMETRICW metrics{};
     if (!GetTextMetricsW(dc, &metrics)) return false;
     const LONG width = frame.Across(text.width);
     std::vector<std::u16string> lines;
-    if (!BreakLines(dc, text.text, width, lines)) return false;
+    if (!BreakLines(dc, chars, width, lines)) return false;
     const LONG step = text.leading > 0 ? frame.Down(text.leading) : metrics.tmHeight + metrics.tmExternalLeading;
     LONG x = at.x;
     if (text.align == TA_CENTER) x += width / 2;

@@ -23,7 +23,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tamprint {
 
@@ -35,22 +37,27 @@ struct TextFont {
     double size = 12;  // points
     bool bold = false;
     bool italic = false;
+
+    bool operator==(const TextFont&) const = default;
 };
 
+// A text or text block. Its characters lie in its page's list of texts and
+// its font in the page's list of fonts (shapes.h, PageItems).
 struct TextDraw {
-    bool block = false;    // a textblock
-    std::u16string text;
+    uint32_t offset = 0, length = 0;  // its UTF-8 in the page's characters
     double x = 0, y = 0;   // points: a baseline point, or a block's top-left corner
-    TextFont font;
-    COLORREF colour = RGB(0, 0, 0);
-    UINT align = TA_LEFT;  // TA_LEFT, TA_CENTER or TA_RIGHT
     double rotation = 0;   // degrees counter-clockwise (a text)
     double width = 0;      // points (a textblock)
     double leading = 0;    // points between a block's baselines; 0: the font's own
+    COLORREF colour = RGB(0, 0, 0);
+    uint16_t font = 0;     // the page's font
+    uint8_t align = TA_LEFT;  // TA_LEFT, TA_CENTER or TA_RIGHT
+    bool block = false;    // a textblock
 };
 
-// Draws a text item on the DC through GDI with a font made for it. False
-// when a GDI call fails (the last error says why).
-bool DrawTextItem(HDC dc, const DeviceFrame& frame, const TextDraw& text);
+// Draws a text item, whose characters are `text`, on the DC through GDI
+// with a font made for it. False when a GDI call fails (the last error says
+// why).
+bool DrawTextItem(HDC dc, const DeviceFrame& frame, const TextDraw& item, const TextFont& font, std::u16string_view text);
 
 }  // namespace tamprint
