@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "jsonreader.h"
+#include "mappedfile.h"
 
 namespace tamprint {
 namespace {
@@ -317,7 +318,8 @@ private:
             const std::string_view key = entry.Key();
             const Where at(where, key);
             if (key == kind) {
-                if (!entry.IsString() || entry.String().empty() || !IsUtf8(entry.String()))
+                // The reader takes only well-formed UTF-8, which converts.
+                if (!entry.IsString() || entry.String().empty())
                     return FailAt(value, at, "expected a string of UTF-8 text");
                 text.offset = uint32_t(page.characters.size());
                 text.length = uint32_t(entry.String().size());
@@ -402,11 +404,6 @@ private:
         out.resize(size_t(length));
         return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), out.data(), length) ==
                length;
-    }
-
-    // Whether the text converts to UTF-16 (as it is drawn).
-    static bool IsUtf8(std::string_view text) {
-        return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0) > 0;
     }
 
     bool CheckCount(JsonValue item, const Where& where, const ShapeName& shape, size_t count) {
@@ -633,7 +630,7 @@ bool ReadWhole(int fd, std::string& text) {
 }  // namespace
 
 bool ParseDocument(std::string_view text, const std::string& name, Document& document, std::string& error,
-                   const std::string& folder) {
+                   const std::string& folder, const std::function<void(size_t offset)>& readThrough) {
     document = Document{};
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         error = name + ": the document is empty";
@@ -649,6 +646,7 @@ bool ParseDocument(std::string_view text, const std::string& name, Document& doc
         if (!streamed.error.empty() || index >= size_t(kMaxPages)) return;
         PageDescription page;
         if (Reader(name, folder, streamed.error).ReadListedPage(entry, index, page)) streamed.pages.push_back(std::move(page));
+        if (readThrough) readThrough(entry.Start());
     };
     JsonTree root;
     const JsonReadResult read = ReadJson(text, "pages", readPage, root);
@@ -666,7 +664,13 @@ bool ParseDocument(std::string_view text, const std::string& name, Document& doc
 }
 
 bool LoadDocument(const std::string& path, Document& document, std::string& error) {
+    const std::string name = path == "-" ? "standard input" : path;
+    const std::string folder = path == "-" ? std::string() : std::filesystem::path(path).parent_path().string();
+    // A file is mapped and read in place, each part given back once read
+    // through, so that the text is never held whole; standard input, a
+    // pipe or another file without a size is read into memory.
     std::string text;
+    MappedFile mapped;
     if (path == "-") {
         struct stat info {};
         if (fstat(STDIN_FILENO, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -685,7 +689,9 @@ bool LoadDocument(const std::string& path, Document& document, std::string& erro
             return false;
         }
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool read = fd >= 0 && ReadWhole(fd, text);
+        struct stat info {};
+        const bool sized = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+        const bool read = fd >= 0 && ((sized && mapped.MapOpen(fd)) || (!sized && ReadWhole(fd, text)));
         const int failure = errno;
         if (fd >= 0) close(fd);
         if (!read) {
@@ -693,9 +699,10 @@ bool LoadDocument(const std::string& path, Document& document, std::string& erro
             return false;
         }
     }
-    const std::string name = path == "-" ? "standard input" : path;
-    const std::string folder = path == "-" ? std::string() : std::filesystem::path(path).parent_path().string();
-    if (!ParseDocument(text, name, document, error, folder)) return false;
+    const std::span<const uint8_t> bytes = mapped.Bytes();
+    const std::string_view view =
+        bytes.empty() ? std::string_view(text) : std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!ParseDocument(view, name, document, error, folder, [&](size_t offset) { mapped.Release(offset); })) return false;
     if (!document.titled && path != "-") document.title = std::filesystem::path(path).filename().string();
     return true;
 }

@@ -26,6 +26,7 @@
 // mistake in an item (a missing or unreadable image file among them) is
 // reported with the line of the document it is on.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,9 +58,10 @@ Document SampleDocument(int pages = 4);
 // Parses a description; `name` prefixes the messages. False with a message
 // (with the line and column of a syntax error) when it is not one. Image
 // files named by a relative path are read from `folder` (the working
-// folder when it is empty).
+// folder when it is empty). `readThrough`, when given, is told as the
+// reading goes on the offset before which the text is no longer needed.
 bool ParseDocument(std::string_view text, const std::string& name, Document& document, std::string& error,
-                   const std::string& folder = {});
+                   const std::string& folder = {}, const std::function<void(size_t offset)>& readThrough = {});
 
 // Reads and parses a description from a file ("-" for standard input).
 bool LoadDocument(const std::string& path, Document& document, std::string& error);

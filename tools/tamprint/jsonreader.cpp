@@ -68,6 +68,8 @@ JsonValue JsonValue::operator[](size_t index) const {
     return entry;
 }
 
+size_t JsonValue::Start() const { return Exists() ? tree_->At(node_).start : 0; }
+
 int JsonValue::Line() const {
     if (!IsStructured()) return 0;
     const std::string_view before = tree_->Source().substr(0, tree_->At(node_).start);

@@ -69,6 +69,8 @@ public:
     // The entry `index` of a list (its members in order for an object).
     JsonValue operator[](size_t index) const;
 
+    // The offset of the value's first byte in the text.
+    size_t Start() const;
     // The line the value's object or list starts on; 0 for other values.
     int Line() const;
     // The value as compact JSON text (as the JSON library writes it).

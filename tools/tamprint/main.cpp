@@ -122,16 +122,22 @@ int main(int argc, char** argv) {
     // The job leaves the spooler whatever happens from here on.
     SpoolerCleanup cleanup;
     if (!printed) return Failed(failure);
+    // The pages are printed: their items make room for the job's decoding.
+    std::vector<PageDescription>().swap(document.pages);
     MappedFile bytes;
     if (!bytes.Map(job.file, error)) return Failed(Failure{error});
     if (bytes.Bytes().empty()) return Failed(Failure{"the driver wrote no job"});
     if (!output.CommitFrom(job.file, error)) return Failed(Failure{error});
 
     // The sheets are counted as the job decodes; only a dump keeps the
-    // decoded job whole.
+    // decoded job whole, and else the part of the job decoded is given back
+    // as the decoder goes on.
     SheetCounter sheets;
     tam::job::DecodeOptions decodeOptions;
-    decodeOptions.onOperator = [&](const tam::job::Operator& op) { sheets.Add(op); };
+    decodeOptions.onOperator = [&](const tam::job::Operator& op) {
+        sheets.Add(op);
+        if (!options.dump) bytes.Release(op.offset);
+    };
     decodeOptions.keepOperators = options.dump;
     if (!options.dump) decodeOptions.rowBudget = 0;
     const tam::job::DecodedJob decoded = tam::job::DecodeJob(bytes.Bytes(), decodeOptions);
