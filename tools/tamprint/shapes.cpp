@@ -88,6 +88,13 @@ bool DrawPath(HDC dc, const DeviceFrame& frame, const PageItems& page, const Sha
     return ok && StrokeAndFillPath(dc);
 }
 
+// A text's UTF-8 as UTF-16; ASCII, most texts, a character at a time.
+std::u16string Utf16(std::string_view text) {
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return w32::FromUtf8(text);
+    return std::u16string(text.begin(), text.end());
+}
+
 }  // namespace
 
 POINT DeviceFrame::Device(const PagePoint& p) const {
@@ -134,8 +141,7 @@ void PageItems::Compact() {
 bool DrawShape(HDC dc, const DeviceFrame& frame, const PageItems& page, const DrawItem& drawn) {
     if (drawn.shape == ShapeKind::Text) {
         const TextDraw& text = page.texts[drawn.index];
-        const std::u16string characters = w32::FromUtf8(page.Characters(text));
-        return DrawTextItem(dc, frame, text, page.fonts[text.font], characters);
+        return DrawTextItem(dc, frame, text, page.fonts[text.font], Utf16(page.Characters(text)));
     }
     if (drawn.shape == ShapeKind::Image) return DrawImageItem(dc, frame, page.images[drawn.index]);
     if (drawn.shape == ShapeKind::Gradient) return DrawGradientItem(dc, frame, page.gradients[drawn.index]);
