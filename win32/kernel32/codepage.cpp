@@ -85,18 +85,8 @@ struct SingleByteTable {
     std::vector<short> fromWide = std::vector<short>(65536, -1);
 };
 
-// Built once under a lock; once built, found by the page's place in
-// kPages without one, since every conversion of text looks its table up.
-const SingleByteTable& TableFor(const PageInfo& page) {
-    static std::atomic<const SingleByteTable*> built[std::size(kPages)];
-    std::atomic<const SingleByteTable*>& known = built[size_t(&page - kPages)];
-    if (const SingleByteTable* table = known.load(std::memory_order_acquire)) return *table;
-    static std::mutex lock;
-    static std::map<UINT, std::unique_ptr<SingleByteTable>> tables;
-    std::lock_guard guard(lock);
-    auto& slot = tables[page.id];
-    if (slot) return *slot;
-    slot = std::make_unique<SingleByteTable>();
+std::unique_ptr<SingleByteTable> MakeTable(const PageInfo& page) {
+    auto slot = std::make_unique<SingleByteTable>();
     iconv_t cd = iconv_open("UTF-16LE", page.iconvName);
     for (int b = 0; b < 256; ++b) {
         WCHAR wc = WCHAR(b);
@@ -115,8 +105,17 @@ const SingleByteTable& TableFor(const PageInfo& page) {
     if (cd != (iconv_t)-1) iconv_close(cd);
     // Later bytes must not override an earlier exact mapping: keep the first.
     for (int b = 255; b >= 0; --b) slot->fromWide[slot->toWide[b]] = short(b);
-    known.store(slot.get(), std::memory_order_release);
-    return *slot;
+    return slot;
+}
+
+// The table of a page of kPages, made on its first use; every conversion
+// asks for it, so the calls after that take no lock.
+const SingleByteTable& TableFor(const PageInfo& page) {
+    static std::array<std::once_flag, std::size(kPages)> made;
+    static std::array<std::unique_ptr<SingleByteTable>, std::size(kPages)> tables;
+    const size_t index = size_t(&page - kPages);
+    std::call_once(made[index], [&] { tables[index] = MakeTable(page); });
+    return *tables[index];
 }
 
 // One iconv descriptor per thread, page and direction, closed when the
