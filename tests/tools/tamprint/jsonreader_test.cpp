@@ -257,8 +257,9 @@ INSTANTIATE_TEST_SUITE_P(All, JsonReaderDuplicateKey, testing::ValuesIn(kDuplica
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonReader, TakesManyDifferentKeys) {
+    const std::string text = ManyKeys(200, "last");  // the tree refers to it
     JsonTree tree;
-    ASSERT_EQ(tamprint::ReadJson(ManyKeys(200, "last"), {}, {}, tree).kind, JsonReadResult::Kind::Read);
+    ASSERT_EQ(tamprint::ReadJson(text, {}, {}, tree).kind, JsonReadResult::Kind::Read);
     EXPECT_EQ(tree.Root().Size(), 201u);
     EXPECT_EQ(tree.Root().Find("k150").Unsigned(), 150u);
 }
