@@ -17,7 +17,6 @@
 #include <windows.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <map>
 #include <memory>
