@@ -10,6 +10,7 @@
 // name (string 5005).
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
