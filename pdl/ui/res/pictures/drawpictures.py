@@ -115,21 +115,22 @@ def stack():
         c.sheet(6 + i * 4, 14 - i * 4, 30 + i * 4, 44 - i * 4, lines=(i == 2))
     return c
 
-out = sys.argv[1]
-pics = {
-    "115": banner(),
-    "631": one_sided(44, 56, False),
-    "902": two_sided(48, 56, False, True),
-    "905": two_sided(48, 56, False, False),
-    "1068": one_sided(56, 44, True),
-    "1065": two_sided(56, 48, True, True),
-    "1066": two_sided(56, 48, True, False),
-    "901": stack(),
-    "903": feed(True),
-    "425": collation(False, False),
-    "426": collation(True, False),
-    "5008": collation(True, True),
-    "5021": collation(False, True),
-}
-for name, canvas in pics.items():
-    canvas.save(os.path.join(out, name + ".bmp"))
+if __name__ == "__main__":
+    out = sys.argv[1]
+    pics = {
+        "115": banner(),
+        "631": one_sided(44, 56, False),
+        "902": two_sided(48, 56, False, True),
+        "905": two_sided(48, 56, False, False),
+        "1068": one_sided(56, 44, True),
+        "1065": two_sided(56, 48, True, True),
+        "1066": two_sided(56, 48, True, False),
+        "901": stack(),
+        "903": feed(True),
+        "425": collation(False, False),
+        "426": collation(True, False),
+        "5008": collation(True, True),
+        "5021": collation(False, True),
+    }
+    for name, canvas in pics.items():
+        canvas.save(os.path.join(out, name + ".bmp"))
