@@ -4,6 +4,7 @@
 #include "ui/res/uires.h"
 #include "ui/ui/activationcontext.h"
 #include "ui/ui/pages/basicpage.h"
+#include "ui/ui/pages/layoutpage.h"
 #include "ui/ui/resdll.h"
 #include "ui/ui/sheets.h"
 
@@ -12,7 +13,7 @@
 const PageTemplateEntry g_DocumentPages[DOCUMENT_PAGE_COUNT] = {
     {IDD_BASIC_PAGE, IDS_BASIC_TITLE, BasicPageProc},
     {IDD_PAPER_PAGE, IDS_PAPER_TITLE, nullptr},
-    {IDD_LAYOUT_PAGE, IDS_LAYOUT_TITLE, nullptr},
+    {IDD_LAYOUT_PAGE, IDS_LAYOUT_TITLE, LayoutPageProc},
     {IDD_WATERMARK_PAGE, IDS_WATERMARK_TITLE, nullptr},
 };
 

@@ -134,7 +134,7 @@ const BoxCase kBoxes[] = {
     {"Paper", Box::Paper, 0,
      u"This paper cannot be printed on both sides. The paper has been set back to one the printer prints two-sided."},
     {"Layout", Box::Layout, 0,
-     u"Scaling cannot be used while several pages are printed on one sheet or the image is negative."},
+     u"A booklet cannot be printed together with two-sided printing. Choose one-sided printing on the Basic tab first."},
     {"Media", Box::Media, 258,
      u"Transparency cannot be used with this paper or with two-sided printing. Choose another paper type."},
     {"MediaWithoutAName", Box::Media, 77,
