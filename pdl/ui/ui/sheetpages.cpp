@@ -5,6 +5,7 @@
 #include "ui/ui/activationcontext.h"
 #include "ui/ui/pages/basicpage.h"
 #include "ui/ui/pages/layoutpage.h"
+#include "ui/ui/pages/paperpagestate.h"
 #include "ui/ui/resdll.h"
 #include "ui/ui/sheets.h"
 
@@ -12,7 +13,7 @@
 // until they do, their entries have no procedure and count as absent.
 const PageTemplateEntry g_DocumentPages[DOCUMENT_PAGE_COUNT] = {
     {IDD_BASIC_PAGE, IDS_BASIC_TITLE, BasicPageProc},
-    {IDD_PAPER_PAGE, IDS_PAPER_TITLE, nullptr},
+    {IDD_PAPER_PAGE, IDS_PAPER_TITLE, PaperQualityPageProc},
     {IDD_LAYOUT_PAGE, IDS_LAYOUT_TITLE, LayoutPageProc},
     {IDD_WATERMARK_PAGE, IDS_WATERMARK_TITLE, nullptr},
 };

@@ -244,16 +244,16 @@ PROPSHEETUI_INFO InitInfo(LPARAM header) {
 
 // INIT of printing preferences adds the pages whose templates the language
 // DLL holds and which this module has: the basic page, with the sheet's
-// context, its title, help, and the first page's callback, then the layout
-// page.
-TEST_F(SheetTest, DocumentInitAddsTheBasicAndLayoutPages) {
+// context, its title, help, and the first page's callback, then the paper
+// and the layout pages.
+TEST_F(SheetTest, DocumentInitAddsTheBasicPaperAndLayoutPages) {
     PageHost::Reset();
     DOCUMENTPROPERTYHEADER header = Header(DM_IN_PROMPT | DM_OUT_BUFFER, nullptr, nullptr, 0);
     PROPSHEETUI_INFO info = InitInfo(reinterpret_cast<LPARAM>(&header));
     ASSERT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
     auto* context = reinterpret_cast<UiContext*>(info.UserData);
     ASSERT_NE(context, nullptr);
-    ASSERT_EQ(PageHost::pages.size(), 2u);
+    ASSERT_EQ(PageHost::pages.size(), 3u);
     const PROPSHEETPAGEW& page = PageHost::pages[0];
     EXPECT_EQ(page.dwSize, sizeof(PROPSHEETPAGEW));
     EXPECT_EQ(page.pszTemplate, MAKEINTRESOURCEW(111));
@@ -263,11 +263,16 @@ TEST_F(SheetTest, DocumentInitAddsTheBasicAndLayoutPages) {
     const DWORD flags = PSP_USEICONID | PSP_HASHELP | PSP_USETITLE | PSP_USECALLBACK;
     EXPECT_EQ(page.dwFlags & flags, flags);
     EXPECT_EQ(PageHost::titles[0], u"Basic");
-    const PROPSHEETPAGEW& layout = PageHost::pages[1];
+    const PROPSHEETPAGEW& paper = PageHost::pages[1];
+    EXPECT_EQ(paper.pszTemplate, MAKEINTRESOURCEW(693));
+    EXPECT_EQ(paper.lParam, reinterpret_cast<LPARAM>(context));
+    EXPECT_EQ(paper.dwFlags & PSP_USECALLBACK, 0u);
+    EXPECT_EQ(PageHost::titles[1], u"Paper/Quality");
+    const PROPSHEETPAGEW& layout = PageHost::pages[2];
     EXPECT_EQ(layout.pszTemplate, MAKEINTRESOURCEW(626));
     EXPECT_EQ(layout.lParam, reinterpret_cast<LPARAM>(context));
     EXPECT_EQ(layout.dwFlags & PSP_USECALLBACK, 0u);
-    EXPECT_EQ(PageHost::titles[1], u"Layout");
+    EXPECT_EQ(PageHost::titles[2], u"Layout");
     // The process's activation context goes with the page (whether the
     // process has one depends on what it did first: see the test below).
     const HANDLE activation = GetActivationContext();
@@ -299,7 +304,7 @@ TEST_F(SheetTest, SheetRegistersTheCommonControlsACallWithoutOneDoesNot) {
         EXPECT_EQ(w32::CommonControlClassesAsked() & 0x3FFF, 0x3FFFu);
         // The first sheet of the process makes the activation context from
         // the language DLL's manifest, and its pages carry it.
-        ASSERT_EQ(PageHost::pages.size(), 2u);
+        ASSERT_EQ(PageHost::pages.size(), 3u);
         EXPECT_TRUE(PageHost::pages[0].dwFlags & PSP_USEFUSIONCONTEXT);
         EXPECT_NE(PageHost::pages[0].hActCtx, nullptr);
         EXPECT_NE(PageHost::pages[0].hActCtx, INVALID_HANDLE_VALUE);

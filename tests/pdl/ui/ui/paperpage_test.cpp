@@ -1,0 +1,207 @@
+// The paper and quality page as a person works it on the printing-
+// preferences sheet: the paper, its type, the source and the feed
+// orientation, what two-sided printing forbids, and what the basic page
+// and this page tell each other.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "preferences_fixture.h"
+#include "support/test_picture.h"
+#include "ui/res/uires.h"
+#include "ui/ui/pages/paperpagestate.h"
+
+namespace tam::test {
+namespace {
+
+constexpr char16_t kA4[] = u"A4 210 x 297 mm";
+constexpr char16_t kA5[] = u"A5 148 x 210 mm";
+constexpr char16_t kDl[] = u"DL Envelope 110 x 220 mm";
+
+class PaperPage : public PreferencesSheet {
+protected:
+    static void Paper(w32::ScriptedUser& user, HWND sheet) {
+        ASSERT_TRUE(user.ChooseTab(sheet, u"Paper/Quality")) << user.LastFailure();
+    }
+    static void Choose(w32::ScriptedUser& user, HWND sheet, int id, std::u16string_view item) {
+        ASSERT_TRUE(user.Choose(Item(sheet, id), item)) << user.LastFailure();
+    }
+    static std::u16string Selected(HWND sheet, int id) {
+        HWND combo = Item(sheet, id);
+        const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        if (index < 0) return u"";
+        WCHAR text[128] = {};
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    UiDevmode Worked(const UiDevmode& in, Script script) {
+        UiDevmode out{};
+        EXPECT_EQ(Prompt(out, &in,
+                         [script](w32::ScriptedUser& user, HWND sheet) {
+                             Paper(user, sheet);
+                             script(user, sheet);
+                             Press(user, sheet, IDOK);
+                         }),
+                  IDOK);
+        return out;
+    }
+};
+
+TEST_F(PaperPage, OnlyA5CanBeFedWithItsLongEdgeFirst) {
+    UiDevmode in = Settings();
+    in.pub.dmPaperSize = DMPAPER_A4;
+    const UiDevmode out = Worked(in, [](w32::ScriptedUser& user, HWND sheet) {
+        EXPECT_FALSE(Enabled(sheet, IDC_PAPER_FEED_LONG));
+        EXPECT_TRUE(Shown(sheet, IDC_PAPER_FEED_NOTE));
+        Choose(user, sheet, IDC_PAPER_SIZE, kA5);
+        EXPECT_TRUE(Enabled(sheet, IDC_PAPER_FEED_LONG));
+        EXPECT_FALSE(Shown(sheet, IDC_PAPER_FEED_NOTE));
+        ASSERT_TRUE(user.Click(Item(sheet, IDC_PAPER_FEED_LONG))) << user.LastFailure();
+        EXPECT_TRUE(Checked(sheet, IDC_PAPER_FEED_LONG));
+    });
+    EXPECT_EQ(out.pub.dmPaperSize, DMPAPER_A5);
+    EXPECT_EQ(out.priv.FeedOrient, 2);
+
+    const UiDevmode back = Worked(out, [](w32::ScriptedUser& user, HWND sheet) {
+        Choose(user, sheet, IDC_PAPER_SIZE, kA4);
+        EXPECT_FALSE(Enabled(sheet, IDC_PAPER_FEED_LONG));
+        EXPECT_FALSE(Enabled(sheet, IDC_PAPER_FEED_SHORT));
+        EXPECT_TRUE(Checked(sheet, IDC_PAPER_FEED_SHORT));
+    });
+    EXPECT_EQ(back.priv.FeedOrient, 1);
+}
+
+TEST_F(PaperPage, EnvelopeIsFedByHand) {
+    const UiDevmode out = Worked(Settings(), [](w32::ScriptedUser& user, HWND sheet) {
+        EXPECT_TRUE(Enabled(sheet, IDC_PAPER_SOURCE));
+        Choose(user, sheet, IDC_PAPER_SIZE, kDl);
+        EXPECT_EQ(Selected(sheet, IDC_PAPER_SOURCE), u"Manual Feed");
+        EXPECT_FALSE(Enabled(sheet, IDC_PAPER_SOURCE));
+        EXPECT_FALSE(user.Click(Item(sheet, IDC_PAPER_SOURCE)));
+        ASSERT_TRUE(Shown(sheet, IDC_PAPER_SOURCE_NOTE));
+        EXPECT_TRUE(user.Hover(Item(sheet, IDC_PAPER_SOURCE_NOTE), 2000)) << user.LastFailure();
+        EXPECT_EQ(user.ShownTooltip(), u"This paper is fed by hand: put each sheet in the manual feed slot.");
+    });
+    EXPECT_EQ(out.pub.dmPaperSize, DMPAPER_ENV_DL);
+    EXPECT_EQ(out.priv.SourceTray, 1);
+    EXPECT_EQ(out.pub.dmDefaultSource, DMBIN_MANUAL);
+}
+
+// Two-sided printing takes plain paper only: a transparency is refused and
+// the paper type cannot be chosen again until one-sided printing.
+TEST_F(PaperPage, TransparencyIsRefusedOnBothSides) {
+    User().AnswerMessageBox(
+        u"Transparency cannot be used with this paper or with two-sided printing. Choose another paper type.", IDOK);
+    UiDevmode in = Settings();
+    in.pub.dmPaperSize = DMPAPER_A4;
+    in.pub.dmDuplex = DMDUP_VERTICAL;
+    const UiDevmode out = Worked(in, [](w32::ScriptedUser& user, HWND sheet) {
+        // The basic page locks the paper type while two-sided printing is
+        // on; with the list open all the same, the page itself refuses.
+        EnableWindow(Item(sheet, IDC_PAPER_MEDIA), TRUE);
+        EXPECT_FALSE(user.Choose(Item(sheet, IDC_PAPER_MEDIA), u"Transparency"));
+        EXPECT_EQ(Selected(sheet, IDC_PAPER_MEDIA), u"Plain paper");
+        EXPECT_FALSE(Enabled(sheet, IDC_PAPER_MEDIA));
+    });
+    EXPECT_EQ(out.pub.dmMediaType, DWORD(DMMEDIA_STANDARD));
+    EXPECT_EQ(out.pub.dmDuplex, DMDUP_VERTICAL);
+}
+
+TEST_F(PaperPage, LongEdgeOnTheBasicPageLocksThePaperType) {
+    UiDevmode in = Settings();
+    in.pub.dmPaperSize = DMPAPER_A4;
+    UiDevmode out{};
+    Prompt(out, &in, [](w32::ScriptedUser& user, HWND sheet) {
+        Paper(user, sheet);
+        EXPECT_TRUE(Enabled(sheet, IDC_PAPER_MEDIA));
+        ASSERT_TRUE(user.ChooseTab(sheet, u"Basic")) << user.LastFailure();
+        ASSERT_TRUE(user.Click(Item(sheet, IDC_BASIC_LONG_EDGE))) << user.LastFailure();
+        Paper(user, sheet);
+        EXPECT_FALSE(Enabled(sheet, IDC_PAPER_MEDIA));
+        EXPECT_TRUE(Shown(sheet, IDC_PAPER_MEDIA_NOTE));
+        Press(user, sheet, IDOK);
+    });
+    EXPECT_EQ(out.pub.dmDuplex, DMDUP_VERTICAL);
+}
+
+TEST_F(PaperPage, OneSidedPaperTurnsTheBasicPagesDuplexOff) {
+    UiDevmode in = Settings();
+    in.pub.dmPaperSize = DMPAPER_A4;
+    UiDevmode out{};
+    Prompt(out, &in, [](w32::ScriptedUser& user, HWND sheet) {
+        ASSERT_TRUE(user.ChooseTab(sheet, u"Basic")) << user.LastFailure();
+        EXPECT_TRUE(Enabled(sheet, IDC_BASIC_LONG_EDGE));
+        Paper(user, sheet);
+        Choose(user, sheet, IDC_PAPER_SIZE, kA5);
+        ASSERT_TRUE(user.ChooseTab(sheet, u"Basic")) << user.LastFailure();
+        EXPECT_FALSE(Enabled(sheet, IDC_BASIC_LONG_EDGE));
+        EXPECT_FALSE(Enabled(sheet, IDC_BASIC_SHORT_EDGE));
+        Press(user, sheet, IDOK);
+    });
+    EXPECT_EQ(out.pub.dmPaperSize, DMPAPER_A5);
+    EXPECT_EQ(out.pub.dmDuplex, DMDUP_SIMPLEX);
+}
+
+// Settings that ask two-sided printing of a one-sided paper take the last
+// paper chosen on the page only when that paper prints on both sides too;
+// else the country's paper.
+struct FallbackCase {
+    const char* name;
+    short last, duplex, country, paper;
+};
+const FallbackCase kFallbacks[] = {
+    {"LastPaperPrintsTwoSided", DMPAPER_A4, DMDUP_VERTICAL, DMPAPER_LETTER, DMPAPER_A4},
+    {"LastPaperIsOneSidedOnly", DMPAPER_ENV_DL, DMDUP_VERTICAL, DMPAPER_LETTER, DMPAPER_LETTER},
+    {"LastPaperIsOneSidedOnlyShortEdge", DMPAPER_A5, DMDUP_HORIZONTAL, DMPAPER_A4, DMPAPER_A4},
+    {"NoLastPaper", 0, DMDUP_VERTICAL, DMPAPER_A4, DMPAPER_A4},
+};
+class PaperFallback : public testing::TestWithParam<FallbackCase> {};
+TEST_P(PaperFallback, PrintsWithTheDuplexAsked) {
+    const FallbackCase& c = GetParam();
+    EXPECT_EQ(TwoSidedFallbackPaper(c.last, c.duplex, c.country), c.paper);
+}
+INSTANTIATE_TEST_SUITE_P(All, PaperFallback, testing::ValuesIn(kFallbacks),
+                         [](const testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
+
+TEST(PaperListText, CustomSizesInTheirOwnUnit) {
+    EXPECT_EQ(CustomPaperListText(u"Card", 2362, 3543, 1, u"mm", false), u"Card(100.0 \u00d7 150.0 mm)");
+    EXPECT_EQ(CustomPaperListText(u"Card", 2362, 3543, 1, u"mm", true), u"Card(100,0 \u00d7 150,0 mm)");
+    EXPECT_EQ(CustomPaperListText(u"Legal", 5100, 8409, 2, u"in", false), u"Legal(8.50 \u00d7 14.00 in)");
+    EXPECT_EQ(CustomPaperListText(u"Legal", 5100, 8400, 2, u"in", true), u"Legal(8,50 \u00d7 14,00 in)");
+}
+
+struct PictureCase {
+    const char* name;
+    DWORD dpi;
+    short paper;
+    short duplex;
+};
+const PictureCase kPictures[] = {
+    {"A4At96", 96, DMPAPER_A4, DMDUP_SIMPLEX},
+    {"EnvelopeAt96", 96, DMPAPER_ENV_DL, DMDUP_SIMPLEX},
+    {"A5At144", 144, DMPAPER_A5, DMDUP_SIMPLEX},
+    {"TwoSidedAt144", 144, DMPAPER_A4, DMDUP_VERTICAL},
+};
+class PaperPagePicture : public PaperPage, public testing::WithParamInterface<PictureCase> {};
+TEST_P(PaperPagePicture, IsSavedForAPersonToLookAt) {
+    const PictureCase& c = GetParam();
+    machine().MutableSettings().screenDpi = c.dpi;
+    UiDevmode in = Settings();
+    in.pub.dmPaperSize = c.paper;
+    in.pub.dmDuplex = c.duplex;
+    const TestPicture picture(std::string("tam-paper-page-") + c.name + ".png");
+    UiDevmode out{};
+    Prompt(out, &in, [&](w32::ScriptedUser& user, HWND sheet) {
+        Paper(user, sheet);
+        EXPECT_TRUE(user.SavePng(sheet, picture.Path().u16string()));
+        Press(user, sheet, IDCANCEL);
+    });
+    EXPECT_TRUE(std::filesystem::exists(picture.Path()));
+}
+INSTANTIATE_TEST_SUITE_P(All, PaperPagePicture, testing::ValuesIn(kPictures),
+                         [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tam::test
