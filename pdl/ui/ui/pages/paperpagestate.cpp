@@ -17,6 +17,7 @@
 #include "ui/ui/custompapersize.h"
 #include "ui/ui/pagepictures.h"
 #include "ui/ui/pages/basicpage.h"
+#include "ui/ui/pages/custompaperdialog.h"
 #include "ui/ui/pages/basicpagetext.h"
 #include "ui/ui/papertable.h"
 #include "ui/ui/resdll.h"
@@ -199,8 +200,6 @@ void PaperPageState::Bind(HWND page) {
         HWND tip = CreateToolTip(page, note);
         (note == IDC_PAPER_MEDIA_NOTE ? mediaTip_ : note == IDC_PAPER_SOURCE_NOTE ? sourceTip_ : feedTip_) = tip;
     }
-    // The custom paper size dialog is not offered here yet.
-    EnableWindow(GetDlgItem(page, IDC_PAPER_CUSTOM), FALSE);
 }
 
 void PaperPageState::Initialise(HWND page, UiContext* context) {
@@ -330,9 +329,20 @@ void PaperPageState::OnCommand(UiContext* context, int id, int code) {
         case IDC_PAPER_RESTORE:
             if (code == BN_CLICKED) OnRestoreDefaults(context);
             return;
+        case IDC_PAPER_CUSTOM:
+            if (code == BN_CLICKED) OnCustomPaper(context);
+            return;
         default:
             return;
     }
+}
+
+void PaperPageState::OnCustomPaper(UiContext* context) {
+    DialogBoxParamW(context->languageDll, MAKEINTRESOURCEW(IDD_CUSTOM_PAPER), page_, CustomPaperDlgProc,
+                    reinterpret_cast<LPARAM>(context));
+    FillPapers(context);
+    SyncPaperSize(context);
+    Changed();
 }
 
 void PaperPageState::OnPaperChosen(UiContext* context) {

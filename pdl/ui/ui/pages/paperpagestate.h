@@ -65,6 +65,7 @@ private:
     void OnSourceChosen(UiContext* context);
     void OnFeed(UiContext* context, int id);
     void OnRestoreDefaults(UiContext* context);
+    void OnCustomPaper(UiContext* context);
     void OnDrawItem(UiContext* context, const DRAWITEMSTRUCT* item);
     void OnHelp(UiContext* context, const HELPINFO* help);
     void OnTooltipText(UiContext* context, NMTTDISPINFOW* info);

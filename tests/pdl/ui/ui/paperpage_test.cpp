@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <string>
+
+#include "machine/unicode.h"
 
 #include "preferences_fixture.h"
 #include "support/test_picture.h"
@@ -171,6 +174,151 @@ TEST(PaperListText, CustomSizesInTheirOwnUnit) {
     EXPECT_EQ(CustomPaperListText(u"Legal", 5100, 8409, 2, u"in", false), u"Legal(8.50 \u00d7 14.00 in)");
     EXPECT_EQ(CustomPaperListText(u"Legal", 5100, 8400, 2, u"in", true), u"Legal(8,50 \u00d7 14,00 in)");
 }
+
+
+// The custom paper size dialog, opened from the paper page.
+class CustomPaper : public PaperPage {
+protected:
+    static HWND In(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+    static HWND NameEdit(HWND dialog) { return GetWindow(In(dialog, IDC_CUSTOM_NAME), GW_CHILD); }
+    static void TypeSize(w32::ScriptedUser& user, HWND dialog, int id, std::u16string_view value) {
+        Retype(user, In(dialog, id), value);
+        ASSERT_TRUE(user.Press(VK_TAB));
+    }
+    static void Click(w32::ScriptedUser& user, HWND dialog, int id) {
+        ASSERT_TRUE(user.Click(In(dialog, id))) << user.LastFailure();
+    }
+    // Saves a size under `name` in the unit of the radio button `unitId`.
+    static void SaveSize(w32::ScriptedUser& user, HWND dialog, int unitId, std::u16string_view width,
+                         std::u16string_view height, std::u16string_view name) {
+        Click(user, dialog, unitId);
+        TypeSize(user, dialog, IDC_CUSTOM_WIDTH, width);
+        TypeSize(user, dialog, IDC_CUSTOM_HEIGHT, height);
+        Retype(user, NameEdit(dialog), name);
+        Click(user, dialog, IDC_CUSTOM_SAVE);
+    }
+    // The sheet's paper page with the dialog worked by `script`; the sheet
+    // then ends with OK after `after` looked at it.
+    UiDevmode WithDialog(const UiDevmode& in, Script script, Script after = nullptr) {
+        User().AnswerDialogTemplate(IDD_CUSTOM_PAPER, [script](w32::ScriptedUser& user, HWND dialog) {
+            script(user, dialog);
+        });
+        return Worked(in, [after](w32::ScriptedUser& user, HWND sheet) {
+            ASSERT_TRUE(user.Click(Item(sheet, IDC_PAPER_CUSTOM))) << user.LastFailure();
+            if (after) after(user, sheet);
+        });
+    }
+};
+
+TEST_F(CustomPaper, SavedSizeBecomesTheDocumentsPaper) {
+    const UiDevmode out = WithDialog(
+        Settings(),
+        [](w32::ScriptedUser& user, HWND dialog) {
+            SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"100", u"150", u"Card");
+            EXPECT_FALSE(IsWindowEnabled(In(dialog, IDC_CUSTOM_SAVE)));
+            EXPECT_TRUE(IsWindowEnabled(In(dialog, IDC_CUSTOM_DELETE)));
+            Click(user, dialog, IDOK);
+        },
+        [](w32::ScriptedUser&, HWND sheet) {
+            EXPECT_EQ(Selected(sheet, IDC_PAPER_SIZE), u"Card(100.0 \u00d7 150.0 mm)");
+        });
+    EXPECT_EQ(out.pub.dmPaperSize, 288);
+    EXPECT_EQ(out.pub.dmPaperWidth, 1000);
+    EXPECT_EQ(out.pub.dmPaperLength, 1500);
+}
+
+TEST_F(CustomPaper, SizesAreKeptWithinTheirRange) {
+    WithDialog(Settings(), [](w32::ScriptedUser& user, HWND dialog) {
+        Click(user, dialog, IDC_CUSTOM_MILLIMETRES);
+        TypeSize(user, dialog, IDC_CUSTOM_WIDTH, u"217");
+        EXPECT_EQ(Text(In(dialog, IDC_CUSTOM_WIDTH)), u"216.0");
+        TypeSize(user, dialog, IDC_CUSTOM_WIDTH, u"216");
+        EXPECT_EQ(Text(In(dialog, IDC_CUSTOM_WIDTH)), u"216.0");
+        Click(user, dialog, IDC_CUSTOM_INCHES);
+        TypeSize(user, dialog, IDC_CUSTOM_WIDTH, u"2");
+        EXPECT_EQ(Text(In(dialog, IDC_CUSTOM_WIDTH)), u"2.95");
+        Click(user, dialog, IDCANCEL);
+    });
+}
+
+TEST_F(CustomPaper, SeventeenthSizeIsRefused) {
+    User().AnswerMessageBox(u"No more than 16 paper sizes can be kept. Delete one before saving another.", IDOK);
+    const UiDevmode out = WithDialog(Settings(), [](w32::ScriptedUser& user, HWND dialog) {
+        for (int i = 1; i <= 16; ++i) {
+            const std::u16string name = u"Size " + w32::FromUtf8(std::to_string(i));
+            SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"100", u"150", name);
+        }
+        EXPECT_EQ(SendMessageW(In(dialog, IDC_CUSTOM_NAME), CB_GETCOUNT, 0, 0), 16);
+        SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"120", u"180", u"Size 17");
+        EXPECT_EQ(SendMessageW(In(dialog, IDC_CUSTOM_NAME), CB_GETCOUNT, 0, 0), 16);
+        Click(user, dialog, IDCANCEL);
+    });
+    // Cancel takes back the paper, not the sizes saved.
+    EXPECT_LT(out.pub.dmPaperSize, 288);
+}
+
+// A size the store could not keep does not become the document's paper.
+TEST_F(CustomPaper, SizeTheStoreCannotKeepLeavesThePaper) {
+    UiDevmode in = Settings();
+    in.pub.dmPaperSize = DMPAPER_A4;
+    const UiDevmode out = WithDialog(in, [](w32::ScriptedUser& user, HWND dialog) {
+        WCHAR appData[MAX_PATH] = {};
+        ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData), S_OK);
+        const std::u16string file = std::u16string(appData) + u"\\Printer\\Tamsheet\\Tamsheetsettings.dat";
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY)) << GetLastError();
+        SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"100", u"150", u"Card");
+        EXPECT_EQ(SendMessageW(In(dialog, IDC_CUSTOM_NAME), CB_GETCOUNT, 0, 0), 0);
+        Click(user, dialog, IDOK);
+        EXPECT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    });
+    EXPECT_EQ(out.pub.dmPaperSize, DMPAPER_A4);
+}
+
+// Deleting the document's size and cancelling leaves the paper of the
+// dialog's unit: A4 for millimetres, Letter for inches.
+struct DeleteCase {
+    const char* name;
+    int unitId;
+    const char16_t* width;
+    const char16_t* height;
+    short paper;
+};
+const DeleteCase kDeletes[] = {
+    {"Millimetres", IDC_CUSTOM_MILLIMETRES, u"100", u"150", DMPAPER_A4},
+    {"Inches", IDC_CUSTOM_INCHES, u"4.00", u"6.00", DMPAPER_LETTER},
+};
+class CustomPaperDelete : public CustomPaper, public testing::WithParamInterface<DeleteCase> {};
+TEST_P(CustomPaperDelete, ThenCancelLeavesTheUnitsPaper) {
+    const DeleteCase& c = GetParam();
+    const UiDevmode saved = WithDialog(Settings(), [&c](w32::ScriptedUser& user, HWND dialog) {
+        SaveSize(user, dialog, c.unitId, c.width, c.height, u"Mine");
+        Click(user, dialog, IDOK);
+    });
+    ASSERT_EQ(saved.pub.dmPaperSize, 288);
+    const UiDevmode out = WithDialog(saved, [](w32::ScriptedUser& user, HWND dialog) {
+        EXPECT_EQ(Text(NameEdit(dialog)), u"Mine");
+        Click(user, dialog, IDC_CUSTOM_DELETE);
+        Click(user, dialog, IDCANCEL);
+    });
+    EXPECT_EQ(out.pub.dmPaperSize, c.paper);
+}
+INSTANTIATE_TEST_SUITE_P(All, CustomPaperDelete, testing::ValuesIn(kDeletes),
+                         [](const testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+class CustomPaperPicture : public CustomPaper, public testing::WithParamInterface<DWORD> {};
+TEST_P(CustomPaperPicture, IsSavedForAPersonToLookAt) {
+    machine().MutableSettings().screenDpi = GetParam();
+    const TestPicture picture("tam-custom-paper-" + std::to_string(GetParam()) + ".png");
+    WithDialog(Settings(), [&picture](w32::ScriptedUser& user, HWND dialog) {
+        SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"100", u"150", u"Card");
+        EXPECT_TRUE(user.SavePng(dialog, picture.Path().u16string()));
+        Click(user, dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(std::filesystem::exists(picture.Path()));
+}
+INSTANTIATE_TEST_SUITE_P(All, CustomPaperPicture, testing::Values(DWORD(96), DWORD(144)),
+                         [](const testing::TestParamInfo<DWORD>& info) { return "At" + std::to_string(info.param); });
+
 
 struct PictureCase {
     const char* name;
