@@ -257,6 +257,50 @@ TEST_F(CustomPaper, SeventeenthSizeIsRefused) {
     EXPECT_LT(out.pub.dmPaperSize, 288);
 }
 
+TEST_F(CustomPaper, InchSizeShowsInHundredths) {
+    const UiDevmode out = WithDialog(
+        Settings(),
+        [](w32::ScriptedUser& user, HWND dialog) {
+            SaveSize(user, dialog, IDC_CUSTOM_INCHES, u"8.50", u"14.00", u"Legal");
+            Click(user, dialog, IDOK);
+        },
+        [](w32::ScriptedUser&, HWND sheet) {
+            EXPECT_EQ(Selected(sheet, IDC_PAPER_SIZE), u"Legal(8.50 \u00d7 14.00 in)");
+        });
+    EXPECT_EQ(out.pub.dmPaperWidth, 2159);
+    EXPECT_EQ(out.pub.dmPaperLength, 3556);
+}
+
+// Under a language that writes a decimal comma the dialog and the paper
+// list write sizes with a comma. The language flags last for the process:
+// the test runs in a process of its own.
+TEST_F(CustomPaper, CommaLanguageWritesSizesWithAComma) {
+    InFreshProcess([&] {
+        InstallIntoDriverFolder(machine(), "Tamsheetde.res", u"Tamsheetde.dll");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Korvan Laser PCL6", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string suffix = u"de";
+        RegSetValueExW(key, u"Suffix", 0, REG_SZ, reinterpret_cast<const BYTE*>(suffix.c_str()),
+                       DWORD((suffix.size() + 1) * sizeof(WCHAR)));
+        RegCloseKey(key);
+        const UiDevmode out = WithDialog(
+            Settings(),
+            [](w32::ScriptedUser& user, HWND dialog) {
+                Click(user, dialog, IDC_CUSTOM_MILLIMETRES);
+                TypeSize(user, dialog, IDC_CUSTOM_WIDTH, u"217");
+                EXPECT_EQ(Text(In(dialog, IDC_CUSTOM_WIDTH)), u"216,0");
+                SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"100", u"150", u"Card");
+                Click(user, dialog, IDOK);
+            },
+            [](w32::ScriptedUser&, HWND sheet) {
+                EXPECT_EQ(Selected(sheet, IDC_PAPER_SIZE), u"Card(100,0 \u00d7 150,0 mm)");
+            });
+        EXPECT_EQ(out.pub.dmPaperWidth, 1000);
+    });
+}
+
 // A size the store could not keep does not become the document's paper.
 TEST_F(CustomPaper, SizeTheStoreCannotKeepLeavesThePaper) {
     UiDevmode in = Settings();
