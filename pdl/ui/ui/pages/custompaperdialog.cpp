@@ -53,6 +53,8 @@ constexpr Label kTexts[] = {
     {IDC_CUSTOM_DELETE, IDS_CUSTOM_DELETE},
 };
 
+// The help topic of the Help button.
+constexpr DWORD kDialogHelpTopic = 5100;
 // A4, the size a store without sizes starts from, in millimetres.
 constexpr double kStartWidth = 210.0, kStartHeight = 297.0;
 
@@ -280,6 +282,12 @@ void CustomPaperDialogState::OnCommand(UiContext* context, int id, int code) {
         case IDC_CUSTOM_DELETE:
             if (code == BN_CLICKED) OnDelete(context);
             return;
+        case IDC_CUSTOM_RESET:
+            if (code == BN_CLICKED) OnReset(context);
+            return;
+        case IDC_CUSTOM_HELP:
+            if (code == BN_CLICKED) ShowHelpTopic(dialog_, kDialogHelpTopic, context->driverName);
+            return;
         default:
             return;
     }
@@ -424,6 +432,24 @@ void CustomPaperDialogState::OnDelete(UiContext* context) {
         SetDevmodePaper(context->pub, CountryPaper(), context->pub, context->priv);
         SetNameText(UntitledName(context));
     }
+}
+
+// The country's unit and paper: A4 in millimetres, Letter in inches, not
+// yet named.
+void CustomPaperDialogState::OnReset(UiContext* context) {
+    const bool a4 = IsA4Country() != FALSE;
+    SetUnit(context, a4 ? UNIT_MILLIMETRES : UNIT_INCHES);
+    const double width = a4 ? CustomPaperDots(kStartWidth, UNIT_MILLIMETRES) : CustomPaperDots(8.5, UNIT_INCHES);
+    const double height = a4 ? CustomPaperDots(kStartHeight, UNIT_MILLIMETRES) : CustomPaperDots(11.0, UNIT_INCHES);
+    current_.width = RoundCustomPaperDots(width);
+    current_.height = RoundCustomPaperDots(height);
+    current_.exactWidth = FLOAT(width);
+    current_.exactHeight = FLOAT(height);
+    current_.unit = unit_;
+    ShowSize();
+    SetNameText(UntitledName(context));
+    save_.Enable(FALSE);
+    delete_.Enable(FALSE);
 }
 
 void CustomPaperDialogState::OnCancel(UiContext* context) {

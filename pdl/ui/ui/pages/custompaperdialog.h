@@ -45,6 +45,7 @@ private:
     bool OnSave(UiContext* context);
     void OnDelete(UiContext* context);
     void OnSpin(UiContext* context, const NMUPDOWN* change);
+    void OnReset(UiContext* context);
     void OnCancel(UiContext* context);
 
     HWND dialog_ = nullptr;

@@ -269,6 +269,35 @@ TEST_F(LayoutPage, RestoreDefaultsGoesBackToOnePortraitPage) {
     EXPECT_EQ(out.priv.ScaleCopy, 100);
 }
 
+// With the scale given as a percentage, leaving the page keeps the scale
+// typed as that percentage too.
+TEST_F(LayoutPage, LeavingThePageKeepsThePercentage) {
+    UiDevmode in = Settings();
+    in.priv.ScaleFlag = 2;
+    UiDevmode out{};
+    EXPECT_EQ(Prompt(out, &in,
+                     [](w32::ScriptedUser& user, HWND sheet) {
+                         Layout(user, sheet);
+                         TypeScale(user, sheet, u"150");
+                         ASSERT_TRUE(user.ChooseTab(sheet, u"Basic")) << user.LastFailure();
+                         Press(user, sheet, IDOK);
+                     }),
+              IDOK);
+    EXPECT_EQ(out.priv.ScaleCopy, 150);
+    EXPECT_EQ(out.priv.ScaleRadio, 150);
+}
+
+// The note beside a scale that cannot be changed says why.
+TEST_F(LayoutPage, ScaleNoteSaysWhy) {
+    Worked(Settings(), [](w32::ScriptedUser& user, HWND sheet) {
+        EXPECT_FALSE(Shown(sheet, IDC_LAYOUT_SCALE_NOTE));
+        Choose(user, sheet, IDC_LAYOUT_NUP, u"2");
+        ASSERT_TRUE(Shown(sheet, IDC_LAYOUT_SCALE_NOTE));
+        EXPECT_TRUE(user.Hover(Item(sheet, IDC_LAYOUT_SCALE_NOTE), 2000)) << user.LastFailure();
+        EXPECT_EQ(user.ShownTooltip(), u"Scaling cannot be used while several pages are printed on one sheet.");
+    });
+}
+
 // Pictures of the page for a person to look at.
 struct PictureCase {
     const char* name;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <htmlhelp.h>
 #include <shlobj.h>
 
 #include <string>
 
+#include "hhctrl/hhctrl.h"
 #include "machine/unicode.h"
 
 #include "preferences_fixture.h"
@@ -299,6 +301,28 @@ TEST_F(CustomPaper, CommaLanguageWritesSizesWithAComma) {
             });
         EXPECT_EQ(out.pub.dmPaperWidth, 1000);
     });
+}
+
+// Restore Defaults goes back to the country's unit and paper (this
+// machine's country takes Letter), unnamed; Help opens the dialog's topic.
+TEST_F(CustomPaper, RestoreDefaultsAndHelp) {
+    w32::ClearHtmlHelpRequests();
+    WithDialog(Settings(), [](w32::ScriptedUser& user, HWND dialog) {
+        SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"100", u"150", u"Card");
+        Click(user, dialog, IDC_CUSTOM_RESET);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_CUSTOM_INCHES), BST_CHECKED);
+        EXPECT_EQ(Text(In(dialog, IDC_CUSTOM_WIDTH)), u"8.50");
+        EXPECT_EQ(Text(In(dialog, IDC_CUSTOM_HEIGHT)), u"11.00");
+        EXPECT_EQ(Text(NameEdit(dialog)), u"Untitled");
+        EXPECT_FALSE(IsWindowEnabled(In(dialog, IDC_CUSTOM_SAVE)));
+        EXPECT_FALSE(IsWindowEnabled(In(dialog, IDC_CUSTOM_DELETE)));
+        Click(user, dialog, IDC_CUSTOM_HELP);
+        Click(user, dialog, IDCANCEL);
+    });
+    const auto requests = w32::HtmlHelpRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].command, UINT(HH_HELP_CONTEXT));
+    EXPECT_EQ(requests[0].data, DWORD_PTR(5100));
 }
 
 // A size the store could not keep does not become the document's paper.
