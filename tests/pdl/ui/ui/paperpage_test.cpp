@@ -325,6 +325,25 @@ TEST_F(CustomPaper, RestoreDefaultsAndHelp) {
     EXPECT_EQ(requests[0].data, DWORD_PTR(5100));
 }
 
+// Deleting a saved size that is not the document's paper leaves the paper.
+TEST_F(CustomPaper, DeletingAnotherSizeLeavesThePaper) {
+    UiDevmode in = Settings();
+    in.pub.dmPaperSize = DMPAPER_A4;
+    WithDialog(in, [](w32::ScriptedUser& user, HWND dialog) {
+        SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"100", u"150", u"One");
+        SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"120", u"180", u"Two");
+        Click(user, dialog, IDCANCEL);
+    });
+    const UiDevmode out = WithDialog(in, [](w32::ScriptedUser& user, HWND dialog) {
+        // The dialog shows the first saved size, which the document does not use.
+        EXPECT_EQ(Text(NameEdit(dialog)), u"One");
+        Click(user, dialog, IDC_CUSTOM_DELETE);
+        EXPECT_EQ(SendMessageW(In(dialog, IDC_CUSTOM_NAME), CB_GETCOUNT, 0, 0), 1);
+        Click(user, dialog, IDOK);
+    });
+    EXPECT_EQ(out.pub.dmPaperSize, DMPAPER_A4);
+}
+
 // A size the store could not keep does not become the document's paper.
 TEST_F(CustomPaper, SizeTheStoreCannotKeepLeavesThePaper) {
     UiDevmode in = Settings();
