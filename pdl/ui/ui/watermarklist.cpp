@@ -59,22 +59,38 @@ INT NextWatermarkIndex() {
     INT count = 0;
     std::unique_ptr<WatermarkRecord[]> records = LoadWatermarkList(&count);
     INT largest = 0;
-    for (INT i = 0; i < count; ++i)
-        if (records[i].index > largest) largest = records[i].index;
-    return largest + 1;
+    bool used[WATERMARK_MAX_INDEX + 1] = {};
+    for (INT i = 0; i < count; ++i) {
+        const INT index = records[i].index;
+        if (index > largest) largest = index;
+        if (index >= 0 && index <= WATERMARK_MAX_INDEX) used[index] = true;
+    }
+    if (largest < WATERMARK_MAX_INDEX) return largest + 1;
+    // A record read back with an index past the range gets index 0 and can be
+    // neither edited nor deleted: once the highest index is taken, the new
+    // record takes the lowest index no user record holds.
+    for (INT index = WATERMARK_FIRST_USER_INDEX; index <= WATERMARK_MAX_INDEX; ++index)
+        if (!used[index]) return index;
+    return 0;
 }
 
 INT ReplaceWatermark(const WatermarkRecord* record) {
     if (!record) return 0;
     INT count = 0;
     std::unique_ptr<WatermarkRecord[]> records = LoadWatermarkList(&count);
-    INT result = 0;
+    bool found = false;
+    for (INT i = 0; i < count && !found; ++i) found = records[i].index == record->index;
+    if (!found) return 0;
+    // The new record is saved first, so that a refused save leaves the old
+    // one in the list; then the other records of that index go.
+    if (!SaveWatermark(record)) return 0;
+    WCHAR saved[ARRAYSIZE(WatermarkRecord::name)];
+    NameOf(*record, saved);
     for (INT i = 0; i < count; ++i) {
         if (records[i].index != record->index) continue;
         WCHAR name[ARRAYSIZE(WatermarkRecord::name)];
         NameOf(records[i], name);
-        DeleteWatermark(name);
-        result = SaveWatermark(record);
+        if (lstrcmpW(name, saved) != 0) DeleteWatermark(name);
     }
-    return result;
+    return 1;
 }

@@ -18,9 +18,16 @@ std::unique_ptr<WatermarkRecord[]> LoadWatermarkList(INT* count);
 BOOL SaveWatermark(const WatermarkRecord* record);
 // Deletes the watermark `name`; 1.
 INT DeleteWatermark(LPCWSTR name);
-// One more than the largest index among the saved watermarks (1 when none is
-// larger than 0).
+// The highest index a stored watermark may have, and the first index of the
+// user's own ones (0 to 2 are the seeded defaults).
+#define WATERMARK_MAX_INDEX 32
+#define WATERMARK_FIRST_USER_INDEX 3
+
+// The index of a new watermark: one more than the largest index among the
+// saved watermarks (1 when none is larger than 0); once that would pass 32,
+// the lowest index from 3 that no saved watermark holds; 0 when none is free.
 INT NextWatermarkIndex();
-// Deletes every saved watermark with the record's index and saves the record
-// in its place: the result of the last save, 0 when no record had the index.
+// Saves the record and then deletes every other saved watermark with its
+// index: 1 when saved; 0 when no record had the index or the save was refused
+// (the stored records are then as they were).
 INT ReplaceWatermark(const WatermarkRecord* record);

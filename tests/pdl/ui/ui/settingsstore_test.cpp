@@ -556,4 +556,69 @@ TEST(StoreRefTest, AssignmentMovesTheCount) {
     EXPECT_EQ(destroyedB, 1);
 }
 
+// Saves a copy of the "<New>" text template named `name` with `index`.
+void SaveMark(LPCWSTR name, int index) {
+    WatermarkRecord mark = g_SeededWatermarks[SEEDED_WATERMARK_NEW_TEXT];
+    mark.index = INT16(index);
+    lstrcpynW(mark.name, name, ARRAYSIZE(mark.name));
+    ASSERT_EQ(SaveWatermark(&mark), TRUE);
+}
+
+// A user who keeps adding and deleting watermarks reaches index 32; the next
+// one takes the lowest index no other watermark holds, so that every record
+// reads back with its own index and can still be edited and deleted.
+TEST_F(SettingsStoreTest, NewWatermarkIndexStaysWithinTheStoredRange) {
+    WatermarkStore store;
+    ASSERT_EQ(store.EnsureFile(), 1);
+    INT count = 0;
+    LoadWatermarkList(&count);
+    SaveMark(u"Top", 32);
+    EXPECT_EQ(NextWatermarkIndex(), 3);
+    SaveMark(u"Three", 3);
+    SaveMark(u"Four", 4);
+    SaveMark(u"Six", 6);
+    EXPECT_EQ(NextWatermarkIndex(), 5);
+    SaveMark(u"Five", 5);
+    EXPECT_EQ(NextWatermarkIndex(), 7);
+    SaveMark(u"Seven", 7);
+    DeleteWatermark(u"Four");
+    EXPECT_EQ(NextWatermarkIndex(), 4);
+    // A watermark added with the index given reads back with it.
+    SaveMark(u"Again", NextWatermarkIndex());
+    auto list = LoadWatermarkList(&count);
+    std::vector<int> indexes;
+    for (INT i = 0; i < count; ++i) indexes.push_back(list[i].index);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2, 32, 3, 6, 5, 7, 4}));
+}
+
+// Replacing a record saves the new one before the old one goes: a refused
+// save leaves the old record in the list.
+TEST_F(SettingsStoreTest, RefusedReplaceKeepsTheOldWatermark) {
+    WatermarkStore store;
+    ASSERT_EQ(store.EnsureFile(), 1);
+    INT count = 0;
+    LoadWatermarkList(&count);
+    SaveMark(u"Old", 3);
+    WatermarkRecord mark = g_SeededWatermarks[SEEDED_WATERMARK_NEW_TEXT];
+    mark.index = 3;
+    lstrcpynW(mark.name, u"New", ARRAYSIZE(mark.name));
+    w32::FileFaults faults;
+    faults.namePattern = u"cfg*.tmp";
+    faults.failNthWrite = 1;
+    faults.writeError = ERROR_DISK_FULL;
+    w32::SetFileFaults(faults);
+    EXPECT_EQ(ReplaceWatermark(&mark), 0);
+    w32::ClearFileFaults();
+    EXPECT_EQ(Names(store), (std::vector<std::u16string>{u"[No Watermark]", u"Confidential", u"Watermark", u"Old"}));
+    // Saved under its own name, the record keeps its place and one entry.
+    EXPECT_EQ(ReplaceWatermark(&mark), 1);
+    lstrcpynW(mark.text, u"Changed", ARRAYSIZE(mark.text));
+    EXPECT_EQ(ReplaceWatermark(&mark), 1);
+    EXPECT_EQ(Names(store), (std::vector<std::u16string>{u"[No Watermark]", u"Confidential", u"Watermark", u"New"}));
+    WatermarkRecord back{};
+    ASSERT_EQ(store.Load(u"New", &back, sizeof(back)), 1);
+    EXPECT_EQ(std::u16string(back.text), u"Changed");
+}
+
 }  // namespace
+
