@@ -95,7 +95,7 @@ struct PrivateDevmode {
     INT16 ScaleCopy;  // the scale the rendering DLL prints with (public dmScale's copy)
     INT16 FirstPageOnly;
     WatermarkRecord WatermarkData;
-    BYTE reserved2780[4];  // the watermark editor keeps a companion value here
+    BYTE watermarkCompanion[4];  // the value the watermark editor keeps beside the record
     INT16 OverlayFlag;
     WCHAR OverlayFileName[260];
     WCHAR HeaderFontName[32];
@@ -186,7 +186,7 @@ static_assert(offsetof(PrivateDevmode, Negative) == 1958);
 static_assert(offsetof(PrivateDevmode, ScaleCopy) == 1960);
 static_assert(offsetof(PrivateDevmode, FirstPageOnly) == 1962);
 static_assert(offsetof(PrivateDevmode, WatermarkData) == 1964);
-static_assert(offsetof(PrivateDevmode, reserved2780) == 2780);
+static_assert(offsetof(PrivateDevmode, watermarkCompanion) == 2780);
 static_assert(offsetof(PrivateDevmode, OverlayFlag) == 2784);
 static_assert(offsetof(PrivateDevmode, OverlayFileName) == 2786);
 static_assert(offsetof(PrivateDevmode, HeaderFontName) == 3306);
