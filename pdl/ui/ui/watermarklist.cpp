@@ -74,23 +74,27 @@ INT NextWatermarkIndex() {
     return 0;
 }
 
-INT ReplaceWatermark(const WatermarkRecord* record) {
+INT ReplaceWatermark(const WatermarkRecord* record, LPCWSTR previousName) {
     if (!record) return 0;
     INT count = 0;
     std::unique_ptr<WatermarkRecord[]> records = LoadWatermarkList(&count);
-    bool found = false;
-    for (INT i = 0; i < count && !found; ++i) found = records[i].index == record->index;
-    if (!found) return 0;
-    // The new record is saved first, so that a refused save leaves the old
-    // one in the list; then the other records of that index go.
-    if (!SaveWatermark(record)) return 0;
-    WCHAR saved[ARRAYSIZE(WatermarkRecord::name)];
-    NameOf(*record, saved);
-    for (INT i = 0; i < count; ++i) {
+    // The one record being replaced: of that index, and of that name when
+    // the caller knows it (a damaged list may give one index to several).
+    const WatermarkRecord* replaced = nullptr;
+    for (INT i = 0; i < count && !replaced; ++i) {
         if (records[i].index != record->index) continue;
         WCHAR name[ARRAYSIZE(WatermarkRecord::name)];
         NameOf(records[i], name);
-        if (lstrcmpW(name, saved) != 0) DeleteWatermark(name);
+        if (!previousName || lstrcmpW(name, previousName) == 0) replaced = &records[i];
     }
+    if (!replaced) return 0;
+    // The new record is saved first, so that a refused save leaves the old
+    // one in the list.
+    if (!SaveWatermark(record)) return 0;
+    WCHAR saved[ARRAYSIZE(WatermarkRecord::name)];
+    WCHAR name[ARRAYSIZE(WatermarkRecord::name)];
+    NameOf(*record, saved);
+    NameOf(*replaced, name);
+    if (lstrcmpW(name, saved) != 0) DeleteWatermark(name);
     return 1;
 }

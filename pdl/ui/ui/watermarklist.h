@@ -27,7 +27,9 @@ INT DeleteWatermark(LPCWSTR name);
 // saved watermarks (1 when none is larger than 0); once that would pass 32,
 // the lowest index from 3 that no saved watermark holds; 0 when none is free.
 INT NextWatermarkIndex();
-// Saves the record and then deletes every other saved watermark with its
-// index: 1 when saved; 0 when no record had the index or the save was refused
-// (the stored records are then as they were).
-INT ReplaceWatermark(const WatermarkRecord* record);
+// Saves the record in the place of the saved watermark with its index (and
+// the name `previousName`, when given; else the first of that index), which
+// is then deleted unless the record kept its name: 1 when saved; 0 when no
+// saved watermark matched or the save was refused (the stored records are
+// then as they were). Other records of the same index stay.
+INT ReplaceWatermark(const WatermarkRecord* record, LPCWSTR previousName = nullptr);

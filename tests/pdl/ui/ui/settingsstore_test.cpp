@@ -620,5 +620,28 @@ TEST_F(SettingsStoreTest, RefusedReplaceKeepsTheOldWatermark) {
     EXPECT_EQ(std::u16string(back.text), u"Changed");
 }
 
+
+// A damaged list may give one index to several watermarks: replacing one of
+// them leaves the others as they were.
+TEST_F(SettingsStoreTest, ReplaceTakesOnlyTheEditedWatermarkOfAnIndex) {
+    WatermarkStore store;
+    ASSERT_EQ(store.EnsureFile(), 1);
+    INT count = 0;
+    LoadWatermarkList(&count);
+    SaveMark(u"A", 5);
+    SaveMark(u"B", 5);
+    SaveMark(u"D", 5);
+    WatermarkRecord mark = g_SeededWatermarks[SEEDED_WATERMARK_NEW_TEXT];
+    mark.index = 5;
+    lstrcpynW(mark.name, u"C", ARRAYSIZE(mark.name));
+    EXPECT_EQ(ReplaceWatermark(&mark, u"B"), 1);
+    EXPECT_EQ(Names(store),
+              (std::vector<std::u16string>{u"[No Watermark]", u"Confidential", u"Watermark", u"A", u"D", u"C"}));
+    lstrcpynW(mark.name, u"E", ARRAYSIZE(mark.name));
+    EXPECT_EQ(ReplaceWatermark(&mark, u"Gone"), 0);
+    EXPECT_EQ(ReplaceWatermark(&mark), 1);  // the first of the index
+    EXPECT_EQ(Names(store),
+              (std::vector<std::u16string>{u"[No Watermark]", u"Confidential", u"Watermark", u"D", u"C", u"E"}));
+}
 }  // namespace
 
