@@ -130,13 +130,36 @@ bool SetAside(LPCWSTR path) {
     return aside.size() < MAX_PATH && MoveFileExW(path, aside.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-// Every store operation loads, changes and rewrites the whole file; in this
-// process they run one at a time, so that two sheets saving at once do not
-// drop each other's change.
+// Every store operation loads, changes and rewrites the whole file; they run
+// one at a time, in this process and across the machine's processes, so that
+// two sheets or programs saving at once do not drop each other's change.
 std::mutex& FileLock() {
     static std::mutex lock;
     return lock;
 }
+
+class FileGuard {
+public:
+    FileGuard() : local_(FileLock()) {
+        machine_ = CreateMutexW(nullptr, FALSE, SETTINGS_FILE_MUTEX);
+        if (!machine_) return;
+        const DWORD wait = WaitForSingleObject(machine_, INFINITE);
+        // A program that ended while it held the lock left a whole file: its
+        // writes replace the file at once.
+        held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    }
+    ~FileGuard() {
+        if (held_) ReleaseMutex(machine_);
+        if (machine_) CloseHandle(machine_);
+    }
+    FileGuard(const FileGuard&) = delete;
+    FileGuard& operator=(const FileGuard&) = delete;
+
+private:
+    std::lock_guard<std::mutex> local_;
+    HANDLE machine_ = nullptr;
+    bool held_ = false;
+};
 
 std::mutex& StoreMapLock() {
     static std::mutex lock;
@@ -170,7 +193,7 @@ BOOL GetSettingsFilePath(LPWSTR buffer) {
 
 INT SettingsStore::SaveRecord(LPCWSTR name, const void* record, INT size) {
     if (!NameFits(name) || !record || size <= 0) return 0;
-    std::lock_guard<std::mutex> guard(FileLock());
+    FileGuard guard;
     SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* container = FindContainer(file.get(), container_);
@@ -180,7 +203,7 @@ INT SettingsStore::SaveRecord(LPCWSTR name, const void* record, INT size) {
 
 INT SettingsStore::LoadRecord(LPCWSTR name, void* out, INT size) {
     if (!NameFits(name) || !out || size <= 0) return 0;
-    std::lock_guard<std::mutex> guard(FileLock());
+    FileGuard guard;
     SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* container = FindContainer(file.get(), container_);
@@ -192,7 +215,7 @@ INT SettingsStore::LoadRecord(LPCWSTR name, void* out, INT size) {
 
 INT SettingsStore::DeleteRecord(LPCWSTR name) {
     if (!NameFits(name)) return 0;
-    std::lock_guard<std::mutex> guard(FileLock());
+    FileGuard guard;
     SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* container = FindContainer(file.get(), container_);
@@ -201,7 +224,7 @@ INT SettingsStore::DeleteRecord(LPCWSTR name) {
 }
 
 INT SettingsStore::ListRecordNames(SettingsName* names, INT count) {
-    std::lock_guard<std::mutex> guard(FileLock());
+    FileGuard guard;
     SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* container = FindContainer(file.get(), container_);
@@ -211,7 +234,7 @@ INT SettingsStore::ListRecordNames(SettingsName* names, INT count) {
 }
 
 INT SettingsStore::EnsureObjects(BOOL withWatermarks) {
-    std::lock_guard<std::mutex> guard(FileLock());
+    FileGuard guard;
     WCHAR path[MAX_PATH];
     if (!GetSettingsFilePath(path)) return 0;
     SettingsTree file = LoadSettingsFile(path);
@@ -265,7 +288,7 @@ INT UiParamStore::SaveCurrent(LPCWSTR name, const void* context) {
     if (!NameFits(name)) return 0;
     std::vector<BYTE> record(FAVORITE_RECORD_SIZE, 0);
     if (!StoreContextDevmode(static_cast<const UiContext*>(context), record.data())) return 0;
-    std::lock_guard<std::mutex> guard(FileLock());
+    FileGuard guard;
     SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* current = FindContainer(file.get(), kCurrentObject);
@@ -317,7 +340,7 @@ INT CustomSizeStore::ListNames(SettingsName* names, INT count) { return ListReco
 INT CustomSizeStore::LoadSizes(std::vector<SavedCustomSize>* sizes) {
     if (!sizes) return 0;
     sizes->clear();
-    std::lock_guard<std::mutex> guard(FileLock());
+    FileGuard guard;
     SettingsTree file = LoadSettingsFile();
     if (!file) return 0;
     CfgObject* container = FindContainer(file.get(), container_);

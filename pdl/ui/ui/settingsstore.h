@@ -2,7 +2,8 @@
 // settings (UiParamStore), watermarks (WatermarkStore) and custom paper sizes
 // (CustomSizeStore), each under "cfgobj\UIParam\<container>". A store keeps
 // no state besides its type: every operation loads the file afresh and, when
-// it changed something, saves the file again (atomically). A damaged file
+// it changed something, saves the file again (atomically), holding one lock
+// of the whole machine (SETTINGS_FILE_MUTEX) throughout. A damaged file
 // gives every entry it holds whole; before such a file is written back, it is
 // kept beside itself as "<file>.bad", so that nothing it held is lost. Results
 // are 1 for success and 0 for failure; nothing shows a message.
@@ -17,6 +18,9 @@
 
 // The longest user-visible name of a favourite, watermark or paper size.
 #define SETTINGS_NAME_CHARS 32
+// The machine-wide lock every store operation holds while it reads, changes
+// and writes the file.
+#define SETTINGS_FILE_MUTEX u"Tamsheet.SettingsFile"
 // The most names a store lists.
 #define SETTINGS_MAX_NAMES 16
 // A favourite: the private part, the public DEVMODE, then reserved bytes.

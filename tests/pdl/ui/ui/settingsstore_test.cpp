@@ -7,11 +7,14 @@
 #include <shlobj.h>
 
 #include <string>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "devmode_test_support.h"
 #include "kernel32/filefaults.h"
+#include "support/machine_peer.h"
 #include "ui/ui/cfgfile.h"
 #include "ui/ui/devmode.h"
 #include "ui/ui/settingsstore.h"
@@ -642,6 +645,28 @@ TEST_F(SettingsStoreTest, ReplaceTakesOnlyTheEditedWatermarkOfAnIndex) {
     EXPECT_EQ(ReplaceWatermark(&mark), 1);  // the first of the index
     EXPECT_EQ(Names(store),
               (std::vector<std::u16string>{u"[No Watermark]", u"Confidential", u"Watermark", u"D", u"C", u"E"}));
+}
+
+// Another program of the machine that holds the settings file's lock keeps
+// a save of this process waiting until it lets go (here: ends), so that the
+// two never write over each other's change.
+TEST_F(SettingsStoreTest, SavesWaitForAnotherProgramUsingTheFile) {
+    WatermarkStore store;
+    ASSERT_EQ(store.EnsureFile(), 1);
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, u"Tamsheet.Test.StoreHeld");
+    ASSERT_NE(ready, nullptr);
+    tam::test::Peer holder({"mutex-hold", "Tamsheet.SettingsFile", "Tamsheet.Test.StoreHeld"});
+    // The peer sets the event from another process: wait for it in real time.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (WaitForSingleObject(ready, 0) != WAIT_OBJECT_0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(WaitForSingleObject(ready, 0), WAIT_OBJECT_0);
+    auto save = std::async(std::launch::async, [] { return SaveWatermark(&g_SeededWatermarks[1]); });
+    EXPECT_EQ(save.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    holder.Kill();
+    EXPECT_EQ(save.get(), TRUE);
+    EXPECT_EQ(Names(store), std::vector<std::u16string>{u"Confidential"});
+    CloseHandle(ready);
 }
 }  // namespace
 
