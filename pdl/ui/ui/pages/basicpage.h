@@ -12,6 +12,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <commctrl.h>
+
 #include <memory>
 #include <string>
 
