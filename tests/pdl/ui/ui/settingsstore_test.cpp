@@ -9,6 +9,7 @@
 #include <string>
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -667,6 +668,80 @@ TEST_F(SettingsStoreTest, SavesWaitForAnotherProgramUsingTheFile) {
     EXPECT_EQ(save.get(), TRUE);
     EXPECT_EQ(Names(store), std::vector<std::u16string>{u"Confidential"});
     CloseHandle(ready);
+}
+
+// A hostile list, written by the store and then patched: every record is
+// listed, repaired as read (an index past the range reads as 0, a type or
+// size out of range its default, texts end inside their fields), and the
+// user's next add, edit and delete leave the other stored entries as they
+// were, byte for byte.
+TEST_F(SettingsStoreTest, HostileWatermarkListIsListedAndOtherEntriesSurviveChanges) {
+    WatermarkStore store;
+    ASSERT_EQ(store.EnsureFile(), 1);
+    INT count = 0;
+    LoadWatermarkList(&count);
+    for (int i = 0; i < 18; ++i) {
+        WatermarkRecord mark = g_SeededWatermarks[SEEDED_WATERMARK_NEW_TEXT];
+        mark.index = INT16(3 + i % 6);  // duplicate indexes
+        std::u16string name = u"Mark" + std::u16string(1, char16_t(u'A' + i));
+        lstrcpynW(mark.name, name.c_str(), ARRAYSIZE(mark.name));
+        switch (i) {
+        case 0: std::fill(std::begin(mark.text), std::end(mark.text), u'x'); break;
+        case 1: mark.type = 9; break;
+        case 2: mark.index = 99; break;
+        case 3: mark.fontSize = 0; break;
+        case 4: mark.scale = 0, mark.tile = 1, mark.type = 2; break;
+        case 5: mark.x = 30000, mark.y = 30000, mark.position = 10; break;
+        case 6: mark.grey = 77; break;
+        case 7: mark.type = 2, lstrcpynW(mark.bitmapPath, u"C:\\gone\\missing.bmp", MAX_PATH); break;
+        case 8: std::fill(std::begin(mark.faceName), std::end(mark.faceName), u'F'); break;
+        default: break;
+        }
+        PutRaw(u"watermarksetting", name.c_str(), &mark, sizeof(mark));
+    }
+    auto list = LoadWatermarkList(&count);
+    ASSERT_EQ(count, 21);
+    for (INT i = 0; i < count; ++i) {
+        EXPECT_GE(list[i].index, 0);
+        EXPECT_LE(list[i].index, WATERMARK_MAX_INDEX);
+        EXPECT_GE(list[i].type, 0);
+        EXPECT_LE(list[i].type, 2);
+        EXPECT_EQ(list[i].text[ARRAYSIZE(list[i].text) - 1], 0);
+        EXPECT_EQ(list[i].faceName[ARRAYSIZE(list[i].faceName) - 1], 0);
+    }
+    EXPECT_EQ(list[3 + 2].index, 0);
+    EXPECT_EQ(list[3 + 3].fontSize, 72);
+
+    auto rawEntries = [&] {
+        std::map<std::string, std::vector<BYTE>> entries;
+        FilePtr file(CfgFile_Load(path_));
+        CfgObject* marks = file ? CfgObject_FindChild(file->root.get(), u"watermarksetting", FALSE) : nullptr;
+        if (!marks) return entries;
+        for (const auto& child : marks->children)
+            entries[child->name] = std::vector<BYTE>(child->data.begin(), child->data.begin() + child->len);
+        return entries;
+    };
+    auto before = rawEntries();
+    ASSERT_EQ(before.size(), 21u);
+    // Add.
+    WatermarkRecord added = g_SeededWatermarks[SEEDED_WATERMARK_NEW_TEXT];
+    added.index = INT16(NextWatermarkIndex());
+    EXPECT_EQ(added.index, 9);
+    lstrcpynW(added.name, u"Added", ARRAYSIZE(added.name));
+    ASSERT_EQ(SaveWatermark(&added), TRUE);
+    // Edit one of the records that share index 4.
+    WatermarkRecord edited = list[3 + 1];
+    ASSERT_EQ(edited.index, 4);
+    lstrcpynW(edited.name, u"Edited", ARRAYSIZE(edited.name));
+    ASSERT_EQ(ReplaceWatermark(&edited, u"MarkH"), 1);
+    // Delete another.
+    DeleteWatermark(u"MarkL");
+    auto after = rawEntries();
+    before.erase("MarkH");
+    before.erase("MarkL");
+    after.erase("Added");
+    after.erase("Edited");
+    EXPECT_EQ(after, before);
 }
 }  // namespace
 
