@@ -230,8 +230,10 @@ HICON LoadIconFromFile(LPCWSTR path, bool icon, int width, int height) {
     return InsertIcon(Sized(std::move(image), width, height), false);
 }
 
-// A packed DIB (header, colours, bits) as a bitmap of the kind asked for.
-HBITMAP BitmapFromDib(const BYTE* dib, size_t size, int width, int height, UINT flags) {
+// A packed DIB (header, colours, bits) as a bitmap of the kind asked for;
+// the bits start `bitsOffset` bytes into it when given (a file's bfOffBits),
+// else right after the colour table.
+HBITMAP BitmapFromDib(const BYTE* dib, size_t size, int width, int height, UINT flags, size_t bitsOffset = 0) {
     if (size < sizeof(BITMAPINFOHEADER)) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
@@ -243,11 +245,17 @@ HBITMAP BitmapFromDib(const BYTE* dib, size_t size, int width, int height, UINT 
         return nullptr;
     }
     size_t colours = header.biClrUsed ? header.biClrUsed : (header.biBitCount <= 8 ? size_t(1) << header.biBitCount : 0);
-    if (header.biCompression == BI_BITFIELDS) colours = 3;
-    const size_t bitsAt = header.biSize + colours * sizeof(RGBQUAD);
+    // The three masks follow a BITMAPINFOHEADER; the longer headers hold them.
+    if (header.biCompression == BI_BITFIELDS && header.biSize == sizeof(BITMAPINFOHEADER)) colours = 3;
+    const size_t tableEnd = header.biSize + colours * sizeof(RGBQUAD);
+    const size_t bitsAt = bitsOffset ? bitsOffset : tableEnd;
     const size_t stride = ((size_t(header.biWidth) * header.biBitCount + 31) / 32) * 4;
-    const size_t rows = size_t(header.biHeight < 0 ? -header.biHeight : header.biHeight);
-    if ((header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS) || bitsAt + stride * rows > size) {
+    const size_t rows = header.biHeight < 0 ? size_t(-LONGLONG(header.biHeight)) : size_t(header.biHeight);
+    // Bits that would overlap the header, or more rows than the size can
+    // count, are no image.
+    const bool fits = tableEnd <= size && bitsAt >= header.biSize && bitsAt <= size &&
+                      stride <= (size - bitsAt) / rows;
+    if ((header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS) || !fits) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
@@ -259,7 +267,7 @@ HBITMAP BitmapFromDib(const BYTE* dib, size_t size, int width, int height, UINT 
     HDC screen = GetDC(nullptr);
     HBITMAP made = nullptr;
     if (flags & LR_CREATEDIBSECTION) {
-        std::vector<BYTE> changed(dib, dib + bitsAt);
+        std::vector<BYTE> changed(dib, dib + std::max(bitsAt, tableEnd));
         auto* changedHeader = reinterpret_cast<BITMAPINFOHEADER*>(changed.data());
         changedHeader->biWidth = width;
         changedHeader->biHeight = header.biHeight < 0 ? -height : height;
@@ -296,9 +304,20 @@ HBITMAP LoadBitmapImage(HINSTANCE instance, LPCWSTR name, int width, int height,
             return nullptr;
         }
         // The DIB follows the 14-byte file header: moved to the start of its
-        // own buffer so that its header is read at an aligned address.
+        // own buffer so that its header is read at an aligned address. Its
+        // bits are where the file header says (a gap may come before them).
+        BITMAPFILEHEADER fileHeader;
+        std::memcpy(&fileHeader, bytes.data(), sizeof(fileHeader));
         bytes.erase(bytes.begin(), bytes.begin() + sizeof(BITMAPFILEHEADER));
-        return BitmapFromDib(bytes.data(), bytes.size(), width, height, flags);
+        size_t bitsOffset = 0;
+        if (fileHeader.bfOffBits) {
+            if (fileHeader.bfOffBits < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) {
+                SetLastError(ERROR_INVALID_DATA);
+                return nullptr;
+            }
+            bitsOffset = fileHeader.bfOffBits - sizeof(BITMAPFILEHEADER);
+        }
+        return BitmapFromDib(bytes.data(), bytes.size(), width, height, flags, bitsOffset);
     }
     const BYTE* bits = nullptr;
     size_t size = 0;

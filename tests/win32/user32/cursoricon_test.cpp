@@ -244,6 +244,61 @@ TEST_F(Pictures, FilesOnTheMachine) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
 }
 
+// A bitmap file's bits are where its file header says: after a gap, or
+// after a 124-byte (version 5) header that holds its masks; a size whose
+// rows would overflow the count, or bits said to lie inside the header, are
+// refused.
+TEST_F(Pictures, BitmapFilesAreReadFromTheirBitsOffset) {
+    // A file: the file header, `headerBytes` of a header that starts with
+    // `info` (then `masks` at byte 40, zeros after), a gap, then the bits.
+    auto file = [](DWORD offBits, const BITMAPINFOHEADER& info, size_t headerBytes, std::vector<DWORD> masks,
+                   size_t gap, std::vector<BYTE> bits) {
+        std::vector<BYTE> bytes = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) bytes.push_back(BYTE(offBits >> (8 * i)));
+        std::vector<BYTE> header(headerBytes, 0);
+        std::memcpy(header.data(), &info, sizeof(info));
+        if (!masks.empty()) std::memcpy(header.data() + 40, masks.data(), masks.size() * sizeof(DWORD));
+        bytes.insert(bytes.end(), header.begin(), header.end());
+        bytes.insert(bytes.end(), gap, BYTE(0xEE));
+        bytes.insert(bytes.end(), bits.begin(), bits.end());
+        return bytes;
+    };
+    auto pixel = [](HBITMAP bitmap) {
+        HDC memory = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        const COLORREF colour = GetPixel(memory, 0, 0);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+        DeleteObject(bitmap);
+        return colour;
+    };
+    auto load = [](const std::u16string& path) {
+        return static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    };
+    const BITMAPINFOHEADER info{sizeof(BITMAPINFOHEADER), 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    // 24-bit with 6 bytes between the header and the bits.
+    HBITMAP gap = load(WriteMachineFile(u"gap.bmp", file(14 + 40 + 6, info, 40, {}, 6, {0x30, 0x20, 0x10, 0})));
+    ASSERT_TRUE(gap) << GetLastError();
+    EXPECT_EQ(pixel(gap), RGB(0x10, 0x20, 0x30));
+    // 32-bit with its masks (red in the low byte) inside the long header.
+    const BITMAPINFOHEADER v5{124, 1, 1, 1, 32, BI_BITFIELDS, 0, 0, 0, 0, 0};
+    HBITMAP masked = load(WriteMachineFile(
+        u"v5.bmp", file(14 + 124, v5, 124, {0x000000FF, 0x0000FF00, 0x00FF0000}, 0, {0x40, 0x50, 0x60, 0})));
+    ASSERT_TRUE(masked) << GetLastError();
+    EXPECT_EQ(pixel(masked), RGB(0x40, 0x50, 0x60));
+    // Refused: bits said to start inside the header; rows whose bytes
+    // overflow the count.
+    SetLastError(0);
+    EXPECT_EQ(load(WriteMachineFile(u"inside.bmp", file(20, info, 40, {}, 0, {0x30, 0x20, 0x10, 0}))), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+    // (With its colour count the bits' end passes 2^64 and would wrap to 40.)
+    const BITMAPINFOHEADER huge{sizeof(BITMAPINFOHEADER), 0x7FFFFFFF, -0x7FFFFFFF, 1, 32, BI_RGB, 0, 0, 0,
+                                0xFFFFFFFF, 0};
+    SetLastError(0);
+    EXPECT_EQ(load(WriteMachineFile(u"huge.bmp", file(54, huge, 40, {}, 0, {1, 2, 3, 4}))), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+}
+
 TEST_F(Pictures, MadeFromBitmapsAndDrawnByMaskAndColours) {
     // Mask 1 with black colours keeps the screen; mask 1 with white
     // colours inverts it; mask 0 paints the colour.
