@@ -1,6 +1,8 @@
 // The settings file's reader, writer and tree operations.
 #include "ui/ui/cfgfile.h"
 
+#include "ui/ui/atomicfile.h"
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -226,37 +228,6 @@ bool WriteObject(std::string& out, const CfgObject& object) {
     return true;
 }
 
-// Writes `bytes` to a new temporary file in the folder of `path`, then renames
-// it over `path`. On failure the temporary file is removed and `path` is as it
-// was; the last error tells why.
-BOOL WriteFileAtomically(LPCWSTR path, const std::string& bytes) {
-    std::u16string folder(path);
-    size_t slash = folder.find_last_of(u"\\/");
-    folder = slash == std::u16string::npos ? u"." : folder.substr(0, slash == 2 && folder[1] == u':' ? 3 : slash);
-    WCHAR temp[MAX_PATH];
-    if (!GetTempFileNameW(folder.c_str(), u"cfg", 0, temp)) return FALSE;
-    HANDLE handle = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD error = ERROR_SUCCESS;
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-    } else {
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-            error = GetLastError();
-        else if (written != bytes.size())
-            error = ERROR_WRITE_FAULT;
-        else if (!FlushFileBuffers(handle))
-            error = GetLastError();
-        if (!CloseHandle(handle) && error == ERROR_SUCCESS) error = GetLastError();
-    }
-    if (error == ERROR_SUCCESS && !MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = GetLastError();
-    if (error == ERROR_SUCCESS) return TRUE;
-    DeleteFileW(temp);
-    SetLastError(error);
-    return FALSE;
-}
-
 // Reads the open file. A damaged file gives none (ERROR_INVALID_DATA), or,
 // with `readable`, the part of it that could be read, and `*readable` set to
 // true when that is not the whole file.
@@ -367,7 +338,7 @@ BOOL CfgFile_Save(const CfgFile* file) {
             SetLastError(ERROR_INVALID_DATA);
             return FALSE;
         }
-        return WriteFileAtomically(file->path, bytes);
+        return WriteFileAtomically(file->path, bytes.data(), static_cast<DWORD>(bytes.size()), FILE_ATTRIBUTE_NORMAL);
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;

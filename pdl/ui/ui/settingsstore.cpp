@@ -18,6 +18,7 @@
 #include "ui/ui/devmodemerge.h"
 #include "ui/ui/papertable.h"
 #include "ui/ui/resdll.h"
+#include "ui/ui/userfilepath.h"
 
 namespace {
 
@@ -172,24 +173,7 @@ std::map<SettingsStore*, INT>& StoreMap() {
 
 }  // namespace
 
-BOOL GetSettingsFilePath(LPWSTR buffer) {
-    if (!buffer) return FALSE;
-    buffer[0] = 0;
-    WCHAR prefix[UI_PATH_CHARS];
-    if (!GetDriverBaseName(prefix) || !prefix[0]) return FALSE;
-    std::u16string path = std::u16string(prefix) + u"settings.dat";
-    WCHAR appData[MAX_PATH];
-    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData))) {
-        std::u16string folder = std::u16string(appData) + u"\\Printer";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        folder += u"\\" + std::u16string(prefix);
-        CreateDirectoryW(folder.c_str(), nullptr);
-        path = folder + u"\\" + path;
-    }
-    if (path.size() >= MAX_PATH) return FALSE;
-    lstrcpynW(buffer, path.c_str(), MAX_PATH);
-    return TRUE;
-}
+BOOL GetSettingsFilePath(LPWSTR buffer) { return GetUserDriverFilePath(u"settings.dat", buffer, TRUE); }
 
 INT SettingsStore::SaveRecord(LPCWSTR name, const void* record, INT size) {
     if (!NameFits(name) || !record || size <= 0) return 0;

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "pcl6/intrface/fontsubentry.h"
+
 // Bytes the pattern pool may hand out.
 #define PATTERN_POOL_LIMIT 102400
 // Pattern identifiers start here.
@@ -139,20 +141,6 @@ struct FontCacheState {
     UINT16 CollectionIndex;         // the font of a TrueType collection (1-based; 0: by CollectionFlags)
     BYTE CollectionFlags;           // bit 0: index 0 selects the first font, else the last
 };
-
-#define FONTSUB_ENTRY_CHARS 513
-#define FONTSUB_FACE_CHARS 256
-// Unit 256 of an entry: the printer-resident font (1..93) that replaces the face; 0 for none.
-#define FONTSUB_RESIDENT_INDEX FONTSUB_FACE_CHARS
-
-// One entry as the file holds it: the face name in units 0..255, the
-// resident font's index in unit 256, then reserved units.
-#pragma pack(push, 1)
-struct FontSubstitutionEntry {
-    WCHAR Units[FONTSUB_ENTRY_CHARS];
-};
-#pragma pack(pop)
-static_assert(sizeof(FontSubstitutionEntry) == 1026);
 
 // The list in the PDEV; empty (no block) when the file is missing or holds
 // no entry. The entries are one block from the C heap.
