@@ -145,8 +145,9 @@ TEST_P(TrueTypeRecords, GiveTheFullName) {
     const auto names = Read("case.ttf", BuildFont(c.records), &count);
     EXPECT_EQ(count, c.count);
     ASSERT_EQ(names.size(), size_t(c.count));
-    if (c.count && c.fullName) EXPECT_EQ(names[0], c.fullName);
-    if (c.count && !c.fullName) EXPECT_EQ(names[0], std::u16string(256, u'x'));
+    if (c.count) {
+        EXPECT_EQ(names[0], c.fullName ? std::u16string(c.fullName) : std::u16string(256, u'x'));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TrueTypeRecords, testing::ValuesIn(kRecordCases),
