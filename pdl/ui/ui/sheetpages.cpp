@@ -4,6 +4,7 @@
 #include "ui/res/uires.h"
 #include "ui/ui/activationcontext.h"
 #include "ui/ui/pages/basicpage.h"
+#include "ui/ui/pages/devicepage.h"
 #include "ui/ui/pages/layoutpage.h"
 #include "ui/ui/pages/paperpagestate.h"
 #include "ui/ui/resdll.h"
@@ -18,7 +19,7 @@ const PageTemplateEntry g_DocumentPages[DOCUMENT_PAGE_COUNT] = {
     {IDD_WATERMARK_PAGE, IDS_WATERMARK_TITLE, nullptr},
 };
 
-const PageTemplateEntry g_DevicePage = {IDD_DEVICE_PAGE, IDS_DEVICE_TITLE, nullptr};
+const PageTemplateEntry g_DevicePage = {IDD_DEVICE_PAGE, IDS_DEVICE_TITLE, DeviceSettingsPageProc};
 
 std::vector<PROPSHEETPAGEW> BuildSheetPages(const PageTemplateEntry* table, int count, UiContext* context,
                                             HMODULE languageDll, HANDLE activationContext) {
