@@ -19,6 +19,8 @@
 #include "ui/ui/sheets.h"
 #include "ui/ui/snapshot.h"
 #include "ui/ui/threadpages.h"
+#include "ui/res/uires.h"
+#include "ui/ui/pages/devicepage.h"
 #include "ui_fixture.h"
 
 namespace tam::test {
@@ -315,9 +317,29 @@ TEST_F(SheetTest, SheetRegistersTheCommonControlsACallWithoutOneDoesNot) {
     });
 }
 
-// The printer sheet has no page yet: its INIT adds none and fails, and the
-// context made for it is not left behind.
+// The printer sheet's INIT adds its one page, the device settings page
+// (template 651, title 274).
+TEST_F(SheetTest, DeviceInitAddsTheDeviceSettingsPage) {
+    PageHost::Reset();
+    DEVICEPROPERTYHEADER device{sizeof(device), 0, printer_, printerName_.data()};
+    PROPSHEETUI_INFO info = InitInfo(reinterpret_cast<LPARAM>(&device));
+    EXPECT_EQ(DrvDevicePropertySheets(&info, 0), 1);
+    ASSERT_EQ(PageHost::pages.size(), 1u);
+    EXPECT_EQ(PageHost::pages[0].pszTemplate, MAKEINTRESOURCEW(IDD_DEVICE_PAGE));
+    EXPECT_EQ(PageHost::pages[0].pfnDlgProc, &DeviceSettingsPageProc);
+    EXPECT_EQ(PageHost::titles[0], u"Device Settings");
+    auto* context = reinterpret_cast<UiContext*>(info.UserData);
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(context->deviceSheet);
+    info.Reason = PROPSHEETUI_REASON_DESTROY;
+    EXPECT_EQ(DrvDevicePropertySheets(&info, 0), 1);
+}
+
+// A language DLL without the page's template gives the printer sheet no
+// page: its INIT fails, and the context made for it is not left behind.
 TEST_F(SheetTest, DeviceInitWithoutItsPageFails) {
+    tam::test::InstallIntoDriverFolder(machine(), "Tamsheeten.res", u"Tamsheeten.dll");
+    SetSuffixKey(u"en");
     PageHost::Reset();
     DEVICEPROPERTYHEADER device{sizeof(device), 0, printer_, printerName_.data()};
     PROPSHEETUI_INFO info = InitInfo(reinterpret_cast<LPARAM>(&device));
