@@ -97,6 +97,18 @@ protected:
         return text;
     }
 
+    int RequestCount(WORD command) const {
+        int count = 0;
+        for (const auto& request : Requests()) count += request.command == command;
+        return count;
+    }
+    void SetPrinterText(const char16_t* name, const std::u16string& text, DWORD bytes) {
+        ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(name), REG_SZ,
+                                  reinterpret_cast<LPBYTE>(const_cast<char16_t*>(text.c_str())), bytes),
+                  DWORD(ERROR_SUCCESS));
+    }
+    static bool ApplyEnabled(HWND sheet) { return IsWindowEnabled(GetDlgItem(sheet, kApplyButton)) != FALSE; }
+
     HANDLE printer_ = nullptr;
     std::u16string function_;
     std::optional<w32::ScriptedUser> user_;
@@ -133,6 +145,84 @@ TEST_F(DevicePage, PrintersSettingsAreShownChangedSentAndKept) {
         Click(user, GetDlgItem(sheet, IDCANCEL));
     }));
 }
+
+// The shut-down choices a sheet sends are those changed in that sheet: a
+// later sheet where nobody touched them sends none, though an earlier sheet
+// changed them and was cancelled. The process keeps the module loaded
+// between the sheets, as a program with another sheet open does.
+TEST_F(DevicePage, LaterSheetSendsNoShutdownSettingItDidNotChange) {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer_, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> driver(needed);
+    ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 2, driver.data(), needed, &needed));
+    HMODULE held = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W*>(driver.data())->pConfigFile);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(Open([&](w32::ScriptedUser& user, HWND sheet) {
+        Choose(user, sheet, IDC_DEVICE_SHUTDOWN_TIME, u"8 hours");
+        Choose(user, sheet, IDC_DEVICE_SHUTDOWN_CONDITION, u"When no port is active");
+        Click(user, GetDlgItem(sheet, IDCANCEL));
+    }));
+    EXPECT_EQ(RequestCount(0xFF20), 0);
+    EXPECT_TRUE(Open([&](w32::ScriptedUser& user, HWND sheet) {
+        Choose(user, sheet, IDC_DEVICE_SLEEP, u"30 minutes");
+        Click(user, GetDlgItem(sheet, IDOK));
+    }));
+    EXPECT_TRUE(Requested(0xFF82, 30));
+    EXPECT_EQ(RequestCount(0xFF20), 0);
+    FreeLibrary(held);
+}
+
+// A sleep time the printer refuses (status 00 00) is not written as printer
+// data, nor is anything after it sent; the page stays changed.
+TEST_F(DevicePage, RefusedSleepTimeWritesNoPrinterData) {
+    dev::UsbPrinterDescription description;
+    description.rules.push_back({dev::UsbPrinterQuirk::StatusZero, 0xFF82, {}, 0, 0, 1, {}});
+    dev::DescribeUsbPrinter(function_, description);
+    EXPECT_TRUE(Open([&](w32::ScriptedUser& user, HWND sheet) {
+        Choose(user, sheet, IDC_DEVICE_SLEEP, u"15 minutes");
+        EXPECT_TRUE(user.Tick(Item(sheet, IDC_DEVICE_SILENT), true)) << user.LastFailure();
+        Click(user, GetDlgItem(sheet, kApplyButton));
+        EXPECT_TRUE(Requested(0xFF82, 15));
+        EXPECT_EQ(RequestCount(0xFF86), 0);
+        EXPECT_TRUE(user.PumpUntil([&] { return ApplyEnabled(sheet); }, 1000));
+        Click(user, GetDlgItem(sheet, IDCANCEL));
+    }));
+    DWORD type = 0;
+    EXPECT_EQ(PrinterText(u"SleepTime", &type), u"<missing>");
+    EXPECT_EQ(PrinterText(u"SilentPrint", &type), u"<missing>");
+}
+
+// Stored text that is no whole number counts as no stored sleep time: the
+// page's choice is sent and written, though it reads like the text.
+struct StoredTextCase {
+    const char* name;
+    std::u16string text;
+    DWORD bytes;
+};
+
+const StoredTextCase kStoredTexts[] = {
+    {"TrailingLetters", std::u16string(u"5abc", 5), 10},
+    {"Unterminated", std::u16string(u"55", 2), 2},
+    {"Empty", std::u16string(u"", 1), 2},
+};
+
+class DevicePageStoredText : public DevicePage, public testing::WithParamInterface<StoredTextCase> {};
+
+TEST_P(DevicePageStoredText, CountsAsNoStoredSleepTime) {
+    SetPrinterText(u"SleepTime", GetParam().text, GetParam().bytes);
+    SetPrinterText(u"SilentPrint", std::u16string(u"0", 2), 4);
+    EXPECT_TRUE(Open([&](w32::ScriptedUser& user, HWND sheet) {
+        EXPECT_EQ(SelectedData(sheet, IDC_DEVICE_SLEEP), 5);
+        Choose(user, sheet, IDC_DEVICE_SHUTDOWN_TIME, u"8 hours");
+        Click(user, GetDlgItem(sheet, IDOK));
+    }));
+    EXPECT_TRUE(Requested(0xFF82, 5));
+    DWORD type = 0;
+    EXPECT_EQ(PrinterText(u"SleepTime", &type), u"5");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DevicePageStoredText, testing::ValuesIn(kStoredTexts),
+                         [](const testing::TestParamInfo<StoredTextCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tam::test
