@@ -8,10 +8,12 @@
 #include <prsht.h>
 #include <winspool.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "hhctrl/hhctrl.h"
 #include "machine/usbprinter.h"
 #include "machinesetup/machinesetup.h"
 #include "support/test_picture.h"
@@ -223,6 +225,59 @@ TEST_P(DevicePageStoredText, CountsAsNoStoredSleepTime) {
 
 INSTANTIATE_TEST_SUITE_P(All, DevicePageStoredText, testing::ValuesIn(kStoredTexts),
                          [](const testing::TestParamInfo<StoredTextCase>& info) { return info.param.name; });
+
+// What the page shows for printers that answer in different ways.
+struct DescriptionCase {
+    const char* name;
+    std::map<std::string, std::string> oids;
+    bool silence;          // the printer answers nothing
+    LRESULT sleep;         // the sleep item shown
+    LRESULT shutdownTime;  // the shut-down item shown
+    bool shutdownShown;
+};
+
+const DescriptionCase kDescriptions[] = {
+    {"OutOfTheBox", {}, false, 5, 4, true},
+    {"ShutdownDisabled", {{"OID_PLATFORM_AUTO_SHUTDOWN_ENABLED", "0"}}, false, 5, 4, false},
+    {"ThirtyMinutesTwoHours", {{"OID_PLATFORM_SLEEP_TIME", "1800"}, {"OID_PLATFORM_AUTO_SHUTDOWN_TIME", "2"}}, false,
+     30, 2, true},
+    // The defaults stand: 60 seconds, shut-down off (so not shown), 4 hours.
+    {"Silent", {}, true, 1, 4, false},
+};
+
+class DevicePageDescriptions : public DevicePage, public testing::WithParamInterface<DescriptionCase> {};
+
+TEST_P(DevicePageDescriptions, ShowThePrintersSettings) {
+    const DescriptionCase& c = GetParam();
+    dev::UsbPrinterDescription description;
+    description.oids = c.oids;
+    if (c.silence) description.rules.push_back({dev::UsbPrinterQuirk::Silence, 0, {}, 0, 0, 1, {}});
+    dev::DescribeUsbPrinter(function_, description);
+    EXPECT_TRUE(Open([&](w32::ScriptedUser& user, HWND sheet) {
+        EXPECT_EQ(SelectedData(sheet, IDC_DEVICE_SLEEP), c.sleep);
+        EXPECT_EQ(SelectedData(sheet, IDC_DEVICE_SHUTDOWN_TIME), c.shutdownTime);
+        EXPECT_EQ(IsWindowVisible(Item(sheet, IDC_DEVICE_SHUTDOWN_TIME)) != FALSE, c.shutdownShown);
+        EXPECT_EQ(IsWindowVisible(Item(sheet, IDC_DEVICE_SHUTDOWN_GROUP)) != FALSE, c.shutdownShown);
+        Click(user, GetDlgItem(sheet, IDCANCEL));
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DevicePageDescriptions, testing::ValuesIn(kDescriptions),
+                         [](const testing::TestParamInfo<DescriptionCase>& info) { return info.param.name; });
+
+// F1 on the sleep time opens its topic, the sheet's Help the page's.
+TEST_F(DevicePage, HelpOpensTheTopicOfTheControlOrOfThePage) {
+    w32::ClearHtmlHelpRequests();
+    EXPECT_TRUE(Open([&](w32::ScriptedUser& user, HWND sheet) {
+        SetFocus(Item(sheet, IDC_DEVICE_SLEEP));
+        EXPECT_TRUE(user.Press(VK_F1));
+        Click(user, GetDlgItem(sheet, IDHELP));
+        Click(user, GetDlgItem(sheet, IDCANCEL));
+    }));
+    std::vector<DWORD_PTR> topics;
+    for (const w32::HtmlHelpRequest& request : w32::HtmlHelpRequests()) topics.push_back(request.data);
+    EXPECT_EQ(topics, (std::vector<DWORD_PTR>{1171, 511}));
+}
 
 }  // namespace
 }  // namespace tam::test
