@@ -61,7 +61,7 @@ protected:
     void TearDown() override {
         user_.reset();
         w32::ClearFileFaults();
-        FreeFontFaceList();
+        FreeFontFaces();
         FreeProcessLanguageDll();
         UiModuleTest::TearDown();
     }
