@@ -5,6 +5,7 @@
 // machine's ANSI code page: the characters are Unicode).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 
@@ -29,6 +30,22 @@ struct Bounds {
         auto clamp = [](double v) { return LONG(std::clamp(v, -2147483648.0, 2147483647.0)); };
         return RECTL{clamp(std::floor(left)), clamp(std::floor(top)), clamp(std::ceil(right)),
                      clamp(std::ceil(bottom))};
+    }
+};
+
+// A box of whole device points; AddTo puts its corners into a Bounds.
+struct IntegerBounds {
+    int64_t left = std::numeric_limits<int64_t>::max(), top = left;
+    int64_t right = std::numeric_limits<int64_t>::min(), bottom = right;
+
+    void Add(int64_t x, int64_t y) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    void AddTo(Bounds& bounds) const {
+        if (left > right) return;
+        bounds.Add(double(left), double(top));
+        bounds.Add(double(right), double(bottom));
     }
 };
 
@@ -63,20 +80,31 @@ bool TextLayout::Make(const TextRun& run) {
     // The cells' union: each cell is its glyph's stretch of the baseline
     // moved across it from the ascent to the descent, so the union is the
     // box of the baselines' ends widened by the box of those two moves.
+    // Places and black boxes are whole pixels, so their boxes are summed in
+    // integers; so are the baselines' ends when the baseline follows an axis
+    // (its vector then is whole), else they take the vector's fractions.
     Bounds baselines, blackBoxes;
+    IntegerBounds starts, boxes;
+    const bool wholeVector = bx == std::trunc(bx) && by == std::trunc(by);
+    const int64_t wholeX = wholeVector ? int64_t(bx) : 0, wholeY = wholeVector ? int64_t(by) : 0;
     bool zeroBearings = !f.GlyphsTransformed() && count > 0;
     for (size_t i = 0; i < count; ++i) {
         const HGLYPH glyph = ValidGlyph(f, run.glyphs[i]);
         glyphs[i] = glyph;
         const std::optional<GlyphMetrics> m = f.Glyph(glyph);
         if (!m) continue;
-        const double x = positions[i].x, y = positions[i].y;
-        baselines.Add(x, y);
-        baselines.Add(x + m->advance * bx, y + m->advance * by);
-        blackBoxes.Add(x + m->blackBox.left, y + m->blackBox.top);
-        blackBoxes.Add(x + m->blackBox.right, y + m->blackBox.bottom);
+        const int64_t x = positions[i].x, y = positions[i].y;
+        starts.Add(x, y);
+        if (wholeVector)
+            starts.Add(x + m->advance * wholeX, y + m->advance * wholeY);
+        else
+            baselines.Add(double(x) + m->advance * bx, double(y) + m->advance * by);
+        boxes.Add(x + m->blackBox.left, y + m->blackBox.top);
+        boxes.Add(x + m->blackBox.right, y + m->blackBox.bottom);
         if (m->abcA || m->abcC) zeroBearings = false;
     }
+    starts.AddTo(baselines);
+    boxes.AddTo(blackBoxes);
     Bounds cells;
     if (baselines.left <= baselines.right) {
         Bounds across;
