@@ -167,4 +167,8 @@ struct TextState {
     BYTE PitchAndFamily;     // of the face last asked for its em (Font_GetCharSize)
     INT32 Escapement;        // of the current string, whole degrees (360 unrotated)
     UINT32 FontQueries;      // DrvQueryFont calls
+    // The face name of the font object last named (Font_GetName), kept by
+    // its iUniq so that a string in the same font converts it no more.
+    ULONG FaceNameUniq;      // 0: none kept
+    char FaceName[32];
 };

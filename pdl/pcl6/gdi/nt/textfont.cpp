@@ -154,8 +154,12 @@ BOOL Txt_SelectFont(PDEV* pdev, FONTOBJ* font, STROBJ* string, BOOL forceBitmap)
     }
     if (!(font->flFontType & (FO_TYPE_RASTER | FO_TYPE_TRUETYPE | FO_TYPE_OPENTYPE))) return FALSE;
 
-    char face[32];
-    Font_GetName(face, font);
+    // A font object's face never changes while it lives, and iUniq names it alone.
+    if (!font->iUniq || font->iUniq != text.FaceNameUniq) {
+        Font_GetName(text.FaceName, font);
+        text.FaceNameUniq = font->iUniq;
+    }
+    const LPCSTR face = text.FaceName;
     LONG width = 0, height = 0;
     Font_GetCharSize(pdev, font, &width, &height);
     if (height <= 0) return FALSE;
