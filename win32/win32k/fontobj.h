@@ -146,8 +146,14 @@ bool AppendGlyphBits(const RealizedFont& font, HGLYPH glyph, std::vector<uint64_
 // lacks replaced by its default glyph), their reference points, and what
 // the STROBJ says of their arrangement.
 struct TextLayout {
+    TextLayout() = default;
+    TextLayout(const TextLayout&) = delete;  // `glyphs` may point into the layout's own copy
+    TextLayout& operator=(const TextLayout&) = delete;
+
     std::shared_ptr<const RealizedFont> font;
-    std::vector<HGLYPH> glyphs;
+    // The run's glyphs as they are when all are valid, else `replaced`.
+    std::span<const HGLYPH> glyphs;
+    std::vector<HGLYPH> replaced;
     std::span<const POINTL> positions;
     // The run's characters (NUL-terminated, as the run holds them); empty for glyph indices.
     std::u16string_view characters;

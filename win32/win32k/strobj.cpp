@@ -72,7 +72,7 @@ bool TextLayout::Make(const TextRun& run) {
     const size_t count = run.glyphs.size();
     positions = run.positions;
     characters = run.glyphIndices ? std::u16string_view() : std::u16string_view(run.characters);
-    glyphs.resize(count);
+    replaced.clear();
     double bx, by;
     f.BaselineVector(&bx, &by);
     const double downX = -by, downY = bx;  // across the baseline, from the ascent to the descent
@@ -90,7 +90,10 @@ bool TextLayout::Make(const TextRun& run) {
     bool zeroBearings = !f.GlyphsTransformed() && count > 0;
     for (size_t i = 0; i < count; ++i) {
         const HGLYPH glyph = ValidGlyph(f, run.glyphs[i]);
-        glyphs[i] = glyph;
+        if (glyph != run.glyphs[i]) {
+            if (replaced.empty()) replaced = run.glyphs;
+            replaced[i] = glyph;
+        }
         const std::optional<GlyphMetrics> m = f.Glyph(glyph);
         if (!m) continue;
         const int64_t x = positions[i].x, y = positions[i].y;
@@ -103,6 +106,7 @@ bool TextLayout::Make(const TextRun& run) {
         boxes.Add(x + m->blackBox.right, y + m->blackBox.bottom);
         if (m->abcA || m->abcC) zeroBearings = false;
     }
+    glyphs = replaced.empty() ? std::span<const HGLYPH>(run.glyphs) : std::span<const HGLYPH>(replaced);
     starts.AddTo(baselines);
     boxes.AddTo(blackBoxes);
     Bounds cells;

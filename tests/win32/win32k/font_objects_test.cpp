@@ -353,6 +353,30 @@ TEST_P(StringArrangement, FlagsIncrementAndCharacters) {
 INSTANTIATE_TEST_SUITE_P(All, StringArrangement, testing::ValuesIn(kAccel),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A glyph handle the face does not have reaches the driver as the face's
+// default glyph, in its own place only; the run keeps the handles it was
+// given, and a string of valid handles hands them on as they are.
+TEST_F(FontObjects, InvalidHandlesBecomeTheDefaultGlyphInTheirPlaceOnly) {
+    const auto font = tam::test::RealizedTestFont({.height = -20});
+    w32::TextRun run = tam::test::LaidOutRun(font, u"abc", POINTL{10, 40});
+    const std::vector<HGLYPH> given = run.glyphs;
+    w32::TextLayout layout;
+    ASSERT_TRUE(layout.Make(run));
+    EXPECT_EQ(std::vector<HGLYPH>(layout.glyphs.begin(), layout.glyphs.end()), given);
+
+    run.glyphs[1] = font->GlyphCount() + 5;
+    ASSERT_TRUE(layout.Make(run));
+    const HGLYPH fallback = font->GlyphIndex(font->Metrics().defaultChar);
+    ASSERT_NE(fallback, run.glyphs[1]);
+    EXPECT_EQ(std::vector<HGLYPH>(layout.glyphs.begin(), layout.glyphs.end()),
+              (std::vector<HGLYPH>{given[0], fallback, given[2]}));
+    EXPECT_EQ(run.glyphs[1], font->GlyphCount() + 5);
+    w32::EngineStrObj string(layout, w32::FontObjectFor(nullptr, font), FO_HGLYPHS, POINTL{0, 0});
+    ASSERT_NE(string.pgp, nullptr);
+    EXPECT_EQ(string.pgp[1].hg, fallback);
+    EXPECT_EQ(string.pgp[2].hg, given[2]);
+}
+
 // A string longer than a batch has pgp null; its batches, in order, hold
 // every glyph at its place (moved by the STROBJ's shift) with the bitmap
 // FONTOBJ_cGetGlyphs gives for it, a glyph that comes twice in a batch
