@@ -14,15 +14,6 @@ void Decoder::Report(size_t at, std::string reason) {
     job_.problems.push_back({at, std::move(reason)});
 }
 
-uint64_t Decoder::ReadUnsigned(size_t at, size_t size, bool littleEndian) const {
-    uint64_t v = 0;
-    for (size_t i = 0; i < size; ++i) {
-        const uint64_t b = in_[at + i];
-        v |= littleEndian ? b << (8 * i) : b << (8 * (size - 1 - i));
-    }
-    return v;
-}
-
 DecodedJob Decoder::Run() {
     if (n_ == 0) {
         Report(0, "the job is empty");

@@ -54,7 +54,15 @@ private:
     bool Matches(size_t at, std::string_view text) const {
         return at <= n_ && text.size() <= n_ - at && std::memcmp(in_.data() + at, text.data(), text.size()) == 0;
     }
-    uint64_t ReadUnsigned(size_t at, size_t size, bool littleEndian) const;
+    // Read inline: every element of every array value of the job comes through here.
+    uint64_t ReadUnsigned(size_t at, size_t size, bool littleEndian) const {
+        uint64_t v = 0;
+        for (size_t i = 0; i < size; ++i) {
+            const uint64_t b = in_[at + i];
+            v |= littleEndian ? b << (8 * i) : b << (8 * (size - 1 - i));
+        }
+        return v;
+    }
 
     // PJL (pjl.cpp)
     bool DecodePjl();

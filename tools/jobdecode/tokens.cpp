@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 namespace tam::job::detail {
 namespace {
@@ -180,15 +181,24 @@ void Decoder::ReadValue() {
         }
     } else {
         v.ints.reserve(count);
-        for (uint64_t i = 0; i < count; ++i) {
-            const uint64_t raw = ReadUnsigned(p + i * element, element, littleEndian_);
-            if (base == 3) {
-                v.ints.push_back(static_cast<int16_t>(raw));
-            } else if (base == 4) {
-                v.ints.push_back(static_cast<int32_t>(raw));
-            } else {
-                v.ints.push_back(static_cast<int64_t>(raw));
-            }
+        // Each element type read with its size known, so that the read of an
+        // element compiles to a load instead of a loop over its bytes.
+        const auto read = [&](auto size, auto widen) {
+            for (uint64_t i = 0; i < count; ++i) v.ints.push_back(widen(ReadUnsigned(p + i * size, size, littleEndian_)));
+        };
+        using One = std::integral_constant<size_t, 1>;
+        using Two = std::integral_constant<size_t, 2>;
+        using Four = std::integral_constant<size_t, 4>;
+        const auto asIs = [](uint64_t raw) { return static_cast<int64_t>(raw); };
+        switch (base) {
+            case 0: read(One{}, asIs); break;
+            case 1: read(Two{}, asIs); break;
+            case 2: read(Four{}, asIs); break;
+            case 3: read(Two{}, [](uint64_t raw) { return int64_t(static_cast<int16_t>(raw)); }); break;
+            case 4: read(Four{}, [](uint64_t raw) { return int64_t(static_cast<int32_t>(raw)); }); break;
+            default:
+                for (uint64_t i = 0; i < count; ++i)
+                    v.ints.push_back(static_cast<int64_t>(ReadUnsigned(p + i * element, element, littleEndian_)));
         }
     }
     pos_ = p + need;
