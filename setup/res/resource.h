@@ -88,6 +88,9 @@
 #define IDS_AGREE                      364
 #define IDS_SHOW_PASSWORD              365
 
+// The program's icon.
+#define IDI_SETUP                      128
+
 // Setup's own button pictures, PNG resources with transparent edges: the
 // close button of the uninstall wizard and the one-key page's play buttons.
 #define IDR_CLOSE_HOVER_PNG            12034
@@ -121,8 +124,10 @@
 #define IDD_SHOW_WAIT                  157
 #define IDD_GIF_SHOW                   214
 
-// The wizard host's frame, on which every page is placed.
+// The wizard host's frame, on which every page is placed, and the
+// uninstall wizard's close button.
 #define IDC_PAGE_FRAME                 1100
+#define IDC_UNINSTALL_CLOSE            1109
 // The wait box: its text and progress bar.
 #define IDC_WAIT_TEXT                  1104
 #define IDC_WAIT_PROGRESS              1105
