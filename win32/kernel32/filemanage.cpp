@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel32/filehost.h"
+#include "kernel32/fileinuse.h"
 #include "kernel32/fileobject.h"
 #include "kernel32/filepath.h"
 #include "kernel32/pendingrename.h"
@@ -125,6 +126,7 @@ DWORD DeleteOneFile(LPCWSTR lpFileName) {
     if (info.directory || (info.attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
     if (DWORD error = CheckSystemFile(path, DELETE)) return error;
     if (DWORD error = CheckShareAccess(KeyOf(info), DELETE, kShareAll)) return error;
+    if (DWORD error = CheckFileNotRunning(KeyOf(info))) return error;
     if (unlink(path.host.c_str()) != 0) return ErrorFromErrno(errno);
     return ERROR_SUCCESS;
 }

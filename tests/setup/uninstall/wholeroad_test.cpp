@@ -30,11 +30,16 @@ TEST_F(WholeRoad, RemovesEveryEntryOfThePackageAndNothingElse) {
     EXPECT_EQ(recorded.Positions(), (std::vector<int>{5, 20, 30, 40, 50, 60, 75, 80, 100}));
     const MachineSnapshot after = TakeSnapshot();
     const std::vector<std::string> package = PackageEntries(before);
-    // Each entry of the package is there before and gone after.
+    // Each entry of the package is there before and gone after, but for the
+    // file of the running program (this one), which no program can delete
+    // while it runs.
+    const std::string running = "file " + w32::ToUtf8(machine().ProgramPath());
     for (const std::string& entry : package) {
         EXPECT_FALSE(EntriesAt(before, entry).empty()) << "not installed: " << entry;
-        for (const std::string& left : EntriesAt(after, entry)) ADD_FAILURE() << "left: " << left;
+        for (const std::string& left : EntriesAt(after, entry))
+            if (left != running) ADD_FAILURE() << "left: " << left;
     }
+    EXPECT_EQ(after.count(running), 1u) << running;
     std::vector<std::string> allowed = package;
     for (const std::string& change : IncidentalChanges(before)) allowed.push_back(change);
     EXPECT_EQ(LossesOutside(before, after, allowed), std::vector<std::string>{});
