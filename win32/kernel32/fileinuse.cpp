@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "kernel32/loader.h"
+#include "machine/hostprocess.h"
+#include "machine/loadedmodules.h"
 #include "machine/machine.h"
 #include "machine/paths.h"
 #include "machine/processes.h"
@@ -40,7 +42,11 @@ DWORD CheckFileNotRunning(const FileKey& key) {
     if (!machine.HasDrive()) return ERROR_SUCCESS;
     for (DWORD id : RunningProcessIds(machine.Folder())) {
         const auto record = ProcessRecordFile::Open(machine.Folder(), id);
-        if (record && record->Runs() && SameFile(machine, record->Record().image, key)) return ERROR_ACCESS_DENIED;
+        if (!record || !record->Runs()) continue;
+        if (SameFile(machine, record->Record().image, key)) return ERROR_ACCESS_DENIED;
+        if (pid_t(id) == OwnProcessId()) continue;  // its modules are the loader's, above
+        for (const std::u16string& module : LoadedModulesOf(machine.Folder(), id, record->Record().hostStart))
+            if (SameFile(machine, module, key)) return ERROR_ACCESS_DENIED;
     }
     return ERROR_SUCCESS;
 }

@@ -1,6 +1,6 @@
 // Files Windows does not let go of while they run: the program file of a
-// running process of the machine and the file of a module the calling
-// process has loaded cannot be deleted (ERROR_ACCESS_DENIED), so a folder
+// running process of the machine and the file of a module one of its
+// processes has loaded cannot be deleted (ERROR_ACCESS_DENIED), so a folder
 // that holds one stays.
 #pragma once
 #include "kernel32/fileobject.h"

@@ -31,6 +31,7 @@
 
 #include "kernel32/ansitext.h"
 #include "kernel32/thread.h"
+#include "machine/loadedmodules.h"
 #include "machine/machine.h"
 #include "machine/paths.h"
 #include "machine/unicode.h"
@@ -244,6 +245,16 @@ int CallEntry(Module* module, DWORD reason) {
 
 bool HasEntry(const Module* module) {
     return module->kind == ModuleKind::Code && module->info && module->info->entry;
+}
+
+// Tells the machine which modules of the drive this process holds now, for
+// the other processes' DeleteFileW (loadedmodules.h).
+void PublishDriveModules() {
+    std::vector<std::u16string> paths;
+    for (const Module* module : State().modules)
+        if (module->kind == ModuleKind::Code || module->kind == ModuleKind::Resources)
+            paths.push_back(module->windowsPath);
+    PublishLoadedModules(Machine::Current().Folder(), paths);
 }
 
 void Unload(Module* module) {
@@ -532,7 +543,9 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags
     }
     // Found under another spelling of a loaded module's path.
     if (Module* loaded = FindLoadedByName(file.windows)) return AddReference(loaded);
-    return LoadFromFile(file, dwFlags);
+    HMODULE loaded = LoadFromFile(file, dwFlags);
+    if (loaded) PublishDriveModules();
+    return loaded;
 }
 
 HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, nullptr, 0); }
@@ -556,7 +569,10 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
         return FALSE;
     }
     if (module->pinned || module->refCount == 0) return TRUE;
-    if (--module->refCount == 0) Unload(module);
+    if (--module->refCount == 0) {
+        Unload(module);
+        PublishDriveModules();
+    }
     return TRUE;
 }
 

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <thread>
+
+#include "machine/unicode.h"
 #include "support/machine_fixture.h"
 #include "support/machine_peer.h"
 #include "support/module_install.h"
@@ -15,7 +19,19 @@ constexpr char16_t kInUseFolder[] = u"C:\\Program Files\\InUse";
 constexpr char16_t kInUseModule[] = u"C:\\Program Files\\InUse\\TamTestMod.dll";
 constexpr char16_t kInUseProgram[] = u"C:\\Program Files\\InUse\\peer.exe";
 
-class FileInUse : public tam::test::MachineTest {};
+class FileInUse : public tam::test::MachineTest {
+protected:
+    // Whether the event is set within ten seconds of real time (the peer
+    // sets it; the virtual clock cannot know of it before it opens it).
+    static bool SetSoon(HANDLE event) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (WaitForSingleObject(event, 0) != WAIT_OBJECT_0) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+};
 
 TEST_F(FileInUse, ALoadedModuleStaysUntilItIsFreed) {
     tam::test::InstallModule(machine(), "TamTestMod.dll", kInUseModule);
@@ -30,6 +46,22 @@ TEST_F(FileInUse, ALoadedModuleStaysUntilItIsFreed) {
 
     ASSERT_TRUE(FreeLibrary(module));
     EXPECT_TRUE(DeleteFileW(kInUseModule)) << GetLastError();
+}
+
+TEST_F(FileInUse, AModuleAnotherProcessLoadedStaysUntilThatProcessEnds) {
+    tam::test::InstallModule(machine(), "TamTestMod.dll", kInUseModule);
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, u"FileInUseModuleLoaded");
+    ASSERT_NE(ready, nullptr);
+    tam::test::Peer peer({"load-hold", w32::ToUtf8(kInUseModule), "FileInUseModuleLoaded"});
+    ASSERT_TRUE(SetSoon(ready));
+
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileW(kInUseModule));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+
+    peer.Kill();
+    EXPECT_TRUE(DeleteFileW(kInUseModule)) << GetLastError();
+    CloseHandle(ready);
 }
 
 TEST_F(FileInUse, ARunningProgramsFileStaysUntilItEnds) {

@@ -9,6 +9,8 @@
 //                                              ends without releasing what it took
 //   machinepeer mutex-hold NAME READY          makes or opens the mutex, takes it, sets the
 //                                              event READY and waits until it is ended
+//   machinepeer load-hold PATH READY           loads the module PATH, sets the event READY
+//                                              and waits until it is ended
 //   machinepeer mutex-create NAME              makes or opens the mutex asking to own it:
 //                                              "made" or "opened" (ERROR_ALREADY_EXISTS)
 //   machinepeer semaphore-wait NAME MS         opens the semaphore and waits for it, then
@@ -189,6 +191,14 @@ int main(int argc, char** argv) {
         HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(args[1]).c_str());
         if (!mutex || !ready) return Error(GetLastError());
         if (WaitForSingleObject(mutex, INFINITE) != WAIT_OBJECT_0) return Error(GetLastError());
+        SetEvent(ready);
+        Sleep(INFINITE);
+        return 0;
+    }
+    if (command == "load-hold" && count == 2) {
+        HMODULE module = LoadLibraryW(Wide(args[0]).c_str());
+        HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(args[1]).c_str());
+        if (!module || !ready) return Error(GetLastError());
         SetEvent(ready);
         Sleep(INFINITE);
         return 0;
