@@ -116,6 +116,7 @@
 #define IDD_SEARCH_NET_PRINT           131
 #define IDD_INSTALL                    133
 #define IDD_INSTALL_COMPLETE           134
+#define IDD_UNINSTALL                  135
 #define IDD_UNINSTALL_DOING            136
 #define IDD_UNINSTALL_COMPLETE         137
 #define IDD_UNINSTALL_MAIN             141
@@ -128,6 +129,15 @@
 // uninstall wizard's close button.
 #define IDC_PAGE_FRAME                 1100
 #define IDC_UNINSTALL_CLOSE            1109
+// The uninstall wizard's pages: the selection page's welcome text, its
+// "remove one" button and its list of printers; the progress page's bar and
+// text; the completion page's text.
+#define IDC_UNINSTALL_WELCOME          1046
+#define IDC_UNINSTALL_REMOVE_ONE       1051
+#define IDC_UNINSTALL_PRINTERS         1052
+#define IDC_UNINSTALL_PROGRESS         1027
+#define IDC_UNINSTALL_PROGRESS_TEXT    1047
+#define IDC_UNINSTALL_DONE_TEXT        1048
 // The wait box: its text and progress bar.
 #define IDC_WAIT_TEXT                  1104
 #define IDC_WAIT_PROGRESS              1105
