@@ -1,6 +1,7 @@
 #include "machine/loadedmodules.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -44,6 +45,25 @@ std::vector<std::u16string> LoadedModulesOf(const std::filesystem::path& machine
     while (std::getline(in, line))
         if (!line.empty()) paths.push_back(FromUtf8(line));
     return paths;
+}
+
+void SweepLoadedModules(const std::filesystem::path& machineFolder) {
+    if (machineFolder.empty()) return;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(machineFolder / kModulesFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const pid_t id = pid_t(std::atol(name.c_str()));
+        std::ifstream in(it->path(), std::ios::binary);
+        std::string start;
+        std::getline(in, start);
+        in.close();
+        const uint64_t running = id > 0 ? HostProcessStart(id) : 0;
+        if (running == 0 || start != std::to_string(running)) {
+            std::error_code removed;
+            std::filesystem::remove(it->path(), removed);
+        }
+    }
 }
 
 }  // namespace w32

@@ -22,4 +22,8 @@ void PublishLoadedModules(const std::filesystem::path& machineFolder, const std:
 // published none.
 std::vector<std::u16string> LoadedModulesOf(const std::filesystem::path& machineFolder, DWORD id, uint64_t hostStart);
 
+// Removes the lists of processes that have ended (a process that joins the
+// machine does so).
+void SweepLoadedModules(const std::filesystem::path& machineFolder);
+
 }  // namespace w32

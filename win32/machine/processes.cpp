@@ -24,6 +24,7 @@
 #include <mutex>
 
 #include "machine/hostprocess.h"
+#include "machine/loadedmodules.h"
 #include "machine/machine.h"
 #include "machine/plainfile.h"
 #include "machine/unicode.h"
@@ -203,6 +204,7 @@ private:
         std::error_code ec;
         std::filesystem::create_directory(folder, ec);
         Sweep(folder);
+        SweepLoadedModules(machine.Folder());
         Own& own = TheOwn();
         std::lock_guard lock(own.lock);
         if (own.fd >= 0) return;  // a started program's, kept

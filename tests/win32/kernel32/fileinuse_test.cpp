@@ -59,8 +59,13 @@ TEST_F(FileInUse, AModuleAnotherProcessLoadedStaysUntilThatProcessEnds) {
     EXPECT_FALSE(DeleteFileW(kInUseModule));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
 
+    const std::filesystem::path list = machine().Folder() / "modules" / std::to_string(peer.Pid());
+    EXPECT_TRUE(std::filesystem::exists(list));
     peer.Kill();
     EXPECT_TRUE(DeleteFileW(kInUseModule)) << GetLastError();
+    // The ended process's list goes when another process joins the machine.
+    tam::test::RunPeer({"identity"});
+    EXPECT_FALSE(std::filesystem::exists(list));
     CloseHandle(ready);
 }
 
