@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "iphlpapi/wifiadapters.h"
 #include "ws2_32/hostnet.h"
 
 namespace hostnet = w32::hostnet;
@@ -33,7 +34,7 @@ std::vector<hostnet::Interface> AdaptersInOrder(bool withLoopback) {
 
 ULONG IfTypeOf(const hostnet::Interface& item) {
     if (item.loopback) return IF_TYPE_SOFTWARE_LOOPBACK;
-    if (item.wireless) return IF_TYPE_IEEE80211;
+    if (item.wireless || w32::iphlp::IsMachineWifiAdapter(item.name)) return IF_TYPE_IEEE80211;
     return item.macLength == 6 ? IF_TYPE_ETHERNET_CSMACD : IF_TYPE_OTHER;
 }
 
@@ -241,7 +242,7 @@ ULONG WINAPI GetAdaptersInfo(PIP_ADAPTER_INFO AdapterInfo, PULONG SizePointer) {
         info.AddressLength = UINT(std::min(item.macLength, MAX_ADAPTER_ADDRESS_LENGTH));
         std::memcpy(info.Address, item.mac, info.AddressLength);
         info.Index = item.index;
-        info.Type = item.wireless ? IF_TYPE_IEEE80211 : item.macLength == 6 ? MIB_IF_TYPE_ETHERNET : MIB_IF_TYPE_OTHER;
+        info.Type = IfTypeOf(item);
         std::snprintf(info.IpAddressList.IpAddress.String, 16, "0.0.0.0");
         std::snprintf(info.IpAddressList.IpMask.String, 16, "0.0.0.0");
         std::snprintf(info.GatewayList.IpAddress.String, 16, "0.0.0.0");

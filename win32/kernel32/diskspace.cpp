@@ -1,4 +1,6 @@
-// Free and total space: the numbers of the host file system holding the drive.
+// Free and total space: the numbers of the host file system holding the drive,
+// unless the machine's settings give the drive's free bytes (the machine has
+// only drive C:). The total then covers at least the free bytes.
 #include <sys/statvfs.h>
 #include <windows.h>
 
@@ -30,6 +32,21 @@ DWORD StatFolder(LPCWSTR folder, struct statvfs& st) {
     return ERROR_SUCCESS;
 }
 
+struct Space {
+    ULONGLONG available, total, free;
+};
+
+Space SpaceOf(const struct statvfs& st) {
+    Space space{ULONGLONG(st.f_bavail) * st.f_frsize, ULONGLONG(st.f_blocks) * st.f_frsize,
+                ULONGLONG(st.f_bfree) * st.f_frsize};
+    const long long given = w32::Machine::Current().Settings().driveFreeBytes;
+    if (given >= 0) {
+        space.available = space.free = ULONGLONG(given);
+        space.total = std::max(space.total, space.free);
+    }
+    return space;
+}
+
 }  // namespace
 
 BOOL WINAPI GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
@@ -39,9 +56,10 @@ BOOL WINAPI GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeB
         SetLastError(error);
         return FALSE;
     }
-    if (lpFreeBytesAvailableToCaller) lpFreeBytesAvailableToCaller->QuadPart = ULONGLONG(st.f_bavail) * st.f_frsize;
-    if (lpTotalNumberOfBytes) lpTotalNumberOfBytes->QuadPart = ULONGLONG(st.f_blocks) * st.f_frsize;
-    if (lpTotalNumberOfFreeBytes) lpTotalNumberOfFreeBytes->QuadPart = ULONGLONG(st.f_bfree) * st.f_frsize;
+    const Space space = SpaceOf(st);
+    if (lpFreeBytesAvailableToCaller) lpFreeBytesAvailableToCaller->QuadPart = space.available;
+    if (lpTotalNumberOfBytes) lpTotalNumberOfBytes->QuadPart = space.total;
+    if (lpTotalNumberOfFreeBytes) lpTotalNumberOfFreeBytes->QuadPart = space.free;
     return TRUE;
 }
 
@@ -55,12 +73,11 @@ BOOL WINAPI GetDiskFreeSpaceW(LPCWSTR lpRootPathName, LPDWORD lpSectorsPerCluste
         return FALSE;
     }
     constexpr ULONGLONG kCluster = 4096;
-    auto clusters = [&](ULONGLONG blocks) {
-        return DWORD(std::min<ULONGLONG>(blocks * st.f_frsize / kCluster, 0xFFFFFFFFull));
-    };
+    auto clusters = [](ULONGLONG bytes) { return DWORD(std::min<ULONGLONG>(bytes / kCluster, 0xFFFFFFFFull)); };
+    const Space space = SpaceOf(st);
     if (lpSectorsPerCluster) *lpSectorsPerCluster = 8;
     if (lpBytesPerSector) *lpBytesPerSector = 512;
-    if (lpNumberOfFreeClusters) *lpNumberOfFreeClusters = clusters(st.f_bavail);
-    if (lpTotalNumberOfClusters) *lpTotalNumberOfClusters = clusters(st.f_blocks);
+    if (lpNumberOfFreeClusters) *lpNumberOfFreeClusters = clusters(space.available);
+    if (lpTotalNumberOfClusters) *lpTotalNumberOfClusters = clusters(space.total);
     return TRUE;
 }

@@ -193,6 +193,9 @@ Module* FindLoadedByName(std::u16string_view name) {
     if (byPath) normalized = NormalizeWindowsPath(name, Machine::Current().WorkingDirectory());
     for (Module* module : state.modules) {
         if (module->kind == ModuleKind::DataFile) continue;
+        // A layer module the current machine lacks is not there, even if an
+        // earlier machine of the process had loaded it.
+        if (module->kind == ModuleKind::System && !FindSystemModule(module->BaseName())) continue;
         if (byPath ? NamesEqual(module->Path(), normalized) : NamesEqual(module->BaseName(), name)) return module;
     }
     if (byPath ? NamesEqual(state.program.Path(), normalized) : NamesEqual(state.program.BaseName(), name))

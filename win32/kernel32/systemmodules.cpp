@@ -11,6 +11,7 @@
 // folder fails the same way. Add a module here when its library is built.
 #include "kernel32/loader.h"
 
+#include "machine/machine.h"
 #include "machine/paths.h"
 
 namespace w32 {
@@ -42,13 +43,21 @@ const SystemModuleEntry kSystemModules[] = {
     {u"ws2_32.dll", "libw32ws2_32.so"},
     {u"iphlpapi.dll", "libw32iphlpapi.so"},
     {u"sensapi.dll", "libw32sensapi.so"},
+    {u"wlanapi.dll", "libw32wlanapi.so"},
 };
+
+// A machine can lack a module that not every Windows installs: the WLAN
+// client is missing where the wireless service was never added.
+bool PresentOnMachine(const SystemModuleEntry& entry) {
+    if (NamesEqual(entry.name, u"wlanapi.dll")) return Machine::Current().Settings().wlanModulePresent;
+    return true;
+}
 
 }  // namespace
 
 const SystemModuleEntry* FindSystemModule(std::u16string_view fileName) {
     for (const auto& entry : kSystemModules)
-        if (NamesEqual(entry.name, fileName)) return &entry;
+        if (NamesEqual(entry.name, fileName)) return PresentOnMachine(entry) ? &entry : nullptr;
     return nullptr;
 }
 

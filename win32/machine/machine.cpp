@@ -147,6 +147,72 @@ Field TextField(const char* name, std::u16string MachineSettings::*member) {
                  }};
 }
 
+std::string HexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+bool BytesOfHex(const std::string& text, std::string& bytes) {
+    auto value = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    if (text.size() % 2) return false;
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int high = value(text[i]), low = value(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes += char(high * 16 + low);
+    }
+    return true;
+}
+
+// The Wi-Fi interfaces as one line: entries separated by ';', each
+// "adapter,state,profile,ssid,queryFails" with the profile (UTF-8) and the
+// SSID in hexadecimal so that any bytes survive.
+Field WifiField(const char* name) {
+    return Field{name,
+                 [](const MachineSettings& s) {
+                     std::string text;
+                     for (const auto& item : s.wifiInterfaces) {
+                         if (!text.empty()) text += ';';
+                         text += item.adapter + "," + std::to_string(item.state) + "," + HexOf(ToUtf8(item.profile)) +
+                                 "," + HexOf(item.ssid) + "," + (item.queryFails ? "1" : "0");
+                     }
+                     return text;
+                 },
+                 [](MachineSettings& s, const std::string& text) {
+                     std::vector<WifiInterface> list;
+                     std::istringstream entries(text);
+                     std::string entry;
+                     while (std::getline(entries, entry, ';')) {
+                         std::vector<std::string> parts;
+                         std::istringstream fields(entry);
+                         std::string part;
+                         while (std::getline(fields, part, ',')) parts.push_back(part);
+                         if (entry.empty()) return false;
+                         if (entry.back() == ',') parts.emplace_back();
+                         if (parts.size() != 5 || parts[0].empty() || (parts[4] != "0" && parts[4] != "1")) return false;
+                         WifiInterface item;
+                         item.adapter = parts[0];
+                         char* end = nullptr;
+                         item.state = DWORD(std::strtoul(parts[1].c_str(), &end, 10));
+                         if (parts[1].empty() || *end) return false;
+                         std::string profile;
+                         if (!BytesOfHex(parts[2], profile) || !BytesOfHex(parts[3], item.ssid)) return false;
+                         item.profile = FromUtf8(profile);
+                         item.queryFails = parts[4] == "1";
+                         list.push_back(std::move(item));
+                     }
+                     s.wifiInterfaces = std::move(list);
+                     return true;
+                 }};
+}
+
 const std::vector<Field>& Fields() {
     static const std::vector<Field> fields = {
         NumberField("osMajor", &MachineSettings::osMajor),
@@ -173,6 +239,9 @@ const std::vector<Field>& Fields() {
         NumberField("screenDpi", &MachineSettings::screenDpi),
         NumberField("timeZoneBiasMinutes", &MachineSettings::timeZoneBiasMinutes),
         BoolField("virtualClock", &MachineSettings::virtualClock),
+        WifiField("wifiInterfaces"),
+        BoolField("wlanModulePresent", &MachineSettings::wlanModulePresent),
+        NumberField("driveFreeBytes", &MachineSettings::driveFreeBytes),
     };
     return fields;
 }

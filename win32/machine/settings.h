@@ -2,9 +2,21 @@
 // code pages, user rights and the program that runs on it.
 #pragma once
 #include <string>
+#include <vector>
 #include "minwindef.h"
 
 namespace w32 {
+
+// A Wi-Fi interface of the machine. Network namespaces have no radio, so the
+// machine names the host interface that stands for its wireless adapter and
+// says what the WLAN service reports for it.
+struct WifiInterface {
+    std::string adapter;      // the host interface's name (e.g. "wlan0")
+    DWORD state = 1;          // WLAN_INTERFACE_STATE: 1 connected, 4 disconnected
+    std::u16string profile;   // the connected profile's name
+    std::string ssid;         // the network's SSID bytes (at most 32)
+    bool queryFails = false;  // the current-connection query fails
+};
 
 struct MachineSettings {
     // Operating system: Windows 10 by default.
@@ -54,6 +66,15 @@ struct MachineSettings {
     // A virtual clock advances only when the machine sleeps, a wait times out
     // with nothing else to run, or a test moves it.
     bool virtualClock = false;
+
+    // The Wi-Fi interfaces (none by default) and whether the WLAN client
+    // module is installed at all (absent on some server systems).
+    std::vector<WifiInterface> wifiInterfaces;
+    bool wlanModulePresent = true;
+
+    // Free bytes of drive C: as GetDiskFreeSpaceExW reports them; negative:
+    // those of the host file system that holds the drive.
+    long long driveFreeBytes = -1;
 };
 
 }  // namespace w32

@@ -189,4 +189,24 @@ TEST_F(FileTest, DiskSpaceComesFromTheHost) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
 }
 
+// A machine that sets drive C:'s free bytes reports exactly those, from any
+// folder of the drive, with a total that holds them; a bad folder still fails.
+TEST_F(FileTest, DiskSpaceFromTheMachinesSetting) {
+    machine().MutableSettings().driveFreeBytes = 209715199;
+    ULARGE_INTEGER available{}, total{}, free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(u"C:\\Windows", &available, &total, &free));
+    EXPECT_EQ(available.QuadPart, 209715199u);
+    EXPECT_EQ(free.QuadPart, 209715199u);
+    EXPECT_GE(total.QuadPart, free.QuadPart);
+    machine().MutableSettings().driveFreeBytes = 0;
+    ASSERT_TRUE(GetDiskFreeSpaceExW(nullptr, &available, nullptr, nullptr));
+    EXPECT_EQ(available.QuadPart, 0u);
+    DWORD sectors = 0, bytes = 0, freeClusters = 1, clusters = 0;
+    ASSERT_TRUE(GetDiskFreeSpaceW(u"C:\\", &sectors, &bytes, &freeClusters, &clusters));
+    EXPECT_EQ(freeClusters, 0u);
+    SetLastError(0);
+    EXPECT_FALSE(GetDiskFreeSpaceExW(u"C:\\Nowhere", &available, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
+}
+
 }  // namespace

@@ -70,6 +70,38 @@ TEST_F(MachineFolder, SettingsSurviveReopening) {
     EXPECT_TRUE(again.Settings().virtualClock);
 }
 
+// Wi-Fi interfaces keep any profile text and SSID bytes (separators, NUL)
+// through the settings file, and the module and disk settings come back.
+TEST_F(MachineFolder, WifiAndDiskSettingsSurviveReopening) {
+    auto& settings = machine().MutableSettings();
+    settings.wifiInterfaces = {{"wlan0", 1, u"Home;Net,\x00e9", std::string("a,b;\0c", 6), false},
+                               {"wlan1", 4, u"", "", true}};
+    settings.wlanModulePresent = false;
+    settings.driveFreeBytes = 209715199;
+    machine().SaveSettings();
+    w32::Machine& again = Reopen();
+    const auto& list = again.Settings().wifiInterfaces;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].adapter, "wlan0");
+    EXPECT_EQ(list[0].state, 1u);
+    EXPECT_EQ(list[0].profile, u"Home;Net,\x00e9");
+    EXPECT_EQ(list[0].ssid, std::string("a,b;\0c", 6));
+    EXPECT_FALSE(list[0].queryFails);
+    EXPECT_EQ(list[1].adapter, "wlan1");
+    EXPECT_EQ(list[1].state, 4u);
+    EXPECT_TRUE(list[1].profile.empty());
+    EXPECT_TRUE(list[1].ssid.empty());
+    EXPECT_TRUE(list[1].queryFails);
+    EXPECT_FALSE(again.Settings().wlanModulePresent);
+    EXPECT_EQ(again.Settings().driveFreeBytes, 209715199);
+}
+
+TEST_F(MachineFolder, DefaultsHaveNoWifiAndTheHostsFreeSpace) {
+    EXPECT_TRUE(machine().Settings().wifiInterfaces.empty());
+    EXPECT_TRUE(machine().Settings().wlanModulePresent);
+    EXPECT_LT(machine().Settings().driveFreeBytes, 0);
+}
+
 TEST_F(MachineFolder, DamagedSettingsAreReportedAndKept) {
     w32::Machine::CloseCurrent();
     auto file = machineFolder() / "machine.ini";
