@@ -15,6 +15,7 @@
 #include "setup/install/discovery/slpattribute.h"
 #include "setup/install/discovery/slpmessages.h"
 #include "setup/install/discovery/snmpmessages.h"
+#include "setup/install/discovery/winsockguard.h"
 
 
 namespace {
@@ -23,34 +24,6 @@ constexpr int kReceiveBuffer = 1024;
 constexpr size_t kMaxResponders = 128;
 constexpr int kMinIpv4SlpReply = 100;
 constexpr int kMinIpv6SlpReply = 70;
-
-// A socket closed when it goes.
-class Socket {
-public:
-    explicit Socket(SOCKET s) : s_(s) {}
-    ~Socket() {
-        if (s_ != INVALID_SOCKET) closesocket(s_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    SOCKET get() const { return s_; }
-private:
-    SOCKET s_;
-};
-
-class WinsockSession {
-public:
-    WinsockSession() {
-        WSADATA data;
-        ok_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }
-    ~WinsockSession() {
-        if (ok_) WSACleanup();
-    }
-    bool ok() const { return ok_; }
-private:
-    bool ok_ = false;
-};
 
 // Receives datagrams until `window` ms after `start`; hands each to `take`,
 // which answers false to end the phase early. Datagrams over the buffer
