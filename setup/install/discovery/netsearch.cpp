@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "setup/foundation/setupconfig.h"
+#include "setup/install/discovery/asciicase.h"
 #include "setup/install/discovery/localaddresses.h"
 #include "setup/install/discovery/slpattribute.h"
 #include "setup/install/discovery/slpmessages.h"
@@ -65,17 +66,6 @@ template <size_t N>
 void CopyWide(LPCWSTR text, WCHAR (&field)[N]) {
     std::memset(field, 0, sizeof(field));
     if (text) lstrcpynW(field, text, int(N));
-}
-
-bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'A' && x <= u'Z') x = char16_t(x - u'A' + u'a');
-        if (y >= u'A' && y <= u'Z') y = char16_t(y - u'A' + u'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 NetPrinterInfo MakeRecord(LPCWSTR key, std::string_view address, std::string_view name) {
