@@ -26,6 +26,8 @@ struct DiscoveryTiming {
     DWORD ipv6SendDelay = 7000;
     // Network: the pause before the IPv6 socket closes.
     DWORD ipv6ClosePause = 1;
+    // Network: the pause after each of the one-key page's two SLP requests.
+    DWORD slpSendPause = 500;
     // Network: how long a ping waits for the echo reply.
     DWORD pingWindow = 1000;
 };

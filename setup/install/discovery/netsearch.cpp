@@ -13,6 +13,7 @@
 #include "setup/foundation/setupconfig.h"
 #include "setup/install/discovery/asciicase.h"
 #include "setup/install/discovery/localaddresses.h"
+#include "setup/install/discovery/receivewindow.h"
 #include "setup/install/discovery/slpattribute.h"
 #include "setup/install/discovery/slpmessages.h"
 #include "setup/install/discovery/snmpmessages.h"
@@ -21,34 +22,9 @@
 
 namespace {
 
-constexpr int kReceiveBuffer = 1024;
 constexpr size_t kMaxResponders = 128;
 constexpr int kMinIpv4SlpReply = 100;
 constexpr int kMinIpv6SlpReply = 70;
-
-// Receives datagrams until `window` ms after `start`; hands each to `take`,
-// which answers false to end the phase early. Datagrams over the buffer
-// are dropped.
-template <class Take>
-void ReceiveUntil(SOCKET s, DWORD start, DWORD window, Take take) {
-    char buffer[kReceiveBuffer];
-    for (;;) {
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= window) return;
-        const DWORD remaining = window - elapsed;
-        if (setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&remaining), sizeof(remaining)) != 0)
-            return;
-        sockaddr_storage from{};
-        int fromLength = sizeof(from);
-        const int got = recvfrom(s, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (got == SOCKET_ERROR) {
-            if (WSAGetLastError() == WSAEMSGSIZE) continue;
-            return;
-        }
-        if (got < 1) return;
-        if (!take(reinterpret_cast<const BYTE*>(buffer), size_t(got), from)) return;
-    }
-}
 
 std::string DottedOf(const sockaddr_storage& from) {
     return inet_ntoa(reinterpret_cast<const sockaddr_in&>(from).sin_addr);
