@@ -86,13 +86,6 @@ DWORD EnumLevels1And2(Call& call, LPCWSTR pName, DWORD level, std::vector<Item> 
     return ERROR_INVALID_LEVEL;
 }
 
-bool PortInUse(Call& call, std::u16string_view port) {
-    for (const auto& printer : PrinterKeys(call))
-        for (const auto& used : SplitPorts(ReadString(printer, u"Port")))
-            if (w32::NamesEqual(used, port)) return true;
-    return false;
-}
-
 DWORD AddPortImpl(Call& call, LPCWSTR pName, DWORD level, const BYTE* data, LPCWSTR monitorName) {
     if (DWORD status = CheckAdministration(pName)) return status;
     if (level != 1) return ERROR_INVALID_LEVEL;

@@ -9,6 +9,7 @@
 #include "winspool/printhandle.h"
 #include "winspool/spooler.h"
 #include "winspool/store.h"
+#include "winspool/xcv.h"
 
 using namespace w32::spool;
 using w32::RegistryKeyPtr;
@@ -21,12 +22,13 @@ namespace {
 struct ParsedName {
     bool server = false;
     std::u16string printer;
+    std::u16string xcvMonitor;  // ",XcvMonitor <name>": that monitor's transceiver
 };
 
 // "" or null, "\\COMPUTER": the server; "Printer" or "\\COMPUTER\Printer": a
 // printer of this machine. Names with a comma address ports, monitors and
-// jobs ("Printer,Job 3", ",XcvMonitor Local Port"), which this spooler does
-// not open yet.
+// jobs ("Printer,Job 3", ",XcvMonitor Local Port"); of these the spooler
+// opens a monitor's transceiver.
 DWORD ParsePrinterName(LPCWSTR name, ParsedName& parsed) {
     std::u16string_view text = name ? std::u16string_view(name) : std::u16string_view();
     if (text.size() >= 2 && text.substr(0, 2) == u"\\\\") {
@@ -43,6 +45,10 @@ DWORD ParsePrinterName(LPCWSTR name, ParsedName& parsed) {
     if (comma != std::u16string_view::npos) {
         std::u16string_view what = text.substr(comma + 1);
         while (!what.empty() && what.front() == u' ') what.remove_prefix(1);
+        if (comma == 0 && ParseXcvMonitorName(what, parsed.xcvMonitor)) {
+            parsed.server = true;
+            return ERROR_SUCCESS;
+        }
         if (what.substr(0, 3) == u"Xcv" || what.substr(0, 4) == u"Job " || what.substr(0, 4) == u"Port")
             return ERROR_NOT_SUPPORTED;
         return ERROR_INVALID_PRINTER_NAME;
@@ -358,7 +364,8 @@ DWORD AddPrinterImpl(Call& call, LPCWSTR pName, DWORD level, const BYTE* data, H
     return ERROR_SUCCESS;
 }
 
-DWORD OpenPrinterImpl(Call& call, LPCWSTR pPrinterName, const PRINTER_DEFAULTSW* defaults, HANDLE& result) {
+DWORD OpenPrinterImpl(Call& call, LPCWSTR pPrinterName, const PRINTER_DEFAULTSW* defaults, HANDLE& result,
+                      PrinterHandlePtr& opened) {
     ParsedName parsed;
     if (DWORD status = ParsePrinterName(pPrinterName, parsed)) return status;
     RegistryKeyPtr key;
@@ -367,6 +374,14 @@ DWORD OpenPrinterImpl(Call& call, LPCWSTR pPrinterName, const PRINTER_DEFAULTSW*
         if (!key) return ERROR_INVALID_PRINTER_NAME;
     }
     auto handle = std::make_shared<PrinterHandle>();
+    if (!parsed.xcvMonitor.empty()) {
+        RegistryKeyPtr monitor = FindNamedSubkey(call.Find(kMonitorsKey), parsed.xcvMonitor);
+        if (!monitor) return ERROR_INVALID_PRINTER_NAME;
+        handle->xcv = std::make_shared<XcvPort>();
+        handle->xcv->monitor = monitor->Name();
+        handle->xcv->dll = ReadString(monitor, u"Driver");
+        handle->xcv->standardTcp = w32::NamesEqual(monitor->Name(), u"Standard TCP/IP Port");
+    }
     if (DWORD status = GrantAccess(defaults ? defaults->DesiredAccess : 0, parsed.server, handle->access))
         return status;
     if (key) {
@@ -386,6 +401,7 @@ DWORD OpenPrinterImpl(Call& call, LPCWSTR pPrinterName, const PRINTER_DEFAULTSW*
     handle->server = parsed.server;
     handle->printer = key;
     result = InsertPrinterHandle(handle);
+    opened = handle;
     return ERROR_SUCCESS;
 }
 
@@ -437,13 +453,24 @@ DWORD EnumPrintersImpl(Call& call, DWORD flags, LPCWSTR name, DWORD level, LPBYT
 
 BOOL WINAPI OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
     if (phPrinter) *phPrinter = nullptr;
-    return RunBool([&](Call& call) -> DWORD {
+    HANDLE handle = nullptr;
+    PrinterHandlePtr opened;
+    const BOOL done = RunBool([&](Call& call) -> DWORD {
         if (!phPrinter) return ERROR_INVALID_PARAMETER;
-        HANDLE handle = nullptr;
-        DWORD status = OpenPrinterImpl(call, pPrinterName, pDefault, handle);
-        if (!status) *phPrinter = handle;
-        return status;
+        return OpenPrinterImpl(call, pPrinterName, pDefault, handle, opened);
     });
+    if (!done) return FALSE;
+    // Another monitor's transceiver is its DLL's, opened outside the
+    // spooler's call.
+    if (opened->xcv && !opened->xcv->standardTcp) {
+        if (DWORD status = OpenMonitorTransceiver(*opened->xcv, pPrinterName, opened->access)) {
+            RemovePrinterHandle(handle);
+            SetLastError(status);
+            return FALSE;
+        }
+    }
+    *phPrinter = handle;
+    return TRUE;
 }
 
 // The handle is released even when the spooler has gone away, as the client
@@ -451,10 +478,13 @@ BOOL WINAPI OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEF
 BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
     Call call;
     DWORD status = call.Begin();
+    // A monitor's transceiver closes after the spooler's call, outside it.
+    std::shared_ptr<XcvPort> xcv;
     if (!status) {
         PrinterHandlePtr handle;
         RegistryKeyPtr key;
         status = ResolveHandle(call, hPrinter, handle, key);
+        if (handle) xcv = handle->xcv;
         if (status == ERROR_PRINTER_DELETED) status = ERROR_SUCCESS;
         // A document still open ends as EndDocPrinter would end it.
         if (!status && handle->job) {
@@ -463,7 +493,13 @@ BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
         }
     }
     if (!RemovePrinterHandle(hPrinter) && !status) status = ERROR_INVALID_HANDLE;
-    return EndBool(call, status);
+    const BOOL closed = EndBool(call, status);
+    if (xcv) {
+        const DWORD error = GetLastError();
+        xcv.reset();
+        SetLastError(error);
+    }
+    return closed;
 }
 
 HANDLE WINAPI AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter) {

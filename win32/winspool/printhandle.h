@@ -17,6 +17,8 @@ namespace w32::spool {
 // A document being printed through a handle (StartDocPrinterW to
 // EndDocPrinter); defined by the job functions.
 struct PrintJob;
+// A monitor's transceiver (",XcvMonitor <name>"); defined in xcv.h.
+struct XcvPort;
 
 struct PrinterHandle {
     std::weak_ptr<Registry> registry;
@@ -30,6 +32,7 @@ struct PrinterHandle {
     std::u16string datatype;
     std::vector<BYTE> devMode;
     std::shared_ptr<PrintJob> job;
+    std::shared_ptr<XcvPort> xcv;
 };
 using PrinterHandlePtr = std::shared_ptr<PrinterHandle>;
 

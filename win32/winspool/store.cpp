@@ -273,6 +273,13 @@ bool FindPort(Call& call, std::u16string_view name, PortRecord* port) {
     return false;
 }
 
+bool PortInUse(Call& call, std::u16string_view port) {
+    for (const auto& printer : PrinterKeys(call))
+        for (const auto& used : SplitPorts(ReadString(printer, u"Port")))
+            if (NamesEqual(used, port)) return true;
+    return false;
+}
+
 // --- Print processors --------------------------------------------------------------
 
 RegistryKeyPtr PrintProcessorsKey(Call& call, const Environment& environment) {

@@ -112,6 +112,8 @@ RegistryKeyPtr MonitorsKey(Call& call);
 // The ports of every installed monitor, monitor by monitor.
 std::vector<PortRecord> ListPorts(Call& call);
 bool FindPort(Call& call, std::u16string_view name, PortRecord* port = nullptr);
+// Whether a printer prints to the port.
+bool PortInUse(Call& call, std::u16string_view port);
 
 RegistryKeyPtr PrintProcessorsKey(Call& call, const Environment& environment);
 
