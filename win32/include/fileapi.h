@@ -165,6 +165,22 @@ WINBASEAPI DWORD WINAPI GetFinalPathNameByHandleW(HANDLE hFile, LPWSTR lpszFileP
 
 WINBASEAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
 WINBASEAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
+
+#define COPY_FILE_FAIL_IF_EXISTS 0x00000001
+#define COPY_FILE_RESTARTABLE 0x00000002
+#define COPY_FILE_OPEN_SOURCE_FOR_WRITE 0x00000004
+#define COPY_FILE_ALLOW_DECRYPTED_DESTINATION 0x00000008
+typedef DWORD(WINAPI* LPPROGRESS_ROUTINE)(LARGE_INTEGER TotalFileSize, LARGE_INTEGER TotalBytesTransferred,
+                                          LARGE_INTEGER StreamSize, LARGE_INTEGER StreamBytesTransferred,
+                                          DWORD dwStreamNumber, DWORD dwCallbackReason, HANDLE hSourceFile,
+                                          HANDLE hDestinationFile, LPVOID lpData);
+// CopyFileW with flags. A restartable copy is a plain one here: a copy on
+// this file system is never interrupted part-way. A progress routine is not
+// called (ERROR_NOT_SUPPORTED); a cancel flag set before the copy ends it
+// with ERROR_REQUEST_ABORTED.
+WINBASEAPI BOOL WINAPI CopyFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
+                                   LPPROGRESS_ROUTINE lpProgressRoutine, LPVOID lpData, LPBOOL pbCancel,
+                                   DWORD dwCopyFlags);
 // MOVEFILE_DELAY_UNTIL_REBOOT needs an administrator and records the request
 // in the registry value PendingFileRenameOperations.
 WINBASEAPI BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
@@ -301,6 +317,7 @@ WINBASEAPI DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpRe
 #define CreateFile CreateFileW
 #define DeleteFile DeleteFileW
 #define CopyFile CopyFileW
+#define CopyFileEx CopyFileExW
 #define MoveFile MoveFileW
 #define MoveFileEx MoveFileExW
 #define CreateDirectory CreateDirectoryW
