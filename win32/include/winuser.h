@@ -858,6 +858,21 @@ typedef struct tagCOPYDATASTRUCT {
 // thread, waits while the window's thread runs it (meanwhile the caller's own
 // thread answers messages sent to it).
 WINUSERAPI LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+#define SMTO_NORMAL 0x0000
+#define SMTO_BLOCK 0x0001
+#define SMTO_ABORTIFHUNG 0x0002
+#define SMTO_NOTIMEOUTIFNOTHUNG 0x0008
+#define SMTO_ERRORONEXIT 0x0020
+// SendMessageW that waits at most uTimeout milliseconds of the machine's
+// clock for a window of another thread to answer: 0 with ERROR_TIMEOUT when
+// it did not, at once with SMTO_ABORTIFHUNG when that thread has not looked
+// at its messages for 5 seconds. The message stays with the receiver. A
+// window of the calling thread answers directly. SMTO_BLOCK waits as
+// SMTO_NORMAL does (the sender still answers what is sent to it, so that
+// two threads sending to each other do not lock up);
+// SMTO_NOTIMEOUTIFNOTHUNG is not supported.
+WINUSERAPI LRESULT WINAPI SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags,
+                                              UINT uTimeout, PDWORD_PTR lpdwResult);
 WINUSERAPI BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 WINUSERAPI BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
 WINUSERAPI VOID WINAPI PostQuitMessage(int nExitCode);
@@ -871,6 +886,7 @@ WINUSERAPI LONG WINAPI GetMessageTime(void);
 WINUSERAPI UINT WINAPI RegisterWindowMessageW(LPCWSTR lpString);
 WINUSERAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 #define SendMessage SendMessageW
+#define SendMessageTimeout SendMessageTimeoutW
 #define PostMessage PostMessageW
 #define PostThreadMessage PostThreadMessageW
 #define GetMessage GetMessageW

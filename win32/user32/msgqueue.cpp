@@ -188,10 +188,17 @@ std::shared_ptr<ThreadQueue>& QueueSlot(DWORD threadId) {
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
     if (!tQueue.queue) {
+        const ULONGLONG now = CurrentClock().TickCount();
         std::lock_guard lock(Clock::Mutex());
         tQueue.queue = QueueSlot(CurrentThreadId());
+        if (!tQueue.queue->lastLooked) tQueue.queue->lastLooked = now;
     }
     return tQueue.queue;
+}
+
+bool IsQueueHung(const ThreadQueue& queue, ULONGLONG now) {
+    constexpr ULONGLONG kHungAfter = 5000;
+    return !queue.gone && queue.waitingForMessages == 0 && now > queue.lastLooked + kHungAfter;
 }
 
 void MakeQueueOfThread(DWORD threadId) {
@@ -240,9 +247,14 @@ bool WaitForMessageUntil(ULONGLONG tick, bool timers) {
     std::unique_lock lock(Clock::Mutex());
     const unsigned paintSeen = paint->changes.load();
     if (timers) tick = std::min(tick, NextTimerTick(*queue, nullptr, 0, 0));
-    return clock.WaitUntilTick(lock, tick, [&] {
+    queue->lastLooked = clock.TickCount();
+    ++queue->waitingForMessages;
+    const bool ready = clock.WaitUntilTick(lock, tick, [&] {
         return HasMessage(*queue, nullptr, 0, 0) || paint->changes.load() != paintSeen;
     });
+    --queue->waitingForMessages;
+    queue->lastLooked = clock.TickCount();
+    return ready;
 }
 
 bool ThreadHasTimers() {
@@ -324,13 +336,17 @@ BOOL WINAPI GetMessageW(LPMSG message, HWND hwnd, UINT first, UINT last) {
     Clock& clock = CurrentClock();
     std::unique_lock lock(Clock::Mutex());
     for (;;) {
+        queue->lastLooked = clock.TickCount();
         RunSentMessages(lock, *queue);
         const unsigned paintSeen = paint->changes.load();
         if (TakeMessage(lock, *queue, clock, hwnd, first, last, true, *message)) break;
+        ++queue->waitingForMessages;
         clock.WaitUntilTick(lock, NextTimerTick(*queue, hwnd, first, last), [&] {
             return HasMessage(*queue, hwnd, first, last) || paint->changes.load() != paintSeen;
         });
+        --queue->waitingForMessages;
     }
+    queue->lastLooked = clock.TickCount();
     tMessageTime = LONG(message->time);
     tMessagePos = message->pt;
     return message->message != WM_QUIT;
@@ -346,6 +362,7 @@ BOOL WINAPI PeekMessageW(LPMSG message, HWND hwnd, UINT first, UINT last, UINT r
     auto queue = CurrentQueue();
     Clock& clock = CurrentClock();
     std::unique_lock lock(Clock::Mutex());
+    queue->lastLooked = clock.TickCount();
     RunSentMessages(lock, *queue);
     if (!TakeMessage(lock, *queue, clock, hwnd, first, last, (remove & PM_REMOVE) != 0, *message)) return FALSE;
     tMessageTime = LONG(message->time);

@@ -25,6 +25,9 @@ struct SentMessage {
     LPARAM lParam = 0;
     LRESULT result = 0;
     bool done = false;
+    // WM_COPYDATA's record and data, copied for the receiver; kept with the
+    // message, which may outlive a sender that stopped waiting.
+    std::vector<BYTE> copied;
 };
 
 struct Timer {
@@ -44,7 +47,15 @@ struct ThreadQueue {
     bool quitPending = false;
     int quitCode = 0;
     bool gone = false;  // the thread ended: nothing more is taken
+    // When the thread last looked at its queue (machine ticks), and whether
+    // it waits for messages now: a thread that does neither for 5 seconds
+    // does not respond (SMTO_ABORTIFHUNG).
+    ULONGLONG lastLooked = 0;
+    int waitingForMessages = 0;
 };
+
+// Whether a thread with this queue has stopped responding; under Clock::Mutex().
+bool IsQueueHung(const ThreadQueue& queue, ULONGLONG now);
 
 // A posted queue holds at most this many messages; more fail with
 // ERROR_NOT_ENOUGH_QUOTA, as on Windows.

@@ -25,44 +25,52 @@ namespace {
 thread_local int tInterThreadSends = 0;
 
 // WM_COPYDATA's record and data, copied into one block for the receiver.
-struct CopiedData {
-    std::vector<BYTE> block;
-    LPARAM Copy(LPARAM lParam) {
-        auto source = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (!source) return 0;
-        block.assign(sizeof(COPYDATASTRUCT) + source->cbData, 0);
-        COPYDATASTRUCT copy = *source;
-        copy.lpData = source->cbData ? block.data() + sizeof(COPYDATASTRUCT) : nullptr;
-        if (source->cbData && source->lpData) {
-            std::memcpy(block.data() + sizeof(COPYDATASTRUCT), source->lpData, source->cbData);
-        }
-        std::memcpy(block.data(), &copy, sizeof(copy));
-        return reinterpret_cast<LPARAM>(block.data());
+LPARAM CopyData(std::vector<BYTE>& block, LPARAM lParam) {
+    auto source = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (!source) return 0;
+    block.assign(sizeof(COPYDATASTRUCT) + source->cbData, 0);
+    COPYDATASTRUCT copy = *source;
+    copy.lpData = source->cbData ? block.data() + sizeof(COPYDATASTRUCT) : nullptr;
+    if (source->cbData && source->lpData) {
+        std::memcpy(block.data() + sizeof(COPYDATASTRUCT), source->lpData, source->cbData);
     }
-};
+    std::memcpy(block.data(), &copy, sizeof(copy));
+    return reinterpret_cast<LPARAM>(block.data());
+}
 
-LRESULT SendToOtherThread(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam, LPARAM lParam) {
+enum class SendOutcome { kAnswered, kTimedOut, kHung };
+
+// Sends to a window of another thread and waits for the answer until the
+// tick `deadline`; with `abortIfHung` a thread that does not respond gets
+// nothing. A message not answered in time stays with the receiver, which
+// runs it when it next looks at its queue.
+SendOutcome SendToOtherThread(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam, LPARAM lParam,
+                              ULONGLONG deadline, bool abortIfHung, LRESULT& result) {
+    result = 0;
     auto target = QueueOfThread(window->threadId);
-    if (!target) return 0;  // its thread has ended
+    if (!target) return SendOutcome::kAnswered;  // its thread has ended
     auto self = CurrentQueue();
-    CopiedData copied;
-    if (message == WM_COPYDATA) lParam = copied.Copy(lParam);
     auto sent = std::make_shared<SentMessage>();
+    if (message == WM_COPYDATA) lParam = CopyData(sent->copied, lParam);
     sent->hwnd = window->handle;
     sent->message = message;
     sent->wParam = wParam;
     sent->lParam = lParam;
     Clock& clock = CurrentClock();
     std::unique_lock lock(Clock::Mutex());
-    if (target->gone) return 0;
+    if (target->gone) return SendOutcome::kAnswered;
+    if (abortIfHung && IsQueueHung(*target, clock.TickCount())) return SendOutcome::kHung;
     target->sent.push_back(sent);
     Clock::NotifyAll();
     for (;;) {
+        self->lastLooked = clock.TickCount();
         RunSentMessages(lock, *self);
         if (sent->done) break;
-        clock.WaitUntilTick(lock, Clock::kNoDeadline, [&] { return sent->done || !self->sent.empty(); });
+        if (!clock.WaitUntilTick(lock, deadline, [&] { return sent->done || !self->sent.empty(); }) && !sent->done)
+            return SendOutcome::kTimedOut;
     }
-    return sent->result;
+    result = sent->result;
+    return SendOutcome::kAnswered;
 }
 
 }  // namespace
@@ -116,7 +124,48 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (window->threadId == 0 || window->threadId == CurrentThreadId()) {
         return CallProcedure(window, message, wParam, lParam);
     }
-    return SendToOtherThread(window, message, wParam, lParam);
+    LRESULT result = 0;
+    SendToOtherThread(window, message, wParam, lParam, Clock::kNoDeadline, false, result);
+    return result;
+}
+
+LRESULT WINAPI SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags, UINT uTimeout,
+                                   PDWORD_PTR lpdwResult) {
+    using namespace w32;
+    constexpr UINT kKnownFlags = SMTO_BLOCK | SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT;
+    if (lpdwResult) *lpdwResult = 0;
+    if (fuFlags & ~kKnownFlags) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    if (hWnd == HWND_BROADCAST) {
+        std::vector<HWND> windows;
+        {
+            EnsureWindowManager();
+            std::lock_guard lock(ManagerLock());
+            for (Window* w = DesktopLocked()->firstChild; w; w = w->next) windows.push_back(w->handle);
+        }
+        for (HWND w : windows)
+            if (IsWindow(w)) SendMessageTimeoutW(w, Msg, wParam, lParam, fuFlags, uTimeout, nullptr);
+        return 1;
+    }
+    auto window = GetWindowRecord(hWnd);
+    if (!window) return 0;
+    LRESULT result = 0;
+    // A window of the calling thread answers at once, whatever the time-out.
+    if (window->threadId == 0 || window->threadId == CurrentThreadId()) {
+        result = CallProcedure(window, Msg, wParam, lParam);
+    } else {
+        const ULONGLONG deadline = CurrentClock().DeadlineAfter(uTimeout);
+        const SendOutcome outcome = SendToOtherThread(window, Msg, wParam, lParam, deadline,
+                                                      (fuFlags & SMTO_ABORTIFHUNG) != 0, result);
+        if (outcome != SendOutcome::kAnswered) {
+            SetLastError(ERROR_TIMEOUT);
+            return 0;
+        }
+    }
+    if (lpdwResult) *lpdwResult = DWORD_PTR(result);
+    return 1;
 }
 
 LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
