@@ -280,6 +280,8 @@ TEST_F(Printers, AddPrinterRefusesWhatCannotWork) {
         {u"Other", u"Korvan Test Driver", u"LPT7:", u"winprint", u"RAW", 1, ERROR_UNKNOWN_PORT},
         {u"Other", u"Korvan Test Driver", u"FILE:,LPT7:", u"winprint", u"RAW", 1, ERROR_UNKNOWN_PORT},
         {u"Other", u"Korvan Test Driver", u"FILE:", u"nosuchproc", u"RAW", 1, ERROR_UNKNOWN_PRINTPROCESSOR},
+        {u"Other", u"Korvan Test Driver", u"FILE:", u"", u"RAW", 1, ERROR_UNKNOWN_PRINTPROCESSOR},
+        {u"Other", u"Korvan Test Driver", u"", u"winprint", u"RAW", 1, ERROR_UNKNOWN_PORT},
         {u"Other", u"Korvan Test Driver", u"FILE:", u"winprint", u"PDF", 1, ERROR_INVALID_DATATYPE},
         {u"Other", u"Korvan Test Driver", u"FILE:", u"winprint", u"RAW", 100, ERROR_INVALID_PRIORITY},
         {u"Bad\\Name", u"Korvan Test Driver", u"FILE:", u"winprint", u"RAW", 1, ERROR_INVALID_PRINTER_NAME},
