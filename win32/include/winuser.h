@@ -870,7 +870,8 @@ WINUSERAPI LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARA
 // window of the calling thread answers directly. SMTO_BLOCK waits as
 // SMTO_NORMAL does (the sender still answers what is sent to it, so that
 // two threads sending to each other do not lock up);
-// SMTO_NOTIMEOUTIFNOTHUNG is not supported.
+// SMTO_NOTIMEOUTIFNOTHUNG and SMTO_ERRORONEXIT are not supported
+// (ERROR_NOT_SUPPORTED).
 WINUSERAPI LRESULT WINAPI SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags,
                                               UINT uTimeout, PDWORD_PTR lpdwResult);
 WINUSERAPI BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

@@ -132,7 +132,7 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT WINAPI SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags, UINT uTimeout,
                                    PDWORD_PTR lpdwResult) {
     using namespace w32;
-    constexpr UINT kKnownFlags = SMTO_BLOCK | SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT;
+    constexpr UINT kKnownFlags = SMTO_BLOCK | SMTO_ABORTIFHUNG;
     if (lpdwResult) *lpdwResult = 0;
     if (fuFlags & ~kKnownFlags) {
         SetLastError(ERROR_NOT_SUPPORTED);

@@ -105,5 +105,16 @@ TEST_F(SendWithTimeout, AWindowOfTheCallingThreadAnswersDirectly) {
     SetEvent(release);
 }
 
+TEST_F(SendWithTimeout, FlagsItDoesNotKeepAreRefused) {
+    SetEvent(release);
+    for (UINT flag : {UINT(SMTO_NOTIMEOUTIFNOTHUNG), UINT(SMTO_ERRORONEXIT)}) {
+        SetLastError(0);
+        EXPECT_EQ(SendMessageTimeoutW(remote, WM_USER, 1, 0, flag, 1000, nullptr), 0) << flag;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED)) << flag;
+    }
+    ReleaseAndSettle();
+    EXPECT_EQ(answered.load(), 0);
+}
+
 }  // namespace
 }  // namespace tam::test
