@@ -78,26 +78,6 @@ int main(int argc, char** argv) {
         document = SampleDocument(options.samplePages.value_or(4));
     }
 
-    // The choices are checked before the tool's machine is touched, against
-    // the settings the driver gives a new printer (on a machine of the tool's
-    // own): the refusals of the driver's pages do not depend on the machine.
-    if (!options.choices.Empty()) {
-        UiDevmode check;
-        Failure failure;
-        std::string refusal;
-        if (!OnScratchMachine(
-                [&](std::string& taskError) {
-                    if (!ReadDriverSettings(check, failure)) {
-                        taskError = failure.message;
-                        return false;
-                    }
-                    return true;
-                },
-                error))
-            return Failed(Failure{error});
-        if (!ApplyChoices(options.choices, check, refusal)) return Refuse(refusal);
-    }
-
     OutputFile output(options.output);
     if (!output.Prepare(error)) return Refuse(error);
 
@@ -105,13 +85,30 @@ int main(int argc, char** argv) {
     MachineSession machine;
     Failure failure;
     if (!machine.Open(machineFolder, failure)) return Failed(failure);
+
+    // Each choice is set on the driver's printing-preferences sheet. A
+    // choice a page refuses prints nothing, and a machine this run made for
+    // it goes again.
+    UiDevmode settings;
+    if (!ReadDriverSettings(settings, failure)) return Failed(failure);
+    std::u16string jobPaper;
+    if (!ApplyChoices(options.choices, settings, jobPaper, error)) {
+        machine.Discard();
+        return Refuse(error);
+    }
     if (machine.Installed())
         std::fprintf(stderr, "tamprint: installed the driver and the printer \"Korvan Laser\" on the machine in %s\n",
                      machineFolder.c_str());
-
-    UiDevmode settings;
-    if (!ReadDriverSettings(settings, failure)) return Failed(failure);
-    if (!ApplyChoices(options.choices, settings, error)) return Refuse(error);
+    // A custom size saved for this job leaves the user's saved sizes again
+    // once the job is printed.
+    struct JobPaperCleanup {
+        const std::u16string& name;
+        ~JobPaperCleanup() {
+            std::string message;
+            if (!name.empty() && !ForgetCustomPaper(name, message))
+                std::fprintf(stderr, "tamprint: %s\n", message.c_str());
+        }
+    } jobPaperCleanup{jobPaper};
 
     const size_t total = document.pages.size();
     ProgressLine progressLine(stderr);

@@ -11,6 +11,7 @@
 #include "machine/machine.h"
 #include "machine/unicode.h"
 #include "machinesetup/machinesetup.h"
+#include "pcl6/intrface/custompaper.h"
 #include "printing.h"
 #include "settings.h"
 
@@ -66,7 +67,7 @@ bool ReadDriverPapers(LPCWSTR printer, std::vector<Paper>& papers, std::string& 
     std::set<std::string> taken;
     for (int i = 0; i < count; ++i) {
         // The user's saved custom sizes follow the driver's papers.
-        if (SHORT(codes[size_t(i)]) >= kFirstCustomPaper) continue;
+        if (IsCustomPaperCode(SHORT(codes[size_t(i)]))) continue;
         const WCHAR* text = names[size_t(i)].text;
         const std::u16string title(text, std::u16string_view(text, kPaperNameChars).find(u'\0'));
         Paper paper{ShortPaperName(title), w32::ToUtf8(title), SHORT(codes[size_t(i)]), int(sizes[size_t(i)].x),

@@ -82,6 +82,24 @@ MachineSession::~MachineSession() {
     }
 }
 
+void MachineSession::Discard() {
+    if (!open_) return;
+    open_ = false;
+    try {
+        w32::Machine::CloseCurrent();
+    } catch (const std::exception&) {
+        // Removed below when this run made it; else kept as it is.
+    }
+    if (!made_) return;
+    std::error_code ec;
+    if (!folderExisted_) {
+        std::filesystem::remove_all(folder_, ec);
+        return;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
 bool MachineSession::Open(const std::filesystem::path& folder, Failure& failure) {
     // The tool has its machine to itself, so that the driver it installs
     // and the job it prints are its own: while another run (or any other
@@ -97,6 +115,9 @@ bool MachineSession::Open(const std::filesystem::path& folder, Failure& failure)
         const bool make = !std::filesystem::exists(folder, ec) ||
                           (std::filesystem::is_directory(folder, ec) && std::filesystem::is_empty(folder, ec));
         try {
+            folder_ = folder;
+            made_ = make;
+            folderExisted_ = make && std::filesystem::exists(folder, ec);
             if (make)
                 w32::Machine::Create(folder, {}, w32::MachineAccess::Exclusive);
             else

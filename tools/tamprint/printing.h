@@ -39,12 +39,18 @@ public:
     bool Open(const std::filesystem::path& folder, Failure& failure);
 
     bool Installed() const { return installed_; }  // this run installed the driver
+    // Closes the machine and, when this run made it, removes it again, so
+    // that a run that prints nothing leaves the folder as it found it.
+    void Discard();
 
 private:
     bool Install(Failure& failure);
 
     bool open_ = false;
     bool installed_ = false;
+    bool made_ = false;           // this run made the machine
+    bool folderExisted_ = false;  // ... in a folder that was there, empty
+    std::filesystem::path folder_;
 };
 
 // The settings of the printer "Korvan Laser" of the current machine as its

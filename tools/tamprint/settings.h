@@ -1,12 +1,10 @@
 // The document settings a user of the print tool chooses, and how they reach
 // the DEVMODE. The tool starts from the settings the printer's driver gives
-// through DocumentPropertiesW (its user-interface DLL, loaded by the
-// spooler) and writes each choice into them as the matching control of the
-// driver's property pages writes it (basic page: copies, collation,
-// two-sided printing; paper page and custom paper dialog: the paper; layout
-// page: orientation, pages per sheet, page order, scale): public fields as
-// DEVMODEW members, private fields by the private part's layout. A
-// combination those pages refuse is refused here too.
+// through DocumentPropertiesW and sets each choice through the driver's own
+// printing-preferences sheet (DocumentPropertiesW with DM_IN_PROMPT), worked
+// by the scripted user as a person works it: the tab, the control, the
+// entry of the page's own list, OK. A choice a page refuses is reported with
+// the text of the page's message or note, and the sheet is cancelled.
 #pragma once
 #include <windows.h>
 
@@ -24,27 +22,18 @@ namespace tamprint {
 struct PaperChoice {
     SHORT code = 0;          // dmPaperSize
     bool custom = false;     // a custom size, with its size in 0.1 mm:
-    SHORT widthTenths = 0;   //   dmPaperWidth
-    SHORT lengthTenths = 0;  //   dmPaperLength
+    int widthTenths = 0;     //   dmPaperWidth
+    int lengthTenths = 0;    //   dmPaperLength
     std::string text;        // as the user wrote it
 };
 
-// The first code the custom paper dialog gives a custom size (with no size
-// saved yet), and the size range, in 0.1 mm, that both the dialog and the
-// printer take.
-constexpr SHORT kFirstCustomPaper = CUSTOM_PAPER_FIRST;
-constexpr int kCustomMinWidth = 762, kCustomMaxWidth = 2159;
-constexpr int kCustomMinLength = 1480, kCustomMaxLength = 3556;
-
 // A paper's short name (without regard to case) or "WIDTHxHEIGHTmm"
-// with at most one decimal. False with a message when it is neither.
+// with at most one decimal. False with a message when it is neither. The
+// custom paper size dialog judges the size itself.
 bool ParsePaper(std::string_view text, PaperChoice& paper, std::string& error);
 // The name of a paper code of the list, or "custom W x H mm" for a custom
 // size, for messages and the summary.
 std::string PaperName(SHORT code, SHORT widthTenths = 0, SHORT lengthTenths = 0);
-
-// Whether the printer prints this paper on both sides.
-bool PaperTakesDuplex(SHORT code);
 
 // What a user chose; an unset choice keeps the driver's default.
 struct Choices {
@@ -56,7 +45,7 @@ struct Choices {
     std::optional<int> nup;       // 1, 2, 4, 8, 16
     std::optional<int> order;     // the layout page's page order
     std::optional<int> scale;     // 25..400 percent
-    std::optional<SHORT> resolution;  // 600 or 1200 dpi
+    std::optional<SHORT> resolution;  // 600 or 1200 dpi: the basic page's buttons (dmPrintQuality)
 
     // True when every setting keeps the driver's default.
     bool Empty() const {
@@ -64,14 +53,23 @@ struct Choices {
     }
 };
 
-// The page orders the layout page offers with `nup` pages per sheet; none
-// with one page per sheet.
-std::vector<int> PageOrdersFor(int nup);
+// Whether a choice differs from `devmode`, the printer's settings: only
+// then is the sheet opened.
+bool ChoicesDiffer(const Choices& choices, const UiDevmode& devmode);
 
-// Writes the choices into `devmode`, the driver's settings for the printer,
-// as the pages do. False with a message naming the option when the pages
-// would refuse a choice.
-bool ApplyChoices(const Choices& choices, UiDevmode& devmode, std::string& error);
+// Sets the choices in `devmode` through the printing-preferences sheet of
+// "Korvan Laser" on the current machine, opened once. False with a message
+// naming the option and giving the page's text when a page refuses a
+// choice; the sheet is then cancelled and a size saved for the job is
+// deleted again. `savedPaper` receives the name of a custom size the custom
+// paper size dialog saved for this job only (empty when a saved size of the
+// same dimensions was chosen, or none was needed).
+bool ApplyChoices(const Choices& choices, UiDevmode& devmode, std::u16string& savedPaper, std::string& error);
+
+// Deletes the custom size of this name from the user's saved sizes through
+// the custom paper size dialog, the sheet then cancelled. False with a
+// message when it could not be deleted.
+bool ForgetCustomPaper(const std::u16string& name, std::string& error);
 
 // One line for the summary: paper, orientation, copies, sides, layout, scale,
 // and the resolution when it is not the printer's 600 dpi.

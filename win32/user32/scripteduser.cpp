@@ -13,6 +13,7 @@
 #include "user32/capture.h"
 #include "user32/dialog.h"
 #include "user32/input.h"
+#include "user32/messagebox.h"
 #include "user32/msgqueue.h"
 
 namespace w32 {
@@ -753,6 +754,11 @@ void ScriptedUser::AnswerMessageBox(std::u16string captionOrText, int buttonId) 
                     std::move(what)});
 }
 
+void ScriptedUser::AnswerEveryMessageBox(DialogAnswer answer) {
+    std::lock_guard lock(lock_);
+    everyMessageBox_ = std::move(answer);
+}
+
 std::vector<std::u16string> ScriptedUser::UnansweredDialogs() const {
     std::lock_guard lock(lock_);
     return unanswered_;
@@ -792,6 +798,10 @@ void ScriptedUser::Started(HWND dialog) {
             answers_.erase(it);
             running_.back().answered = true;
             break;
+        }
+        if (!answer && everyMessageBox_ && IsMessageBox(dialog)) {
+            answer = everyMessageBox_;
+            running_.back().answered = true;
         }
     }
     if (answer) answer(*this, dialog);

@@ -178,6 +178,10 @@ public:
     // Answers the next message box whose caption or text is this one with
     // the button of this id (IDOK, IDCANCEL, IDYES, IDNO ...).
     void AnswerMessageBox(std::u16string captionOrText, int buttonId);
+    // Answers every message box that no answer above fits, for as long as
+    // the scripted user lives (a tool that reads whatever a program says);
+    // a null answer ends it.
+    void AnswerEveryMessageBox(DialogAnswer answer);
 
     const std::string& LastFailure() const { return lastFailure_; }
     // The captions of the modal dialogs ended because nobody answered them.
@@ -219,6 +223,7 @@ private:
     std::string lastFailure_;
     mutable std::mutex lock_;  // guards the answers and the dialogs
     std::vector<Answer> answers_;
+    DialogAnswer everyMessageBox_;
     std::vector<RunningDialog> running_;
     std::vector<std::u16string> unanswered_;
 };

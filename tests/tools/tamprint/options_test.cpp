@@ -54,12 +54,13 @@ const BadCase kBadCases[] = {
     {"NoCustomSize", {"--paper", "100x1.50mm"},
      "tamprint: --paper 100x1.50mm: \"100x1.50mm\" is no custom size: give WIDTHxHEIGHTmm, e.g. 100x150mm or "
      "98.5x210mm"},
-    {"CustomTooWide", {"--paper=216x297mm"},
-     "tamprint: --paper 216x297mm: a custom paper is 76.2 to 215.9 mm wide and 148 to 355.6 mm long, not 216 x "
-     "297 mm"},
+    // The custom paper size dialog brings a size to its range.
+    {"CustomTooWide", {"--paper=217x297mm"},
+     "tamprint: --paper 217x297mm: the custom paper size dialog takes 217 x 297 mm as 216.0 x 297 mm (its range: "
+     "Width 75.0 to 216.0, height 148.0 to 356.0 (mm))"},
     {"CustomTooShort", {"--paper", "100x147.9mm"},
-     "tamprint: --paper 100x147.9mm: a custom paper is 76.2 to 215.9 mm wide and 148 to 355.6 mm long, not 100 x "
-     "147.9 mm"},
+     "tamprint: --paper 100x147.9mm: the custom paper size dialog takes 100 x 147.9 mm as 100 x 148.0 mm (its "
+     "range: Width 75.0 to 216.0, height 148.0 to 356.0 (mm))"},
     {"Orientation", {"--orientation", "sideways"}, "tamprint: --orientation sideways: expected portrait or landscape"},
     {"NoCopies", {"--copies", "0"}, "tamprint: --copies 0: the number of copies is 1 to 999"},
     {"TooManyCopies", {"--copies", "1000"}, "tamprint: --copies 1000: the number of copies is 1 to 999"},
@@ -77,24 +78,23 @@ const BadCase kBadCases[] = {
     {"TwoDocuments", {"a.json", "b.json"}, "tamprint: more than one document: a.json and b.json"},
     {"PagesOfADocument", {"--pages", "4", "a.json"},
      "tamprint: --pages sets the pages of the built-in sample; a.json lists its own"},
-    // Combinations the driver's pages refuse.
+    // Combinations the driver's pages refuse, in the pages' own words.
     {"OrderWithOnePagePerSheet", {"--order", "1"},
-     "tamprint: --order 1: a page order needs 2 or more pages per sheet (--nup)"},
+     "tamprint: --order 1: the layout page offers a page order with 2 or more pages per sheet"},
     {"FourUpOrderOfTwoUp", {"--nup", "4", "--order", "1"},
-     "tamprint: --order 1: with 4 pages per sheet the page order is 2, 3, 4 or 5"},
+     "tamprint: --order 1: the page order list offers \"Right, then down\" (2), \"Down, then right\" (3), \"Left, "
+     "then down\" (4) or \"Down, then left\" (5)"},
     {"TwoUpOrderOfFourUp", {"--order", "2", "--nup", "2"},
-     "tamprint: --order 2: with 2 pages per sheet the page order is 0 or 1"},
+     "tamprint: --order 2: the page order list offers \"Left to right\" (0) or \"Right to left\" (1)"},
     {"ScaledNup", {"--nup", "4", "--scale", "50"},
-     "tamprint: --nup 4: the scale is 50%; pages per sheet are printed at 100% only"},
+     "tamprint: --nup 4: Several pages cannot be printed on one sheet while the scale is not 100%. Set the scale to "
+     "100% first."},
     {"DuplexA5", {"--paper", "a5", "--duplex", "long"},
-     "tamprint: --duplex long: a5 cannot be printed on both sides (two-sided printing takes letter, a4, legal, "
-     "folio, oficio and 16k)"},
+     "tamprint: --duplex long: This paper size prints on one side only."},
     {"DuplexEnvelope", {"--duplex", "short", "--paper", "dl"},
-     "tamprint: --duplex short: dl cannot be printed on both sides (two-sided printing takes letter, a4, legal, "
-     "folio, oficio and 16k)"},
+     "tamprint: --duplex short: This paper size prints on one side only."},
     {"DuplexCustom", {"--duplex", "long", "--paper", "100x150mm"},
-     "tamprint: --duplex long: custom 100 x 150 mm cannot be printed on both sides (two-sided printing takes "
-     "letter, a4, legal, folio, oficio and 16k)"},
+     "tamprint: --duplex long: This paper size prints on one side only."},
 };
 
 class RefusedCommandLine : public TamprintTest, public testing::WithParamInterface<BadCase> {};

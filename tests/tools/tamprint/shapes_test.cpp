@@ -4,7 +4,8 @@
 // are dpi/72 pixels each (the page's origin on the sheet is its printable
 // area's corner); with the pen (width, dashes) and brush (grey, hatch
 // pattern defined before it is selected) the document chose. Portrait and
-// landscape, 600 and 1200 dpi. Then the sample's page of shapes.
+// landscape, 600 and 1200 dpi asked on the basic page (which the driver
+// renders at 600 dpi). Then the sample's page of shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,18 +92,19 @@ std::string ShapesDocument(const char* orientation) {
 struct Layout {
     const char* name;
     const char* orientation;  // the document's
-    int dpi;
+    int asked;  // --resolution: the basic page's button
+    int dpi;    // what the driver renders at: 1200 dpi is asked for and rendered at 600
     const char* pageOrientation = nullptr;  // the page's own, through ResetDC
 };
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
 
 const Layout kLayouts[] = {
-    {"Portrait600", "portrait", 600},
-    {"Landscape600", "landscape", 600},
-    {"Portrait1200", "portrait", 1200},
-    {"Landscape1200", "landscape", 1200},
-    {"LandscapePageOfPortrait600", "portrait", 600, "landscape"},
+    {"Portrait600", "portrait", 600, 600},
+    {"Landscape600", "landscape", 600, 600},
+    {"Portrait1200", "portrait", 1200, 600},
+    {"Landscape1200", "landscape", 1200, 600},
+    {"LandscapePageOfPortrait600", "portrait", 600, 600, "landscape"},
 };
 
 class ShapesOnThePage : public TamprintTest, public testing::WithParamInterface<Layout> {};
@@ -111,7 +113,7 @@ TEST_P(ShapesOnThePage, LandWhereTheDocumentPutThemWithTheirPensAndBrushes) {
     const Layout& layout = GetParam();
     const auto document = WriteFile("shapes.json", ShapesDocument(layout.pageOrientation));
     const RunResult result = Print(
-        {"--orientation", layout.orientation, "--resolution", std::to_string(layout.dpi), document.string()});
+        {"--orientation", layout.orientation, "--resolution", std::to_string(layout.asked), document.string()});
     ASSERT_EQ(result.code, 0) << result.err;
     const job::DecodedJob decoded = Decode(JobPath());
     ASSERT_TRUE(decoded.Ok()) << job::FormatJob(decoded);

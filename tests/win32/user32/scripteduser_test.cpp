@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machine/debuglog.h"
+#include "user32/messagebox.h"
 #include "user32/scripteduser.h"
 #include "win32/user32/dialog_fixture.h"
 
@@ -194,6 +195,24 @@ TEST_F(Scripted, AnswersAWorkersMessageBoxesWithoutAnOwner) {
     EXPECT_EQ(answeringThread, boxThread);
     EXPECT_EQ(owner, nullptr);
     EXPECT_TRUE(mainEnabled);  // a box without an owner disables nothing of another thread
+    EXPECT_TRUE(user.UnansweredDialogs().empty());
+}
+
+// A standing answer reads every message box no other answer fits, and
+// leaves dialogs that are no message boxes to their own answers.
+TEST_F(Scripted, AnswersEveryMessageBoxThatNoOtherAnswerFits) {
+    ScriptedUser user(FailTheTest());
+    std::vector<std::u16string> read;
+    user.AnswerEveryMessageBox([&](ScriptedUser& u, HWND box) {
+        read.push_back(w32::MessageBoxText(box));
+        EXPECT_TRUE(u.Click(u.Control(box, IDOK))) << u.LastFailure();
+    });
+    user.AnswerMessageBox(u"Second", IDCANCEL);
+    EXPECT_EQ(MessageBoxW(nullptr, u"First", u"Tool", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Second", u"Tool", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Third", u"Other", MB_OK | MB_ICONWARNING), IDOK);
+    EXPECT_EQ(read, (std::vector<std::u16string>{u"First", u"Third"}));
+    user.AnswerEveryMessageBox(nullptr);
     EXPECT_TRUE(user.UnansweredDialogs().empty());
 }
 
