@@ -119,6 +119,17 @@ TEST_F(TamprintCustomPaper, ASavedSizeOfTheSameDimensionsIsUsedAndKept) {
     EXPECT_EQ(SavedNames(), std::vector<std::string>{"Card"});
 }
 
+// A later choice the pages refuse takes back the size saved for the job.
+TEST_F(TamprintCustomPaper, ARefusedJobLeavesTheSavedSizesAsTheyWere) {
+    Save({{u"Card", 1000, 1500}});
+    std::filesystem::remove(JobPath());
+    const RunResult result = Print({"--paper", "101x151mm", "--duplex", "long", "--pages", "1"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, "tamprint: --duplex long: This paper size prints on one side only.\n");
+    EXPECT_FALSE(std::filesystem::exists(JobPath()));
+    EXPECT_EQ(SavedNames(), std::vector<std::string>{"Card"});
+}
+
 TEST_F(TamprintCustomPaper, AFullStoreRefusesTheJobWithTheDialogsMessage) {
     std::vector<SavedSize> sizes;
     std::vector<std::string> names;
