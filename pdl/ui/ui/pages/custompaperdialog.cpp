@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "pcl6/intrface/util.h"
 #include "ui/res/uires.h"
@@ -55,6 +56,19 @@ constexpr Label kTexts[] = {
 
 // The help topic of the Help button.
 constexpr DWORD kDialogHelpTopic = 5100;
+
+// The help file's topic for a control under F1: each control that sets the
+// size, its unit or the saved sizes opens the dialog's topic.
+struct HelpTopic {
+    int control;
+    DWORD topic;
+};
+constexpr HelpTopic kHelpTopics[] = {
+    {IDC_CUSTOM_NAME, kDialogHelpTopic},   {IDC_CUSTOM_WIDTH, kDialogHelpTopic},
+    {IDC_CUSTOM_HEIGHT, kDialogHelpTopic}, {IDC_CUSTOM_MILLIMETRES, kDialogHelpTopic},
+    {IDC_CUSTOM_INCHES, kDialogHelpTopic}, {IDC_CUSTOM_SAVE, kDialogHelpTopic},
+    {IDC_CUSTOM_DELETE, kDialogHelpTopic}, {IDC_CUSTOM_RESET, kDialogHelpTopic},
+};
 // A4, the size a store without sizes starts from, in millimetres.
 constexpr double kStartWidth = 210.0, kStartHeight = 297.0;
 
@@ -102,11 +116,28 @@ INT_PTR CustomPaperDialogState::Handle(HWND dialog, UINT message, WPARAM wParam,
             if (header && header->code == UDN_DELTAPOS) OnSpin(context, reinterpret_cast<const NMUPDOWN*>(header));
             return TRUE;
         }
+        case WM_HELP:
+            OnHelp(context, reinterpret_cast<const HELPINFO*>(lParam));
+            return TRUE;
         case WM_DESTROY:
             dialog_ = nullptr;
             return 0;
         default:
             return FALSE;
+    }
+}
+
+void CustomPaperDialogState::OnHelp(UiContext* context, const HELPINFO* help) {
+    if (!help || help->iContextType != HELPINFO_WINDOW) return;
+    // F1 in the name combo's edit is help on the combo.
+    int control = help->iCtrlId;
+    HWND item = static_cast<HWND>(help->hItemHandle);
+    if (item && IsWindow(item)) {
+        HWND parent = GetParent(item);
+        if (parent && parent != dialog_ && GetParent(parent) == dialog_) control = GetDlgCtrlID(parent);
+    }
+    for (const HelpTopic& topic : kHelpTopics) {
+        if (topic.control == control) ShowHelpTopic(dialog_, topic.topic, context->driverName);
     }
 }
 
@@ -231,6 +262,17 @@ void CustomPaperDialogState::ShowSize() {
     if (unit_ == UNIT_INCHES && height > 14.0) height = 14.0;
     width_.SetValue(float(width));
     height_.SetValue(float(height));
+    // A size below the unit's smallest (the smallest inch width shown in
+    // millimetres) shows that smallest, in the focused edit with the caret
+    // after it, and is taken when the user leaves the edit.
+    const std::pair<PaperSizeEdit*, double> shown[] = {{&width_, width}, {&height_, height}};
+    for (const auto& [edit, value] : shown) {
+        const float minimum = edit->Range().minimum;
+        if (value + 0.0001 >= minimum) continue;
+        edit->SetValue(minimum);
+        SetFocus(edit->Window());
+        SendMessageW(edit->Window(), EM_SETSEL, 999, -1);
+    }
 }
 
 std::u16string CustomPaperDialogState::NameText() const {

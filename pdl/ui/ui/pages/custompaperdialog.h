@@ -47,6 +47,7 @@ private:
     void OnSpin(UiContext* context, const NMUPDOWN* change);
     void OnReset(UiContext* context);
     void OnCancel(UiContext* context);
+    void OnHelp(UiContext* context, const HELPINFO* help);
 
     HWND dialog_ = nullptr;
     PaperSizeEdit width_, height_;

@@ -325,6 +325,67 @@ TEST_F(CustomPaper, RestoreDefaultsAndHelp) {
     EXPECT_EQ(requests[0].data, DWORD_PTR(5100));
 }
 
+// F1 on a control of the dialog's help table opens the dialog's topic; F1
+// on another control opens nothing. The name combo's help is asked from its
+// edit, where the typing goes.
+TEST_F(CustomPaper, F1OpensTheDialogsTopicForTheControlsOfItsTable) {
+    struct Case {
+        int id;
+        bool listed;
+    };
+    const Case cases[] = {{IDC_CUSTOM_NAME, true},    {IDC_CUSTOM_WIDTH, true},  {IDC_CUSTOM_HEIGHT, true},
+                          {IDC_CUSTOM_MILLIMETRES, true}, {IDC_CUSTOM_INCHES, true}, {IDC_CUSTOM_SAVE, true},
+                          {IDC_CUSTOM_DELETE, true},  {IDC_CUSTOM_RESET, true},  {IDOK, false},
+                          {IDCANCEL, false},          {IDC_CUSTOM_HELP, false}};
+    WithDialog(Settings(), [&](w32::ScriptedUser& user, HWND dialog) {
+        SaveSize(user, dialog, IDC_CUSTOM_MILLIMETRES, u"100", u"150", u"Card");  // Delete enabled
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            w32::ClearHtmlHelpRequests();
+            HWND control = c.id == IDC_CUSTOM_NAME ? NameEdit(dialog) : In(dialog, c.id);
+            EnableWindow(control, TRUE);
+            SetFocus(control);
+            ASSERT_EQ(GetFocus(), control);
+            ASSERT_TRUE(user.Press(VK_F1));
+            const auto requests = w32::HtmlHelpRequests();
+            if (!c.listed) {
+                EXPECT_TRUE(requests.empty());
+                continue;
+            }
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].command, UINT(HH_HELP_CONTEXT));
+            EXPECT_EQ(requests[0].data, DWORD_PTR(5100));
+        }
+        w32::ClearHtmlHelpRequests();
+        Click(user, dialog, IDCANCEL);
+    });
+}
+
+// The smallest inch width is below the smallest millimetre width: shown in
+// millimetres it becomes that smallest, in the focused edit with the caret
+// after it, and leaving the edit takes it as a new, unsaved size; the
+// document keeps the saved size it chose.
+TEST_F(CustomPaper, ASizeBelowTheUnitsSmallestShowsTheSmallestFocused) {
+    const UiDevmode out = WithDialog(Settings(), [](w32::ScriptedUser& user, HWND dialog) {
+        SaveSize(user, dialog, IDC_CUSTOM_INCHES, u"2.95", u"6.00", u"Narrow");
+        Click(user, dialog, IDC_CUSTOM_MILLIMETRES);
+        HWND width = In(dialog, IDC_CUSTOM_WIDTH);
+        EXPECT_EQ(Text(width), u"75.0");
+        EXPECT_EQ(Text(In(dialog, IDC_CUSTOM_HEIGHT)), u"152.4");
+        EXPECT_EQ(GetFocus(), width);
+        DWORD start = 0, end = 0;
+        SendMessageW(width, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 4u);
+        EXPECT_EQ(end, 4u);
+        ASSERT_TRUE(user.Press(VK_TAB));
+        EXPECT_EQ(Text(NameEdit(dialog)), u"Untitled");
+        Click(user, dialog, IDOK);
+    });
+    EXPECT_EQ(out.pub.dmPaperSize, 288);
+    EXPECT_EQ(out.pub.dmPaperWidth, 749);  // 2.95 in
+    EXPECT_EQ(out.pub.dmPaperLength, 1524);
+}
+
 // Deleting a saved size that is not the document's paper leaves the paper.
 TEST_F(CustomPaper, DeletingAnotherSizeLeavesThePaper) {
     UiDevmode in = Settings();
