@@ -115,6 +115,52 @@ def stack():
         c.sheet(6 + i * 4, 14 - i * 4, 30 + i * 4, 44 - i * 4, lines=(i == 2))
     return c
 
+KEY = (255, 0, 255)   # the key colour the watermark page leaves out
+FACE = (240, 240, 240)
+GREY = (150, 150, 150)
+
+def watermark_text():
+    # A sheet with a word-like grey band across it, leaning up to the right.
+    c = Canvas(20, 20, KEY)
+    c.sheet(3, 1, 17, 19, lines=False)
+    for k in range(10):
+        c.fill(5 + k, 14 - k, 7 + k, 16 - k, GREY)
+    return c
+
+def watermark_bitmap():
+    # A sheet with a small picture in its middle: sky, sun and a hill.
+    c = Canvas(20, 20, KEY)
+    c.sheet(3, 1, 17, 19, lines=False)
+    c.fill(5, 6, 15, 14, (170, 200, 235))
+    c.fill(11, 7, 13, 9, (240, 200, 40))
+    for k in range(5):
+        c.fill(5 + k, 13 - k, 15 - k, 14 - k, (90, 150, 90))
+    return c
+
+def editor_face():
+    # A capital A, for the face.
+    c = Canvas(16, 16, FACE)
+    for k in range(6):
+        c.fill(7 - k, 2 + 2 * k, 9 - k, 4 + 2 * k, BLUE)
+        c.fill(7 + k, 2 + 2 * k, 9 + k, 4 + 2 * k, BLUE)
+    c.fill(5, 9, 11, 10, BLUE)
+    return c
+
+def editor_size():
+    # A small and a large square, for the size.
+    c = Canvas(16, 16, FACE)
+    c.fill(1, 10, 5, 14, BLUE)
+    c.fill(7, 3, 15, 14, BLUE)
+    return c
+
+def editor_angle():
+    # A level line and one leaning from its end, for the angle.
+    c = Canvas(16, 16, FACE)
+    c.fill(1, 13, 15, 14, BLUE)
+    for k in range(12):
+        c.fill(1 + k, 12 - k, 2 + k, 13 - k, EDGE)
+    return c
+
 if __name__ == "__main__":
     out = sys.argv[1]
     pics = {
@@ -131,6 +177,11 @@ if __name__ == "__main__":
         "426": collation(True, False),
         "5008": collation(True, True),
         "5021": collation(False, True),
+        "4032": watermark_text(),
+        "4031": watermark_bitmap(),
+        "4053": editor_face(),
+        "4054": editor_size(),
+        "4052": editor_angle(),
     }
     for name, canvas in pics.items():
         canvas.save(os.path.join(out, name + ".bmp"))

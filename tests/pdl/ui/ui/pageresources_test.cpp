@@ -1,4 +1,4 @@
-// What the paper page, the layout page and the custom paper size dialog take
+// What the paper, layout and watermark pages and their dialogs take
 // from the driver's modules: their templates with the controls the pages
 // drive (of the kind each page expects), their texts, and the pictures of
 // the bitmap module, one for every layout the preview can show, each its own.
@@ -126,6 +126,85 @@ const TemplateCase kTemplates[] = {
       {IDC_CUSTOM_HEIGHT_LABEL, u"Static", kAnyKind},
       {IDC_CUSTOM_RANGE, u"Static", kAnyKind},
       {IDC_CUSTOM_UNIT, u"Static", kAnyKind}}},
+    {"WatermarkPage",
+     IDD_WATERMARK_PAGE,
+     {{IDC_WATERMARK_LIST, u"ListBox", LBS_NOTIFY},
+      {IDC_WATERMARK_GROUP, u"Button", BS_GROUPBOX},
+      {IDC_WATERMARK_ADD_TEXT, u"Button", BS_PUSHBUTTON},
+      {IDC_WATERMARK_ADD_BITMAP, u"Button", BS_PUSHBUTTON},
+      {IDC_WATERMARK_EDIT, u"Button", BS_PUSHBUTTON},
+      {IDC_WATERMARK_DELETE, u"Button", BS_PUSHBUTTON},
+      {IDC_WATERMARK_FIRST_PAGE, u"Button", BS_AUTOCHECKBOX},
+      {IDC_WATERMARK_OVERLAY_LABEL, u"Static", kAnyKind},
+      {IDC_WATERMARK_OVERLAY, u"Edit", kAnyKind},
+      {IDC_WATERMARK_RESTORE, u"Button", BS_PUSHBUTTON},
+      {IDC_WATERMARK_PREVIEW_PORTRAIT, u"Static", SS_OWNERDRAW},
+      {IDC_WATERMARK_PREVIEW_LANDSCAPE, u"Static", SS_OWNERDRAW},
+      {IDC_WATERMARK_TEXT_PICTURE, u"Button", BS_OWNERDRAW},
+      {IDC_WATERMARK_STACK_PICTURE, u"Button", BS_OWNERDRAW},
+      {IDC_WATERMARK_BITMAP_PICTURE, u"Button", BS_OWNERDRAW},
+      {IDC_SOFTFONT_GROUP, u"Button", BS_GROUPBOX},
+      {IDC_SOFTFONT_DOWNLOAD, u"Button", BS_AUTORADIOBUTTON},
+      {IDC_SOFTFONT_GRAPHICS, u"Button", BS_AUTORADIOBUTTON},
+      {IDC_SOFTFONT_BITMAP, u"Button", BS_AUTOCHECKBOX},
+      {IDC_SOFTFONT_DEVICE_LABEL, u"Static", kAnyKind},
+      {IDC_SOFTFONT_FACE_LABEL, u"Static", kAnyKind},
+      {IDC_SOFTFONT_SIZE_LABEL, u"Static", kAnyKind},
+      {IDC_SOFTFONT_FACE, u"ComboBox", CBS_DROPDOWNLIST},
+      // The size combo takes a typed size of up to four characters.
+      {IDC_SOFTFONT_SIZE, u"ComboBox", CBS_DROPDOWN}}},
+    {"TextWatermarkEditor",
+     IDD_TEXT_WATERMARK,
+     {{IDC_WMEDIT_NAME, u"Edit", kAnyKind},
+      {IDC_WMEDIT_NAME_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_TEXT, u"Edit", kAnyKind},
+      {IDC_WMEDIT_TEXT_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_FACE, u"ComboBox", CBS_DROPDOWNLIST},
+      {IDC_WMEDIT_FACE_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_SIZE, u"ComboBox", CBS_DROPDOWNLIST},
+      {IDC_WMEDIT_SIZE_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_GREY, u"ComboBox", CBS_DROPDOWNLIST},
+      {IDC_WMEDIT_GREY_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_ANGLE, u"Edit", kAnyKind},
+      {IDC_WMEDIT_ANGLE_SPIN, u"msctls_updown32", kAnyKind},
+      {IDC_WMEDIT_ANGLE_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_DEGREES, u"Static", kAnyKind},
+      {IDC_WMEDIT_BOLD, u"Button", BS_AUTOCHECKBOX},
+      {IDC_WMEDIT_ITALIC, u"Button", BS_AUTOCHECKBOX},
+      {IDC_WMEDIT_COLOUR, u"Button", BS_PUSHBUTTON},
+      {IDC_WMEDIT_POSITION_GROUP, u"Button", BS_GROUPBOX},
+      {IDC_WMEDIT_CENTRED, u"Button", BS_AUTORADIOBUTTON},
+      {IDC_WMEDIT_CUSTOM, u"Button", BS_AUTORADIOBUTTON},
+      {IDC_WMEDIT_X, u"Edit", kAnyKind},
+      {IDC_WMEDIT_X_SPIN, u"msctls_updown32", kAnyKind},
+      {IDC_WMEDIT_X_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_X_PERCENT, u"Static", kAnyKind},
+      {IDC_WMEDIT_Y, u"Edit", kAnyKind},
+      {IDC_WMEDIT_Y_SPIN, u"msctls_updown32", kAnyKind},
+      {IDC_WMEDIT_Y_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_Y_PERCENT, u"Static", kAnyKind},
+      {IDC_WMEDIT_FACE_PICTURE, u"Button", BS_OWNERDRAW},
+      {IDC_WMEDIT_SIZE_PICTURE, u"Button", BS_OWNERDRAW},
+      {IDC_WMEDIT_ANGLE_PICTURE, u"Button", BS_OWNERDRAW},
+      {IDC_WATERMARK_PREVIEW_PORTRAIT, u"Static", SS_OWNERDRAW},
+      {IDC_WATERMARK_PREVIEW_LANDSCAPE, u"Static", SS_OWNERDRAW},
+      {IDOK, u"Button", BS_DEFPUSHBUTTON},
+      {IDCANCEL, u"Button", BS_PUSHBUTTON},
+      {IDC_WMEDIT_HELP, u"Button", BS_PUSHBUTTON}}},
+    {"BitmapWatermarkEditor",
+     IDD_BITMAP_WATERMARK,
+     {{IDC_WMEDIT_NAME, u"Edit", kAnyKind},
+      {IDC_WMEDIT_BITMAP_NAME_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_PATH, u"Edit", kAnyKind},
+      {IDC_WMEDIT_PATH_LABEL, u"Static", kAnyKind},
+      {IDC_WMEDIT_BROWSE, u"Button", BS_PUSHBUTTON},
+      {IDC_WMEDIT_FADE, u"Button", BS_AUTOCHECKBOX},
+      {IDC_WMEDIT_CENTRED, u"Button", BS_AUTORADIOBUTTON},
+      {IDC_WATERMARK_PREVIEW_PORTRAIT, u"Static", SS_OWNERDRAW},
+      {IDC_WATERMARK_PREVIEW_LANDSCAPE, u"Static", SS_OWNERDRAW},
+      {IDOK, u"Button", BS_DEFPUSHBUTTON},
+      {IDCANCEL, u"Button", BS_PUSHBUTTON},
+      {IDC_WMEDIT_HELP, u"Button", BS_PUSHBUTTON}}},
 };
 
 class PageTemplate : public PageResources, public testing::WithParamInterface<TemplateCase> {};
@@ -158,7 +237,7 @@ TEST_P(PageTemplate, HoldsTheControlsThePageDrives) {
 INSTANTIATE_TEST_SUITE_P(All, PageTemplate, testing::ValuesIn(kTemplates),
                          [](const testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
 
-// Every text the three set from the language module is there.
+// Every text the pages and dialogs set from the language module is there.
 TEST_F(PageResources, EveryTextThePagesSetIsThere) {
     const UINT ids[] = {
         IDS_PAPER_TITLE, IDS_PAPER_GROUP, IDS_PAPER_SIZE_LABEL, IDS_PAPER_MEDIA_LABEL, IDS_PAPER_SOURCE_GROUP,
@@ -177,8 +256,23 @@ TEST_F(PageResources, EveryTextThePagesSetIsThere) {
         IDS_CUSTOM_MILLIMETRES, IDS_CUSTOM_INCHES, IDS_CUSTOM_RANGE_MILLIMETRES, IDS_CUSTOM_RANGE_INCHES,
         IDS_CUSTOM_UNIT_MILLIMETRES, IDS_CUSTOM_UNIT_INCHES, IDS_CUSTOM_SAVE, IDS_CUSTOM_DELETE, IDS_CUSTOM_FULL,
         IDS_CUSTOM_REPLACE, IDS_UNTITLED,
+        // The watermark page and its editors, with every entry of their lists.
+        IDS_WATERMARK_TITLE, IDS_WATERMARK_CAPTION, IDS_WATERMARK_GROUP, IDS_WATERMARK_ADD_TEXT, IDS_WATERMARK_EDIT,
+        IDS_WATERMARK_DELETE, IDS_WATERMARK_FIRST_PAGE, IDS_WATERMARK_OVERLAY_LABEL, IDS_WATERMARK_FULL,
+        IDS_SOFTFONT_GROUP, IDS_SOFTFONT_DOWNLOAD, IDS_SOFTFONT_GRAPHICS, IDS_SOFTFONT_BITMAP,
+        IDS_SOFTFONT_DEVICE_LABEL, IDS_FONT_LABEL, IDS_SIZE_LABEL, IDS_DEVICE_FACE_1, IDS_DEVICE_FACE_2,
+        IDS_NO_WATERMARK, IDS_NEW_WATERMARK, IDS_DECIMAL_SAMPLE, IDS_OPTION_CONFLICT_2, IDS_WARNING_CAPTION,
+        IDS_ERROR_CAPTION, IDS_WMEDIT_NEW_CAPTION, IDS_WMEDIT_EDIT_CAPTION, IDS_WMEDIT_NAME_LABEL,
+        IDS_WMEDIT_TEXT_LABEL, IDS_WMEDIT_GREY_LABEL, IDS_WMEDIT_ANGLE_LABEL, IDS_WMEDIT_DEGREES, IDS_WMEDIT_X_LABEL,
+        IDS_WMEDIT_Y_LABEL, IDS_WMEDIT_PERCENT, IDS_WMEDIT_CENTRED, IDS_WMEDIT_CUSTOM, IDS_WMEDIT_POSITION_GROUP,
+        IDS_WMEDIT_PATH_LABEL, IDS_WMEDIT_BROWSE, IDS_WMEDIT_FADE, IDS_WMEDIT_BAD_NAME, IDS_WMEDIT_BAD_BITMAP,
+        IDS_WMEDIT_REPLACE,
     };
-    for (UINT id : ids) {
+    std::vector<UINT> all(std::begin(ids), std::end(ids));
+    for (UINT id = IDS_DEVICE_SIZE_FIRST; id <= IDS_DEVICE_SIZE_LAST; ++id) all.push_back(id);
+    for (UINT id = IDS_WMEDIT_SIZE_FIRST; id <= IDS_WMEDIT_SIZE_LAST; ++id) all.push_back(id);
+    for (UINT id = IDS_WMEDIT_GREY_FIRST; id <= IDS_WMEDIT_GREY_LAST; ++id) all.push_back(id);
+    for (UINT id : all) {
         WCHAR text[256] = {};
         EXPECT_GT(LoadStringW(language_, id, text, 256), 0) << id;
     }
@@ -227,7 +321,8 @@ TEST_F(PageResources, EveryPreviewHasAPictureOfItsOwn) {
     EXPECT_EQ(pictures.size(), 60u);  // 56 N-up cells, two booklets, two single pages
     std::set<std::vector<BYTE>> distinct;
     for (const auto& [id, rows] : pictures) EXPECT_TRUE(distinct.insert(rows).second) << id;
-    for (int id : {IDB_PAPER, IDB_MEDIA, IDB_STACK}) {
+    for (int id : {IDB_PAPER, IDB_MEDIA, IDB_STACK, IDB_WATERMARK_TEXT, IDB_WATERMARK_BITMAP, IDB_WMEDIT_FACE,
+                   IDB_WMEDIT_SIZE, IDB_WMEDIT_ANGLE}) {
         HBITMAP bitmap = LoadBitmapW(bitmaps_, MAKEINTRESOURCEW(id));
         EXPECT_NE(bitmap, nullptr) << id;
         DeleteObject(bitmap);
