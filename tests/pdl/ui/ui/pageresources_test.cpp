@@ -17,6 +17,7 @@
 #include "ui/res/uires.h"
 #include "ui/ui/layoutpreview.h"
 #include "ui/ui/pagepicture.h"
+#include "user32/scripteduser.h"
 
 namespace tam::test {
 namespace {
@@ -231,6 +232,14 @@ TEST_P(PageTemplate, HoldsTheControlsThePageDrives) {
         else if (lstrcmpiW(control.className, u"Static") == 0) EXPECT_EQ(style & SS_TYPEMASK, control.kind) << control.id;
         else EXPECT_EQ(style & control.kind, control.kind) << control.id;
     }
+    // The template as laid out, with the English texts it holds, for a
+    // person to look at.
+    const TestPicture picture(std::string("tam-template-") + GetParam().name + ".png");
+    ShowWindow(owner, SW_SHOWNOACTIVATE);
+    ShowWindow(dialog, SW_SHOWNOACTIVATE);
+    UpdateWindow(dialog);
+    w32::ScriptedUser user;
+    EXPECT_TRUE(user.SavePng(dialog, picture.Path().u16string()));
     DestroyWindow(dialog);
     DestroyWindow(owner);
 }
