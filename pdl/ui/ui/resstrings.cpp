@@ -48,3 +48,15 @@ std::u16string LoadUiText(HMODULE languageDll, UINT id) {
     if (length <= 0 || !text) return {};
     return std::u16string(text, size_t(length));
 }
+
+void SetControlTexts(HWND window, HMODULE languageDll, UINT titleId, std::span<const ControlText> texts) {
+    if (titleId) {
+        const std::u16string title = LoadUiText(languageDll, titleId);
+        if (!title.empty()) SetWindowTextW(window, title.c_str());
+    }
+    for (const ControlText& label : texts) {
+        HWND control = GetDlgItem(window, label.control);
+        const std::u16string text = LoadUiText(languageDll, label.text);
+        if (control && !text.empty()) SetWindowTextW(control, text.c_str());
+    }
+}

@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include <span>
 #include <string>
 
 HMODULE WindowLanguageDll(HWND window);
@@ -18,3 +19,13 @@ BOOL HasNoComma108(HWND window);
 // The whole string `id` of the language DLL, however long; empty when it
 // is missing.
 std::u16string LoadUiText(HMODULE languageDll, UINT id);
+
+// A control of a dialog and the string id of its text.
+struct ControlText {
+    int control;
+    UINT text;
+};
+// Gives a page or dialog its title (none for 0) and its controls their texts
+// from the language DLL; a text the DLL lacks, or a control the template
+// lacks, keeps what the template says.
+void SetControlTexts(HWND window, HMODULE languageDll, UINT titleId, std::span<const ControlText> texts);

@@ -37,11 +37,7 @@ constexpr DWORD kPageHelpTopic = 500;
 // The paper list of the paper page, whose items this page measures too.
 constexpr int kPaperListId = 1404;
 
-struct Label {
-    int control;
-    UINT text;
-};
-constexpr Label kLabels[] = {
+constexpr ControlText kLabels[] = {
     {IDC_BASIC_SAVE, IDS_BASIC_SAVE},
     {IDC_BASIC_DELETE, IDS_BASIC_DELETE},
     {IDC_BASIC_COPIES_LABEL, IDS_BASIC_COPIES},
@@ -181,13 +177,7 @@ INT_PTR BasicPageState::Handle(HWND page, UINT message, WPARAM wParam, LPARAM lP
 
 void BasicPageState::SetLabels(HWND page, UiContext* context) {
     HMODULE dll = context->languageDll;
-    const std::u16string title = LoadUiText(dll, IDS_BASIC_TITLE);
-    if (!title.empty()) SetWindowTextW(page, title.c_str());
-    for (const Label& label : kLabels) {
-        HWND control = GetDlgItem(page, label.control);
-        const std::u16string text = LoadUiText(dll, label.text);
-        if (control && !text.empty()) SetWindowTextW(control, text.c_str());
-    }
+    SetControlTexts(page, dll, IDS_BASIC_TITLE, kLabels);
 }
 
 void BasicPageState::Bind(HWND page) {

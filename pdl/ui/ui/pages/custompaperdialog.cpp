@@ -37,11 +37,7 @@ const UnitRanges kMillimetres{{74.9999f, 216.0001f}, {147.9999f, 356.0001f}, 1, 
 const UnitRanges kInches{{2.9499f, 8.5001f}, {5.8299f, 14.0001f}, 2, IDS_CUSTOM_UNIT_INCHES, IDS_CUSTOM_RANGE_INCHES};
 const UnitRanges& RangesOf(INT32 unit) { return unit == UNIT_INCHES ? kInches : kMillimetres; }
 
-struct Label {
-    int control;
-    UINT text;
-};
-constexpr Label kTexts[] = {
+constexpr ControlText kTexts[] = {
     {IDOK, IDS_CUSTOM_OK},
     {IDCANCEL, IDS_CUSTOM_CANCEL},
     {IDC_CUSTOM_HELP, IDS_CUSTOM_HELP},
@@ -143,12 +139,7 @@ void CustomPaperDialogState::OnHelp(UiContext* context, const HELPINFO* help) {
 
 void CustomPaperDialogState::SetTexts(UiContext* context) {
     HMODULE dll = context->languageDll;
-    const std::u16string caption = LoadUiText(dll, IDS_CUSTOM_CAPTION);
-    if (!caption.empty()) SetWindowTextW(dialog_, caption.c_str());
-    for (const Label& label : kTexts) {
-        const std::u16string text = LoadUiText(dll, label.text);
-        if (!text.empty()) SetDlgItemTextW(dialog_, label.control, text.c_str());
-    }
+    SetControlTexts(dialog_, dll, IDS_CUSTOM_CAPTION, kTexts);
     for (int id : {IDC_CUSTOM_WIDTH_LABEL, IDC_CUSTOM_HEIGHT_LABEL}) {
         const std::u16string text = LoadUiText(dll, IDS_CUSTOM_SIZE_LABEL);
         if (!text.empty()) SetDlgItemTextW(dialog_, id, text.c_str());

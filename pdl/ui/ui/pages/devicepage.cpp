@@ -44,12 +44,8 @@ constexpr ComboItem kShutdownConditionItems[] = {
     {IDS_SHUTDOWN_CONDITION_ALWAYS, 0}, {IDS_SHUTDOWN_CONDITION_PORTS, 1},
 };
 
-struct Label {
-    int control;
-    UINT text;
-};
 
-constexpr Label kLabels[] = {
+constexpr ControlText kLabels[] = {
     {IDC_DEVICE_NAME_LABEL, IDS_DEVICE_NAME_LABEL},
     {IDC_DEVICE_COPYRIGHT, IDS_DEVICE_COPYRIGHT},
     {IDC_DEVICE_LINK, IDS_DEVICE_LINK},
@@ -292,13 +288,7 @@ void Apply(HWND page, UiContext* context) {
 
 void Initialise(HWND page, UiContext* context) {
     HMODULE dll = context->languageDll;
-    const std::u16string title = LoadUiText(dll, IDS_DEVICE_TITLE);
-    if (!title.empty()) SetWindowTextW(page, title.c_str());
-    for (const Label& label : kLabels) {
-        HWND control = GetDlgItem(page, label.control);
-        const std::u16string text = LoadUiText(dll, label.text);
-        if (control && !text.empty()) SetWindowTextW(control, text.c_str());
-    }
+    SetControlTexts(page, dll, IDS_DEVICE_TITLE, kLabels);
     std::unique_ptr<BYTE[]> info = PrinterInfo2(context->printer);
     if (info) SetDlgItemTextW(page, IDC_DEVICE_PRINTER_NAME, reinterpret_cast<PRINTER_INFO_2W*>(info.get())->pPrinterName);
 

@@ -22,12 +22,8 @@ constexpr UINT kMinRowHeight = 16;
 constexpr int kCornerSize = 20;
 constexpr int kCornerClicks = 3;
 
-struct Label {
-    int control;
-    UINT text;
-};
 
-constexpr Label kLabels[] = {
+constexpr ControlText kLabels[] = {
     {IDC_FONTSUB_INTRO, IDS_FONTSUB_INTRO},
     {IDC_FONTSUB_FONT_HEADER, IDS_FONTSUB_FONT_HEADER},
     {IDC_FONTSUB_PRINTER_HEADER, IDS_FONTSUB_PRINTER_HEADER},
@@ -79,13 +75,7 @@ void SelectEntry(HWND dialog, FontSubstitutionDialog& state, int index) {
 
 void Initialise(HWND dialog, FontSubstitutionDialog& state) {
     HMODULE dll = state.context ? state.context->languageDll : nullptr;
-    const std::u16string title = LoadUiText(dll, IDS_FONTSUB_TITLE);
-    if (!title.empty()) SetWindowTextW(dialog, title.c_str());
-    for (const Label& label : kLabels) {
-        HWND control = GetDlgItem(dialog, label.control);
-        const std::u16string text = LoadUiText(dll, label.text);
-        if (control && !text.empty()) SetWindowTextW(control, text.c_str());
-    }
+    SetControlTexts(dialog, dll, IDS_FONTSUB_TITLE, kLabels);
     if (!LoadFontSubstitutions(&state.list) || state.list.empty()) {
         BuildFontList(&state.list);
         MatchResidentFonts(&state.list);

@@ -41,11 +41,7 @@ constexpr UINT kMinItemHeight = 16;
 // The caption of the conflict messages.
 constexpr UINT kConflictCaption = IDS_CONFLICT_CAPTION;
 
-struct Label {
-    int control;
-    UINT text;
-};
-constexpr Label kLabels[] = {
+constexpr ControlText kLabels[] = {
     {IDC_LAYOUT_NUP_LABEL, IDS_LAYOUT_NUP_LABEL},         {IDC_LAYOUT_BORDER_LABEL, IDS_LAYOUT_BORDER_LABEL},
     {IDC_LAYOUT_SCALE_GROUP, IDS_LAYOUT_SCALE_GROUP},     {IDC_LAYOUT_SCALE_LABEL, IDS_LAYOUT_SCALE_LABEL},
     {IDC_LAYOUT_ORIENTATION_GROUP, IDS_LAYOUT_ORIENTATION_GROUP},
@@ -185,13 +181,7 @@ INT_PTR LayoutPageState::Handle(HWND page, UINT message, WPARAM wParam, LPARAM l
 
 void LayoutPageState::SetLabels(HWND page, UiContext* context) {
     HMODULE dll = context->languageDll;
-    const std::u16string title = LoadUiText(dll, IDS_LAYOUT_TITLE);
-    if (!title.empty()) SetWindowTextW(page, title.c_str());
-    for (const Label& label : kLabels) {
-        HWND control = GetDlgItem(page, label.control);
-        const std::u16string text = LoadUiText(dll, label.text);
-        if (control && !text.empty()) SetWindowTextW(control, text.c_str());
-    }
+    SetControlTexts(page, dll, IDS_LAYOUT_TITLE, kLabels);
 }
 
 void LayoutPageState::Bind(HWND page) {

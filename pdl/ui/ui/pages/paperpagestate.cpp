@@ -42,11 +42,7 @@ constexpr int kMinDroppedWidth = 180;
 constexpr INT16 kLongestInchDots = 8409;
 constexpr INT16 kLongestInchShown = 8402;
 
-struct Label {
-    int control;
-    UINT text;
-};
-constexpr Label kLabels[] = {
+constexpr ControlText kLabels[] = {
     {IDC_PAPER_GROUP, IDS_PAPER_GROUP},           {IDC_PAPER_SIZE_LABEL, IDS_PAPER_SIZE_LABEL},
     {IDC_PAPER_MEDIA_LABEL, IDS_PAPER_MEDIA_LABEL}, {IDC_PAPER_SOURCE_GROUP, IDS_PAPER_SOURCE_GROUP},
     {IDC_PAPER_FEED_GROUP, IDS_PAPER_FEED_GROUP}, {IDC_PAPER_SOURCE_LABEL, IDS_PAPER_SOURCE_LABEL},
@@ -170,13 +166,7 @@ INT_PTR PaperPageState::Handle(HWND page, UINT message, WPARAM wParam, LPARAM lP
 
 void PaperPageState::SetLabels(HWND page, UiContext* context) {
     HMODULE dll = context->languageDll;
-    const std::u16string title = LoadUiText(dll, IDS_PAPER_TITLE);
-    if (!title.empty()) SetWindowTextW(page, title.c_str());
-    for (const Label& label : kLabels) {
-        HWND control = GetDlgItem(page, label.control);
-        const std::u16string text = LoadUiText(dll, label.text);
-        if (control && !text.empty()) SetWindowTextW(control, text.c_str());
-    }
+    SetControlTexts(page, dll, IDS_PAPER_TITLE, kLabels);
 }
 
 void PaperPageState::Bind(HWND page) {
