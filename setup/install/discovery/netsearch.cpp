@@ -136,13 +136,7 @@ void FindNetPrintersIpv4(std::vector<NetPrinterInfo>& list, LPCWSTR modelKey, LP
     for (int i = 0; i < count; ++i) {
         Socket s(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
         if (s.get() == INVALID_SOCKET) return;
-        const BOOL on = TRUE;
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = inet_addr(addresses[i]);
-        if (setsockopt(s.get(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof(on)) != 0 ||
-            bind(s.get(), reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0)
-            return;
+        if (!BindForBroadcast(s.get(), addresses[i])) return;
         if (snmp)
             SearchSnmp(s.get(), modelKey, modelText, timing, list);
         else

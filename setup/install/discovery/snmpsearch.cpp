@@ -39,13 +39,7 @@ int SearchSnmpPrinters(OneKeySearch& search, const DiscoveryTiming& timing) {
     for (int i = 0; i < count; ++i) {
         Socket s(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
         if (s.get() == INVALID_SOCKET) return 0;
-        const BOOL on = TRUE;
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = inet_addr(addresses[i]);
-        if (setsockopt(s.get(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof(on)) != 0 ||
-            bind(s.get(), reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0)
-            return 0;
+        if (!BindForBroadcast(s.get(), addresses[i])) return 0;
         for (const sockaddr_in& responder : GatherSnmpResponders(s.get(), timing.receiveWindow)) {
             const char* dotted = inet_ntoa(responder.sin_addr);
             const std::u16string address(dotted, dotted + std::strlen(dotted));

@@ -1,5 +1,6 @@
 // A socket that is closed when it goes, and a Winsock session that is
-// ended when it goes, for the searches and checks that open their own.
+// ended when it goes, for the searches and checks that open their own; and
+// the set-up of a socket that broadcasts from one of the PC's addresses.
 #pragma once
 #include <winsock2.h>
 
@@ -31,3 +32,14 @@ public:
 private:
     bool ok_ = false;
 };
+
+// Lets a UDP socket broadcast and binds it to an IPv4 address of the PC, so
+// that a limited broadcast leaves through that address's interface.
+inline bool BindForBroadcast(SOCKET s, const char* address) {
+    const BOOL on = TRUE;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = inet_addr(address);
+    return setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof(on)) == 0 &&
+           bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) == 0;
+}
