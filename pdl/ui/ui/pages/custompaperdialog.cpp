@@ -407,7 +407,7 @@ bool CustomPaperDialogState::OnSave(UiContext* context) {
     const SavedCustomSize* existing = nullptr;
     std::vector<INT32> codes;
     for (const SavedCustomSize& size : sizes_) {
-        codes.push_back(size.record.paperCode);
+        codes.push_back(INT32(size.record.paperCode));  // a copy: the stored record is packed
         if (name == size.name) existing = &size;
     }
     INT32 code;
