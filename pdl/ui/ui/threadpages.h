@@ -46,6 +46,18 @@ struct ThreadPageSlot {
     }
 };
 
+// The state of one kind kept in a slot's member, made there on first use.
+template <class State, class Held>
+State& SlotState(std::unique_ptr<Held>& held) {
+    auto* state = dynamic_cast<State*>(held.get());
+    if (!state) {
+        auto made = std::make_unique<State>();
+        state = made.get();
+        held = std::move(made);
+    }
+    return *state;
+}
+
 class ThreadPageTable {
 public:
     // The process's table.

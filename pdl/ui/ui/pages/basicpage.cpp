@@ -119,14 +119,7 @@ void DrawCentred(HDC dc, HMODULE module, UINT id, const RECT& rect) {
 }  // namespace
 
 BasicPageState& BasicPageState::Instance() {
-    ThreadPageSlot& slot = ThreadPageTable::Instance().CurrentSlot();
-    auto* state = dynamic_cast<BasicPageState*>(slot.basic.get());
-    if (!state) {
-        auto made = std::make_unique<BasicPageState>();
-        state = made.get();
-        slot.basic = std::move(made);
-    }
-    return *state;
+    return SlotState<BasicPageState>(ThreadPageTable::Instance().CurrentSlot().basic);
 }
 
 INT_PTR CALLBACK BasicPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -79,14 +79,7 @@ short CountryPaper() { return IsA4Country() ? DMPAPER_A4 : DMPAPER_LETTER; }
 }  // namespace
 
 CustomPaperDialogState& CustomPaperDialogState::Instance() {
-    ThreadPageSlot& slot = ThreadPageTable::Instance().CurrentSlot();
-    auto* state = dynamic_cast<CustomPaperDialogState*>(slot.customPaper.get());
-    if (!state) {
-        auto made = std::make_unique<CustomPaperDialogState>();
-        state = made.get();
-        slot.customPaper = std::move(made);
-    }
-    return *state;
+    return SlotState<CustomPaperDialogState>(ThreadPageTable::Instance().CurrentSlot().customPaper);
 }
 
 INT_PTR CALLBACK CustomPaperDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -117,14 +117,7 @@ void ShowConflict(HWND page, UiContext* context, UINT textId) {
 }  // namespace
 
 LayoutPageState& LayoutPageState::Instance() {
-    ThreadPageSlot& slot = ThreadPageTable::Instance().CurrentSlot();
-    auto* state = dynamic_cast<LayoutPageState*>(slot.layout.get());
-    if (!state) {
-        auto made = std::make_unique<LayoutPageState>();
-        state = made.get();
-        slot.layout = std::move(made);
-    }
-    return *state;
+    return SlotState<LayoutPageState>(ThreadPageTable::Instance().CurrentSlot().layout);
 }
 
 INT_PTR CALLBACK LayoutPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {

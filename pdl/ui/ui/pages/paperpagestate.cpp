@@ -113,14 +113,7 @@ short TwoSidedFallbackPaper(short lastPaper, short duplex, short countryPaper) {
 }
 
 PaperPageState& PaperPageState::Instance() {
-    ThreadPageSlot& slot = ThreadPageTable::Instance().CurrentSlot();
-    auto* state = dynamic_cast<PaperPageState*>(slot.paper.get());
-    if (!state) {
-        auto made = std::make_unique<PaperPageState>();
-        state = made.get();
-        slot.paper = std::move(made);
-    }
-    return *state;
+    return SlotState<PaperPageState>(ThreadPageTable::Instance().CurrentSlot().paper);
 }
 
 INT_PTR CALLBACK PaperQualityPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
